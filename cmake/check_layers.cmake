@@ -1,0 +1,22 @@
+# Fails when a folder of src/ includes one that lies after it in this list, or Qt before the widgets.
+cmake_minimum_required(VERSION 3.25)
+
+set(layers platform foundation imaging paper ocr settings service workflow widgets ui karvo assistant alert)
+
+set(allowed "")
+foreach(layer ${layers})
+    list(APPEND allowed ${layer})
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+    foreach(file ${files})
+        file(STRINGS ${file} includes REGEX "^#include (\"[a-z]+/|<Q)")
+        foreach(line ${includes})
+            set(needed widgets)
+            if(line MATCHES "\"([a-z]+)/")
+                set(needed ${CMAKE_MATCH_1})
+            endif()
+            if(NOT needed IN_LIST allowed)
+                message(SEND_ERROR "${file}: ${layer} may not depend on this: ${line}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
