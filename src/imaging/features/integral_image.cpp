@@ -1,0 +1,39 @@
+#include "imaging/features/integral_image.h"
+
+#include <algorithm>
+
+#include "foundation/check.h"
+
+LwcvIntegralImage::LwcvIntegralImage(const cv::Mat& gray)
+    : size_(gray.size()), sums_(static_cast<std::size_t>(gray.rows + 1) * (gray.cols + 1)) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    const std::size_t stride = gray.cols + 1;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* pixels = gray.ptr(y);
+        const std::uint32_t* above = &sums_[y * stride];
+        std::uint32_t* sums = &sums_[(y + 1) * stride];
+        std::uint32_t rowSum = 0;
+        for (int x = 0; x < gray.cols; ++x) {
+            rowSum += pixels[x];
+            sums[x + 1] = above[x + 1] + rowSum;
+        }
+    }
+}
+
+float LwcvIntegralImage::meanAround(cv::Point2f center, int side) const {
+    const float reach = static_cast<float>(side - 1) / 2;
+    const float left = std::clamp(center.x - reach, 0.0F, static_cast<float>(size_.width - side - 1));
+    const float top = std::clamp(center.y - reach, 0.0F, static_cast<float>(size_.height - side - 1));
+    const int x = static_cast<int>(left);
+    const int y = static_cast<int>(top);
+    const auto alongRow = [&, share = left - static_cast<float>(x)](int boxTop) {
+        const std::uint32_t* upper = row(boxTop) + x;
+        const std::uint32_t* lower = row(boxTop + side) + x;
+        const auto box = [&](int i) {
+            return static_cast<float>(static_cast<int>(lower[i + side] - lower[i] - upper[i + side] + upper[i]));
+        };
+        return box(0) + share * (box(1) - box(0));
+    };
+    const float first = alongRow(y);
+    return (first + (top - static_cast<float>(y)) * (alongRow(y + 1) - first)) / static_cast<float>(side * side);
+}

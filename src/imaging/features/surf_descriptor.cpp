@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "imaging/features/surf.h"
+
+namespace {
+
+// A box filter of 9 pixels stands for a Gaussian of 1.2. Lengths below are multiples of that scale.
+constexpr float kScalePerFilterPixel = 1.2F / 9;
+
+constexpr int kOrientationRadius = 6;
+constexpr float kOrientationSigma = 2.5F;
+constexpr int kDirectionBins = 72;
+constexpr int kBinsPerSector = kDirectionBins / 6;
+
+constexpr int kRegionsPerSide = 4;
+constexpr int kSamplesPerRegion = 5;
+constexpr int kWindowSide = kRegionsPerSide * kSamplesPerRegion;
+constexpr int kSumsPerRegion = kSurfDescriptorLength / (kRegionsPerSide * kRegionsPerSide);
+constexpr float kDescriptorSigma = 3.3F;
+
+template <int Side>
+using Grid = std::array<std::array<float, Side>, Side>;
+
+template <int Side>
+Grid<Side> gaussianWeights(float sigma) {
+    constexpr float kMiddle = (Side - 1) / 2.0F;
+    Grid<Side> weights{};
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            const cv::Point2f offset = cv::Point2f(cv::Point(x, y)) - cv::Point2f(kMiddle, kMiddle);
+            weights[y][x] = std::exp(-offset.dot(offset) / (2 * sigma * sigma));
+        }
+    }
+    return weights;
+}
+
+// The means of squares on a grid around the keypoint; `along` leads from one column to the next.
+// Haar wavelets are differences of these squares, and turn with the grid.
+template <int Side>
+Grid<Side> sampleSquares(const LwcvIntegralImage& image, cv::Point2f center, cv::Point2f along, float squareSide) {
+    const cv::Point2f down(-along.y, along.x);
+    const cv::Point2f origin = center - (along + down) * ((Side - 1) / 2.0F);
+    const int side = std::max(cvRound(squareSide), 1);
+    Grid<Side> means{};
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x)
+            means[y][x] = image.meanAround(origin + along * x + down * y, side);
+    }
+    return means;
+}
+
+// The response of the wavelet made of the squares at (x, y) and `span` grid steps further.
+template <std::size_t Side>
+cv::Point2f haarResponse(const std::array<std::array<float, Side>, Side>& means, int x, int y, int span) {
+    const float falling = means[y + span][x + span] - means[y][x];
+    const float rising = means[y][x + span] - means[y + span][x];
+    return {falling + rising, falling - rising};
+}
+
+using DirectionBins = std::array<cv::Point2f, kDirectionBins>;
+
+cv::Point2f strongestSector(const DirectionBins& bins) {
+    cv::Point2f strongest;
+    for (int first = 0; first < kDirectionBins; ++first) {
+        cv::Point2f sum;
+        for (int i = 0; i < kBinsPerSector; ++i)
+            sum += bins[(first + i) % kDirectionBins];
+        if (sum.dot(sum) > strongest.dot(strongest))
+            strongest = sum;
+    }
+    return strongest;
+}
+
+float orientationDegrees(const LwcvIntegralImage& image, cv::Point2f center, float scale) {
+    constexpr int kSide = 2 * kOrientationRadius + 1;
+    constexpr int kSpan = 2;
+    static const auto kWeights = gaussianWeights<kSide>(kOrientationSigma);
+    const auto means = sampleSquares<kSide + kSpan>(image, center, {scale, 0}, kSpan * scale);
+    DirectionBins bins{};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const cv::Point offset(x - kOrientationRadius, y - kOrientationRadius);
+            if (offset.dot(offset) > kOrientationRadius * kOrientationRadius)
+                continue;
+            const cv::Point2f response = haarResponse(means, x, y, kSpan) * kWeights[y][x];
+            bins[cvRound(cv::fastAtan2(response.y, response.x) * kDirectionBins / 360) % kDirectionBins] += response;
+        }
+    }
+    const cv::Point2f direction = strongestSector(bins);
+    return cv::fastAtan2(direction.y, direction.x);
+}
+
+// The extended descriptor keeps each response's sums apart by the sign of the other response.
+void accumulate(float* sums, float response, float other) {
+    float* pair = other < 0 ? sums + 2 : sums;
+    pair[0] += response;
+    pair[1] += std::abs(response);
+}
+
+void describe(const LwcvIntegralImage& image, const cv::KeyPoint& keypoint, float scale, cv::Mat1f descriptor) {
+    static const auto kWeights = gaussianWeights<kWindowSide>(kDescriptorSigma);
+    const float radians = keypoint.angle * std::numbers::pi_v<float> / 180;
+    const cv::Point2f along = cv::Point2f(std::cos(radians), std::sin(radians)) * scale;
+    const auto means = sampleSquares<kWindowSide + 1>(image, keypoint.pt, along, scale);
+    for (int y = 0; y < kWindowSide; ++y) {
+        for (int x = 0; x < kWindowSide; ++x) {
+            const int region = y / kSamplesPerRegion * kRegionsPerSide + x / kSamplesPerRegion;
+            float* sums = &descriptor(0, region * kSumsPerRegion);
+            const cv::Point2f response = haarResponse(means, x, y, 1) * kWeights[y][x];
+            accumulate(sums, response.x, response.y);
+            accumulate(sums + kSumsPerRegion / 2, response.y, response.x);
+        }
+    }
+    cv::normalize(descriptor, descriptor);
+}
+
+}  // namespace
+
+cv::Mat lwcvSurfDescribe(const LwcvIntegralImage& image, std::vector<cv::KeyPoint>& keypoints) {
+    cv::Mat1f descriptors(static_cast<int>(keypoints.size()), kSurfDescriptorLength, 0.0F);
+    for (int i = 0; cv::KeyPoint & keypoint : keypoints) {
+        const float scale = keypoint.size * kScalePerFilterPixel;
+        keypoint.angle = orientationDegrees(image, keypoint.pt, scale);
+        describe(image, keypoint, scale, descriptors.row(i++));
+    }
+    return descriptors;
+}

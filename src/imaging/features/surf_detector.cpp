@@ -1,0 +1,156 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "imaging/features/surf.h"
+
+namespace {
+
+constexpr int kOctaves = 4;
+constexpr int kLayersPerOctave = 2;
+
+// Makes up for the box filters' poor likeness to Gaussian derivatives: 0.9 squared.
+constexpr float kMixedTermWeight = 0.81F;
+
+// The determinant of the Hessian, sampled every `step` pixels, for each filter size of one octave.
+// The first and last layers serve only as neighbours.
+struct Octave {
+    int step = 1;
+    std::array<cv::Mat1f, kLayersPerOctave + 2> layers;
+
+    // Filters are three lobes wide: 9, 15, 21, 27 pixels, then 15, 27, 39, 51 and so on.
+    int lobe(int layer) const { return 2 * step * (layer + 1) + 1; }
+
+    // How many samples at each edge of the image the layer's filter does not fit around.
+    int margin(int layer) const { return 3 * lobe(layer) / 2 / step + 1; }
+};
+
+// One box of a filter, placed relative to the pixels of one row.
+class SlidingBox {
+public:
+    SlidingBox(const LwcvIntegralImage& image, int y, cv::Rect box)
+        : upper_(image.row(y + box.y)), lower_(image.row(y + box.br().y)), left_(box.x), right_(box.br().x) {}
+
+    int operator()(int x) const {
+        return static_cast<int>(lower_[x + right_] - lower_[x + left_] - upper_[x + right_] + upper_[x + left_]);
+    }
+
+private:
+    const std::uint32_t* upper_;
+    const std::uint32_t* lower_;
+    int left_;
+    int right_;
+};
+
+// Every lobe counts with its mean grey value, so a response does not depend on the filter's size.
+cv::Mat1f hessianLayer(const LwcvIntegralImage& image, const Octave& octave, int layer) {
+    const int lobe = octave.lobe(layer);
+    const int breadth = 2 * lobe - 1;
+    const int margin = octave.margin(layer);
+    const int step = octave.step;
+    const float perLobe = 1.0F / static_cast<float>(lobe * breadth);
+    const float perSquare = 1.0F / static_cast<float>(lobe * lobe);
+    cv::Mat1f responses(image.size() / step, 0.0F);
+    for (int row = margin; row < responses.rows - margin; ++row) {
+        const auto box = [&](int x, int y, int w, int h) { return SlidingBox(image, row * step, {x, y, w, h}); };
+        const SlidingBox wide = box(-3 * lobe / 2, 1 - lobe, 3 * lobe, breadth);
+        const SlidingBox wideMiddle = box(-lobe / 2, 1 - lobe, lobe, breadth);
+        const SlidingBox tall = box(1 - lobe, -3 * lobe / 2, breadth, 3 * lobe);
+        const SlidingBox tallMiddle = box(1 - lobe, -lobe / 2, breadth, lobe);
+        const std::array quadrants{box(-lobe, -lobe, lobe, lobe), box(1, 1, lobe, lobe), box(1, -lobe, lobe, lobe),
+                                   box(-lobe, 1, lobe, lobe)};
+        float* out = responses[row];
+        for (int col = margin; col < responses.cols - margin; ++col) {
+            const int x = col * step;
+            const float dxx = static_cast<float>(wide(x) - 3 * wideMiddle(x)) * perLobe;
+            const float dyy = static_cast<float>(tall(x) - 3 * tallMiddle(x)) * perLobe;
+            const float dxy =
+                static_cast<float>(quadrants[0](x) + quadrants[1](x) - quadrants[2](x) - quadrants[3](x)) * perSquare;
+            out[col] = dxx * dyy - kMixedTermWeight * dxy * dxy;
+        }
+    }
+    return responses;
+}
+
+// The 3 x 3 x 3 responses around one sample; offsets run along x, y and scale.
+struct Neighbourhood {
+    const Octave& octave;
+    cv::Vec3i center;
+
+    float operator()(const cv::Vec3i& offset) const {
+        const cv::Vec3i at = center + offset;
+        return octave.layers[at[2]](at[1], at[0]);
+    }
+};
+
+// Print is full of symmetric shapes, so ties are common: the first of equal samples is the maximum.
+bool isMaximum(const Neighbourhood& around) {
+    constexpr int kSamples = 27;
+    const float value = around({});
+    for (int i = 0; i < kSamples; ++i) {
+        const float other = around({i % 3 - 1, i / 3 % 3 - 1, i / 9 - 1});
+        if (other > value || (other == value && i < kSamples / 2))
+            return false;
+    }
+    return true;
+}
+
+// Where the quadratic through the neighbourhood peaks; nothing when that is outside it.
+std::optional<cv::Vec3f> peakOffset(const Neighbourhood& around) {
+    const std::array<cv::Vec3i, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    cv::Vec3f gradient;
+    cv::Matx33f curvature;
+    for (int i = 0; i < 3; ++i) {
+        const cv::Vec3i& u = axes[i];
+        gradient[i] = (around(u) - around(-u)) / 2;
+        curvature(i, i) = around(u) + around(-u) - 2 * around({});
+        for (int j = 0; j < i; ++j) {
+            const cv::Vec3i& v = axes[j];
+            curvature(i, j) = curvature(j, i) = (around(u + v) + around(-u - v) - around(u - v) - around(v - u)) / 4;
+        }
+    }
+    const cv::Vec3f offset = curvature.solve(-gradient, cv::DECOMP_LU);
+    if (std::ranges::all_of(offset.val, [](float part) { return std::abs(part) <= 1; }))
+        return offset;
+    return std::nullopt;
+}
+
+cv::KeyPoint keypointAt(const Neighbourhood& around, const cv::Vec3f& offset) {
+    const Octave& octave = around.octave;
+    const cv::Vec3f at = cv::Vec3f(around.center) + offset;
+    const auto lobe = static_cast<float>(octave.lobe(around.center[2]));
+    const auto lobeGrowth = static_cast<float>(octave.lobe(1) - octave.lobe(0));
+    cv::KeyPoint keypoint(cv::Point2f(at[0], at[1]) * octave.step, 3 * (lobe + offset[2] * lobeGrowth));
+    keypoint.response = around({});
+    return keypoint;
+}
+
+void appendMaxima(const Octave& octave, int layer, double threshold, std::vector<cv::KeyPoint>& keypoints) {
+    const cv::Mat1f& responses = octave.layers[layer];
+    const int margin = octave.margin(layer + 1) + 1;
+    for (int row = margin; row < responses.rows - margin; ++row) {
+        for (int col = margin; col < responses.cols - margin; ++col) {
+            if (responses(row, col) <= threshold)
+                continue;
+            const Neighbourhood around{octave, {col, row, layer}};
+            if (const auto offset = isMaximum(around) ? peakOffset(around) : std::nullopt)
+                keypoints.push_back(keypointAt(around, *offset));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<cv::KeyPoint> lwcvSurfDetect(const LwcvIntegralImage& image, double hessianThreshold) {
+    std::vector<cv::KeyPoint> keypoints;
+    for (int index = 0; index < kOctaves; ++index) {
+        Octave octave{.step = 1 << index, .layers = {}};
+        for (int layer = 0; layer < kLayersPerOctave + 2; ++layer)
+            octave.layers[layer] = hessianLayer(image, octave, layer);
+        for (int layer = 1; layer <= kLayersPerOctave; ++layer)
+            appendMaxima(octave, layer, hessianThreshold, keypoints);
+    }
+    std::ranges::stable_sort(keypoints, std::greater(), &cv::KeyPoint::response);
+    return keypoints;
+}

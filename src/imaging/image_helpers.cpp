@@ -1,0 +1,161 @@
+#include "imaging/image_helpers.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/check.h"
+
+namespace {
+
+// Grey levels.
+constexpr int kWhite = 255;
+constexpr int kPalestInk = 59;
+constexpr int kMinInkToPaper = 80;
+
+using Histogram = std::array<int, kWhite + 1>;
+
+Histogram histogramOf(const cv::Mat& gray) {
+    // A page is nearly all one level; separate tallies keep successive increments independent.
+    constexpr int kTallies = 4;
+    std::array<Histogram, kTallies> tallies{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr(y);
+        for (int x = 0; x < gray.cols; ++x)
+            ++tallies[x % kTallies][row[x]];
+    }
+    Histogram histogram{};
+    for (const Histogram& tally : tallies)
+        std::ranges::transform(histogram, tally, histogram.begin(), std::plus());
+    return histogram;
+}
+
+int inkLevel(const Histogram& histogram, int darkPixels) {
+    int sum = 0;
+    for (int level = 0; level <= kPalestInk; ++level) {
+        sum += histogram[level];
+        if (sum > darkPixels)
+            return level;
+    }
+    const auto first = histogram.begin();
+    return static_cast<int>(std::max_element(first, first + kPalestInk + 1) - first);
+}
+
+int paperLevel(const Histogram& histogram, int ink) {
+    int peak = ink + kMinInkToPaper;
+    int peakCount = 0;
+    for (int level = peak; level < kWhite; ++level) {
+        const int count = histogram[level - 1] + histogram[level] + histogram[level + 1];
+        if (count > peakCount) {
+            peak = level;
+            peakCount = count;
+        }
+    }
+    return peak;
+}
+
+// How many source pixels along each axis make one pixel of the cut, when that is about two or more.
+int reductionOf(cv::Size2d source, cv::Size cut) {
+    constexpr double kSlack = 0.2;  // a sheet comes out of the scanner a little smaller or larger
+    return cvFloor(std::min(source.width / cut.width, source.height / cut.height) + kSlack);
+}
+
+// The part of `img` around `rect`, with each square of `factor` pixels averaged into one. `map` is changed to
+// start from the result.
+cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, int factor, cv::Mat1d map) {
+    const cv::Point margin(factor, factor);
+    const cv::Rect bounds = rect.boundingRect();
+    const cv::Rect part = cv::Rect(bounds.tl() - margin, bounds.br() + 2 * margin) & cv::Rect({}, img.size());
+    const cv::Size size = part.size() / factor;
+    if (size.empty())
+        return img;
+    cv::Mat reduced;
+    cv::resize(img({part.tl(), size * factor}), reduced, size, 0, 0, cv::INTER_AREA);
+    const double middle = (factor - 1) / 2.0;
+    map.col(2) += map.col(0) * (part.x + middle) + map.col(1) * (part.y + middle);
+    map.colRange(0, 2) *= factor;
+    return reduced;
+}
+
+}  // namespace
+
+void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv::Mat& imgFore) {
+    QV_ASSERT(imgBack.type() == CV_8UC3 && imgFore.type() == CV_8UC4);
+    QV_ASSERT(imgBack.size() == imgFore.size());
+    dst.create(imgBack.size(), CV_8UC3);
+    for (int y = 0; y < dst.rows; ++y) {
+        const auto* back = imgBack.ptr<cv::Vec3b>(y);
+        const auto* fore = imgFore.ptr<cv::Vec4b>(y);
+        auto* out = dst.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < dst.cols; ++x) {
+            const int alpha = cv::saturate_cast<uchar>(fore[x][3] * scale);
+            for (int c = 0; c < 3; ++c) {
+                const int mixed = fore[x][c] * alpha + back[x][c] * (kWhite - alpha);
+                out[x][c] = static_cast<uchar>((mixed + kWhite / 2) / kWhite);
+            }
+        }
+    }
+}
+
+bool lwcvToGray(const cv::Mat& src, cv::Mat& dst) {
+    switch (src.type()) {
+        case CV_8UC1: src.copyTo(dst); return true;
+        case CV_8UC3: cv::cvtColor(src, dst, cv::COLOR_BGR2GRAY); return true;
+        case CV_8UC4: cv::cvtColor(src, dst, cv::COLOR_BGRA2GRAY); return true;
+        default: return false;
+    }
+}
+
+void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
+    QV_ASSERT(src.type() == CV_8UC1);
+    const Histogram histogram = histogramOf(src);
+    const int ink = inkLevel(histogram, cvRound(src.rows * darkRatio * src.cols));
+    const double gain = static_cast<double>(kWhite) / (paperLevel(histogram, ink) - ink);
+    if (dst.data != src.data)
+        src.copyTo(dst);
+    if (ink > 0)
+        cv::subtract(dst, cv::Scalar(ink), dst);
+    if (gain > 1)
+        dst.convertTo(dst, CV_8UC1, gain);
+}
+
+cv::Mat lwcvUprightTransform(const cv::RotatedRect& rect, cv::Size2f size) {
+    std::array<cv::Point2f, 4> corners;
+    rect.points(corners.data());
+    const std::array<cv::Point2f, 3> upright{{{0, size.height}, {0, 0}, {size.width, 0}}};
+    return cv::getAffineTransform(corners.data(), upright.data());
+}
+
+void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Mat& dst, cv::Size size,
+                         const cv::Scalar& borderColor, cv::Mat* transform) {
+    QV_ASSERT(! img.empty());
+    QV_ASSERT(size.width > 0 && size.height > 0);
+    const cv::Mat map = lwcvUprightTransform(rect, size);
+    if (transform)
+        map.copyTo(*transform);
+    // Bilinear sampling alone skips most pixels of a finer scan, and with them thin lines and a pencil's hatching.
+    const int factor = reductionOf(rect.size, size);
+    const cv::Mat source = factor > 1 ? reducedAround(img, rect, factor, map) : img;
+    cv::warpAffine(source, dst, map, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, borderColor);
+}
+
+cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point) {
+    QV_ASSERT(transform.type() == CV_64FC1 && transform.size() == cv::Size(3, 2));
+    const auto apply = [&](int axis) {
+        const auto* m = transform.ptr<double>(axis);
+        return static_cast<float>(m[0] * point.x + m[1] * point.y + m[2]);
+    };
+    return {apply(0), apply(1)};
+}
+
+bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect) {
+    QV_ASSERT(! gray.empty());
+    QV_ASSERT(gray.type() == CV_8UC1);
+    std::vector<cv::Point> pixels;
+    cv::findNonZero(gray, pixels);
+    if (pixels.empty())
+        return false;
+    rect = cv::boundingRect(pixels);
+    return true;
+}

@@ -1,0 +1,33 @@
+// Small, reentrant image operations that the readers and the image views share.
+// Throughout the engine a double becomes a pixel through cvRound: halves go to the even neighbour.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+// The share of a page's pixels that counts as its darkest ink when the contrast is stretched.
+constexpr double kDarkPixelRatio = 0.02;
+
+// What lies outside a scan, for one, three or four channels.
+inline const cv::Scalar kPaperWhite(255, 255, 255, 0);
+
+// Lays a BGRA picture over a BGR one, its alpha multiplied by `scale`. `dst` may be `imgBack`.
+void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv::Mat& imgFore);
+
+// False, with `dst` untouched, unless `src` has 8 bits and one, three or four channels.
+bool lwcvToGray(const cv::Mat& src, cv::Mat& dst);
+
+// Makes the darkest ink black and the paper white. `dst` may be `src`.
+void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);
+
+// Cuts `rect` out of `img`, upright and resampled to `size`. `transform` receives the 2 x 3 map from
+// `img` to `dst`.
+void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Mat& dst, cv::Size size,
+                         const cv::Scalar& borderColor, cv::Mat* transform = nullptr);
+
+// The 2 x 3 map that puts `rect` upright at the origin with the given size.
+cv::Mat lwcvUprightTransform(const cv::RotatedRect& rect, cv::Size2f size);
+
+cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point);
+
+// False, with `rect` untouched, when every pixel is zero.
+bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect);

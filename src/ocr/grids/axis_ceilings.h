@@ -1,0 +1,45 @@
+// Bounds the score of a grid of filled blocks from one of its axes alone. A ceiling is the mean of the best block
+// scores that the axis's items can meet anywhere across it, with the axis's own preferences.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+#include "ocr/grids/axis.h"
+#include "ocr/grids/grid_search.h"
+
+// Both over all the starts of the spacing.
+struct QvSpacingCeiling {
+    QvBlockSpacing spacing;
+    double ceiling;
+    double bestPreference;
+};
+
+struct QvPlacement {
+    QvBlocksAxis axis;
+    double preference;
+};
+
+class QvAxisCeilings {
+public:
+    QvAxisCeilings(QvAxis axis, const QvBlocksSearchAxis& range, int imageLength);
+
+    // Takes the scores of the block size that is tried next.
+    void setMap(const cv::Mat1f& map);
+
+    std::vector<QvSpacingCeiling> spacings(int itemSize);
+    std::vector<QvPlacement> placementsAbove(double ceiling, const QvBlockSpacing& spacing);
+
+private:
+    double preferenceOf(const QvBlockSpacing& spacing) const;
+    const std::vector<float>& ceilingPerStart(const QvBlockSpacing& spacing);
+
+    QvAxis axis_;
+    QvBlocksSearchAxis range_;
+    std::vector<float> startPreference_;
+    std::vector<float> endPreference_;
+    float bestPlacePreference_ = 0;
+    cv::Mat1f peaks_;
+    std::vector<float> ceilings_;  // kept only to save allocations
+};

@@ -1,0 +1,21 @@
+// How much every place of an image looks like the top-left corner of a dark block.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+class QvBlockEdges {
+public:
+    // Edges are averaged over the sides of a block of about `typicalBlock`.
+    QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock);
+
+    // The geometric mean of the contrasts of the four edges of such a block, averaged over 3 x 3 places. The map is
+    // smaller than the image by `block`, and empty when that leaves nothing.
+    cv::Mat1f scoreMap(cv::Size block) const;
+
+private:
+    // Each holds the fourth root of its contrast, so that a geometric mean is a plain product.
+    cv::Mat1f left_;
+    cv::Mat1f right_;
+    cv::Mat1f top_;
+    cv::Mat1f bottom_;
+};

@@ -1,0 +1,199 @@
+#include "ocr/grids/full_filling_probability.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/check.h"
+#include "ocr/grids/rects.h"
+
+namespace {
+
+constexpr int kGrayLevels = 256;
+using Histogram = std::array<int, kGrayLevels>;
+
+struct CurvePoint {
+    double gray;
+    double probability;
+};
+
+// Nearly flat in the middle: a grey that could be either stays close to undecided.
+constexpr std::array<CurvePoint, 7> kFillCurve{
+    {{0, 1}, {32, 0.95}, {96, 0.55}, {128, 0.5}, {160, 0.45}, {224, 0.05}, {256, 0}}};
+
+int smoothedMode(const Histogram& histogram) {
+    constexpr int kRadius = 12;
+    constexpr int kCentreWeight = 24;
+    std::array<int, kGrayLevels + 2 * kRadius> smooth{};
+    for (int level = 0; level < kGrayLevels; ++level) {
+        if (histogram[level] == 0)
+            continue;
+        for (int offset = -kRadius; offset <= kRadius; ++offset)
+            smooth[kRadius + level + offset] += (kCentreWeight - std::abs(offset)) * histogram[level];
+    }
+    const auto levels = std::span(smooth).subspan(kRadius, kGrayLevels);
+    return static_cast<int>(std::ranges::max_element(levels) - levels.begin());
+}
+
+int median(const Histogram& histogram, int pixels) {
+    int level = 0;
+    for (int remaining = pixels / 2; histogram[level] < remaining; ++level)
+        remaining -= histogram[level];
+    return level;
+}
+
+// Without the printed outline.
+cv::Rect insideOf(const cv::Rect& option, const cv::Mat& gray) {
+    return qvClipRect(qvGrowRect(option, -1), gray.size());
+}
+
+// The grey that parts filled from empty options, and how far to trust it.
+struct Divide {
+    double gray;
+    double trust;
+};
+
+// Options that look alike are all empty or all filled, so the divide lies beside them.
+Divide divideBeside(double darkest, double lightest, Divide between) {
+    constexpr double kAllLightAbove = 128;
+    constexpr double kAllDarkBelow = 180;
+    constexpr double kLightestDivide = 180;
+    constexpr double kDarkestDivide = 120;
+    constexpr double kClearance = 31;
+    constexpr double kSpreadOfNoTrust = 60;
+    constexpr double kMinTrust = 0.1;
+    const double spread = lightest - darkest;
+    const double clearance = std::max(kClearance - spread, 1.0);
+    const double trust = std::clamp(1 - spread / kSpreadOfNoTrust, kMinTrust, 1.0);
+    if (darkest > kAllLightAbove)
+        return {std::min(darkest - clearance, kLightestDivide), trust};
+    if (lightest < kAllDarkBelow)
+        return {std::max(lightest + clearance, kDarkestDivide), trust};
+    return between;
+}
+
+bool lookAlike(double darkest, double lightest, double widestGap) {
+    struct Limits {
+        double spread;
+        double gap;
+    };
+    constexpr Limits kOfMiddleGreys{30, 20};
+    constexpr Limits kOfExtremeGreys{60, 32};
+    constexpr double kVeryDark = 100;
+    constexpr double kVeryLight = 220;
+    const Limits limits = lightest < kVeryDark || darkest > kVeryLight ? kOfExtremeGreys : kOfMiddleGreys;
+    return lightest - darkest < limits.spread && widestGap < limits.gap;
+}
+
+Divide divideOf(std::vector<double> grays) {
+    std::ranges::sort(grays);
+    double widestGap = 0;
+    double middle = 0;
+    for (std::size_t i = 1; i < grays.size(); ++i) {
+        if (grays[i] - grays[i - 1] > widestGap) {
+            widestGap = grays[i] - grays[i - 1];
+            middle = (grays[i] + grays[i - 1]) / 2;
+        }
+    }
+    const double spread = grays.back() - grays.front();
+    const Divide between{middle, spread < 1 ? 1 : widestGap / spread};
+    return lookAlike(grays.front(), grays.back(), widestGap) ? divideBeside(grays.front(), grays.back(), between)
+                                                             : between;
+}
+
+}  // namespace
+
+double qvFullFillingProbability(double val) {
+    QV_ASSERT(-1 <= val && val <= 256);
+    const auto* to = std::ranges::upper_bound(kFillCurve.begin() + 1, kFillCurve.end() - 1, val, {}, &CurvePoint::gray);
+    const auto* from = to - 1;
+    const double progress = (val - from->gray) / (to->gray - from->gray);
+    return std::clamp(from->probability + progress * (to->probability - from->probability), 0.0, 1.0);
+}
+
+double qvFillGrayMeasure(const cv::Mat& gray) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    constexpr double kModeWeight = 0.1;
+    constexpr double kMeanWeight = 0.8;
+    constexpr double kMedianWeight = 0.1;
+    Histogram histogram{};
+    for (int y = 0; y < gray.rows; ++y) {
+        for (const uchar level : std::span(gray.ptr(y), gray.cols))
+            ++histogram[level];
+    }
+    return kModeWeight * smoothedMode(histogram) + kMeanWeight * cv::mean(gray)[0] +
+           kMedianWeight * median(histogram, gray.size().area());
+}
+
+bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
+    constexpr double kCertainDistance = 60;  // grey levels from a fully trusted divide
+    std::vector<double> grays;
+    for (const cv::Rect& option : itemPos) {
+        const cv::Rect inside = insideOf(option, gray);
+        if (inside.empty())
+            return false;
+        grays.push_back(qvFillGrayMeasure(gray(inside)));
+    }
+    if (grays.empty())
+        return false;
+    if (grays.size() == 1) {
+        probs = {qvFullFillingProbability(grays.front())};
+        return true;
+    }
+    const Divide divide = divideOf(grays);
+    probs.clear();
+    for (const double value : grays)
+        probs.push_back(std::clamp(((divide.gray - value) / kCertainDistance * divide.trust + 1) / 2, 0.0, 1.0));
+    return true;
+}
+
+bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
+    constexpr double kPrintedInk = 0.2;  // the share of an empty option that its letter covers
+    constexpr double kPencilInk = 0.7;   // and what a full mark adds
+    if (itemPos.empty())
+        return false;
+    cv::Rect area;
+    qvBlocksBoundingRect(area, itemPos, true);
+    if (! qvIntersectRect(area, {{}, gray.size()}, area))
+        return false;
+    cv::Mat dark;
+    cv::threshold(gray(area), dark, 0, UCHAR_MAX, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    probs.clear();
+    for (const cv::Rect& option : itemPos) {
+        cv::Rect inside;
+        if (! qvIntersectRect(insideOf(option, gray), area, inside))
+            return false;
+        const double ink = static_cast<double>(cv::countNonZero(dark(inside - area.tl()))) / inside.area();
+        probs.push_back(std::clamp((ink - kPrintedInk) / kPencilInk, 0.0, 1.0));
+    }
+    return true;
+}
+
+QvFillPick qvPickFilled(std::span<const double> values) {
+    QV_ASSERT(values.size() >= 2);
+    constexpr double kClearLead = 0.2;
+    std::vector<double> falling(values.begin(), values.end());
+    std::ranges::sort(falling, std::greater());
+    const double lead = falling[0] - falling[1];
+    const double spread = falling.front() - falling.back();
+    return {.index = static_cast<std::size_t>(std::ranges::max_element(values) - values.begin()),
+            .highest = falling.front(),
+            .lowest = falling.back(),
+            .confidence = lead > 0 ? std::min({1.0, lead / kClearLead, lead / spread}) : 0};
+}
+
+void qvFillValuesToDigits(std::wstring& text, double& confidence, bool& unsure, const double* valTab, int valTabNum) {
+    QV_ASSERT(valTab && valTabNum > 0);
+    constexpr double kUnreadableBelow = 0.1;
+    constexpr double kUnsureBelow = 0.5;
+    text.clear();
+    confidence = 1;
+    for (int position = 0; position < valTabNum; ++position, valTab += kQvDigitCount) {
+        const QvFillPick pick = qvPickFilled({valTab, kQvDigitCount});
+        text += pick.confidence < kUnreadableBelow ? L'?' : static_cast<wchar_t>(L'0' + pick.index);
+        confidence = std::min(confidence, pick.confidence);
+    }
+    unsure = confidence < kUnsureBelow;
+}

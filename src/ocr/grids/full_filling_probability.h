@@ -1,0 +1,34 @@
+// Turns the darkness of printed blocks into the probability that a pencil filled them; 0.5 is undecided.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr int kQvDigitCount = 10;
+
+// For a block of mean grey `val`.
+double qvFullFillingProbability(double val);
+
+// The grey of one block, less swayed by stray pixels than its mean.
+double qvFillGrayMeasure(const cv::Mat& gray);
+
+// Two estimates for the options of one question: by comparing their greys, and by their shares of dark pixels.
+// False when there is no option or one of them has no inside on the page.
+bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
+bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
+
+// The best filled of a group of blocks of which one should be.
+struct QvFillPick {
+    std::size_t index = 0;
+    double highest = 0;
+    double lowest = 0;
+    double confidence = 0;  // how clearly it leads, 0..1
+};
+
+QvFillPick qvPickFilled(std::span<const double> values);
+
+// Reads `valTabNum` positions of ten probabilities each; a position without a clear digit reads "?".
+void qvFillValuesToDigits(std::wstring& text, double& confidence, bool& unsure, const double* valTab, int valTabNum);

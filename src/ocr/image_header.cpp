@@ -1,0 +1,97 @@
+#include "ocr/image_header.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Reads unsigned numbers at any offset; what lies beyond the end reads as 0.
+struct Numbers {
+    Bytes file;
+    std::endian order;
+
+    std::uint32_t operator()(std::size_t offset, std::size_t length) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < length && offset + length <= file.size(); ++i)
+            value = value << 8U | file[offset + (order == std::endian::big ? i : length - 1 - i)];
+        return value;
+    }
+};
+
+// Walks from marker to marker. Segments are skipped by their length, since a thumbnail has an end of its own.
+QvImageHeader inspectJpeg(Bytes file) {
+    constexpr std::uint8_t kMarker = 0xFF;
+    constexpr std::uint32_t kEndOfImage = 0xD9;
+    const auto hasSegment = [](std::uint32_t code) {
+        return code >= 0xC0 && code != kMarker && (code < 0xD0 || code > 0xD9);
+    };
+    const auto startsFrame = [](std::uint32_t code) {
+        return code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+    };
+    const Numbers number{file, std::endian::big};
+    QvImageHeader header{.cutShort = true};
+    for (std::size_t at = 0; at < file.size() && header.cutShort; ++at) {
+        if (file[at] != kMarker)
+            continue;
+        const std::uint32_t code = number(at + 1, 1);
+        header.cutShort = code != kEndOfImage;
+        if (! hasSegment(code))
+            continue;
+        if (startsFrame(code))
+            header.pixels = std::max(header.pixels, 1.0 * number(at + 5, 2) * number(at + 7, 2));
+        at += 1 + number(at + 2, 2);
+    }
+    return header;
+}
+
+double pngPixels(Bytes file) {
+    const Numbers number{file, std::endian::big};
+    return 1.0 * number(16, 4) * number(20, 4);
+}
+
+// The oldest header has sides of two bytes; in the others a negative height means top row first.
+double bmpPixels(Bytes file) {
+    constexpr std::uint32_t kOldestHeaderLength = 12;
+    const Numbers number{file, std::endian::little};
+    if (number(14, 4) == kOldestHeaderLength)
+        return 1.0 * number(18, 2) * number(20, 2);
+    return std::abs(1.0 * number(18, 4) * static_cast<std::int32_t>(number(22, 4)));
+}
+
+double tiffPixels(const Numbers& number) {
+    constexpr std::uint32_t kWidthTag = 256;
+    constexpr std::uint32_t kHeightTag = 257;
+    constexpr std::uint32_t kShortType = 3;
+    constexpr std::size_t kEntryLength = 12;
+    const std::size_t directory = number(4, 4);
+    const auto valueOf = [&](std::uint32_t tag) {
+        for (std::size_t i = 0; i < number(directory, 2); ++i) {
+            const std::size_t entry = directory + 2 + i * kEntryLength;
+            if (number(entry, 2) == tag)
+                return number(entry + 8, number(entry + 2, 2) == kShortType ? 2 : 4);
+        }
+        return 0U;
+    };
+    return 1.0 * valueOf(kWidthTag) * valueOf(kHeightTag);
+}
+
+}  // namespace
+
+QvImageHeader qvInspectImage(Bytes file) {
+    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+    if (text.starts_with("\xFF\xD8"))
+        return inspectJpeg(file);
+    if (text.starts_with("\x89PNG"))
+        return {pngPixels(file)};
+    if (text.starts_with("BM"))
+        return {bmpPixels(file)};
+    if (text.starts_with("II*"))
+        return {tiffPixels({file, std::endian::little})};
+    if (text.starts_with(std::string_view("MM\0*", 4)))
+        return {tiffPixels({file, std::endian::big})};
+    return {};
+}

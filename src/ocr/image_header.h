@@ -1,0 +1,14 @@
+// What can be told about an image file without decoding it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct QvImageHeader {
+    double pixels = 0;  // as the file claims; 0 when it is not JPEG, PNG, BMP or TIFF
+
+    // Only for JPEG, whose decoder fills in what is missing with grey, which would read as blank answers.
+    bool cutShort = false;
+};
+
+QvImageHeader qvInspectImage(std::span<const std::uint8_t> file);

@@ -1,0 +1,150 @@
+#include "ocr/pages/page_transform.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include "ocr/pages/angles.h"
+#include "ocr/pages/page_geometry.h"
+
+namespace {
+
+// Lengths are pixels. Two points fix a transform well only when they are far apart.
+constexpr double kLongBaseline = 500;
+constexpr double kMinScale = 0.4;
+constexpr double kMaxScale = 2.2;
+constexpr double kMaxSkewDegrees = 10;
+constexpr double kMaxOverlap = 0.1;
+constexpr float kAgreeingErrorSquared = 100;
+constexpr float kExactErrorSquared = 0.5;
+
+// Maps (x, y) to (a x - b y, b x + a y) + shift.
+struct Similarity {
+    double a = 1;
+    double b = 0;
+    cv::Point2d shift;
+
+    cv::Point2d operator()(cv::Point2d p) const { return {a * p.x - b * p.y + shift.x, b * p.x + a * p.y + shift.y}; }
+
+    double squaredError(const QvPointPair& pair) const {
+        const cv::Point2d error = (*this)(pair.src) - cv::Point2d(pair.dst);
+        return error.dot(error);
+    }
+
+    cv::RotatedRect place(cv::Size2d page) const {
+        return {(*this)({page.width / 2, page.height / 2}), page * std::sqrt(a * a + b * b),
+                static_cast<float>(qvDirectionOf({a, b}))};
+    }
+};
+
+std::optional<Similarity> similarityThrough(const QvPointPair& first, const QvPointPair& second, double minBaseline) {
+    const cv::Point2d u = cv::Point2d(second.src) - cv::Point2d(first.src);
+    const cv::Point2d v = cv::Point2d(second.dst) - cv::Point2d(first.dst);
+    const double squaredBaseline = u.dot(u);
+    if (squaredBaseline < minBaseline * minBaseline)
+        return std::nullopt;
+    const double scale = std::sqrt(v.dot(v) / squaredBaseline);
+    if (scale < kMinScale || scale > kMaxScale)
+        return std::nullopt;
+    Similarity map{u.dot(v) / squaredBaseline, u.cross(v) / squaredBaseline, {}};
+    map.shift = cv::Point2d(first.dst) - map(first.src);
+    return map;
+}
+
+// Where on the scan a page may lie.
+struct Room {
+    cv::Rect scan;
+    double minInside;
+    const std::vector<cv::RotatedRect>& taken;
+
+    bool admits(const cv::RotatedRect& page) const {
+        if (qvSkewOf(page.angle) > kMaxSkewDegrees)
+            return false;
+        const cv::Rect bounds = page.boundingRect();
+        double overlap = 0;
+        for (const cv::RotatedRect& other : taken)
+            overlap += qvShareInside(bounds, other.boundingRect());
+        return qvShareInside(bounds, scan) >= minInside && overlap <= kMaxOverlap;
+    }
+};
+
+// Weighs candidate maps against all the pairs. Nearly all the time is spent here, so the pairs are held as floats,
+// in blocks that the compiler turns into vector instructions.
+class Jury {
+public:
+    explicit Jury(const std::vector<QvPointPair>& pairs) : blocks_((pairs.size() + kLanes - 1) / kLanes) {
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            Block& block = blocks_[k / kLanes];
+            block.srcX[k % kLanes] = pairs[k].src.x;
+            block.srcY[k % kLanes] = pairs[k].src.y;
+            block.dstX[k % kLanes] = pairs[k].dst.x;
+            block.dstY[k % kLanes] = pairs[k].dst.y;
+            block.value[k % kLanes] = static_cast<float>(pairs[k].value);
+        }
+    }
+
+    double evaluate(const Similarity& map) {
+        const auto a = static_cast<float>(map.a);
+        const auto b = static_cast<float>(map.b);
+        const cv::Point2f shift = map.shift;
+        Lanes sums{};
+        for (Block& block : blocks_) {
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                const float dx = a * block.srcX[k] - b * block.srcY[k] + shift.x - block.dstX[k];
+                const float dy = b * block.srcX[k] + a * block.srcY[k] + shift.y - block.dstY[k];
+                const float agreement = kAgreeingErrorSquared - (dx * dx + dy * dy);
+                sums[k] += (agreement + std::abs(agreement)) * block.value[k];  // twice its positive part
+                block.bestAgreement[k] = agreement > block.bestAgreement[k] ? agreement : block.bestAgreement[k];
+            }
+        }
+        return std::accumulate(sums.begin(), sums.end(), 0.0) / (2 * kAgreeingErrorSquared);
+    }
+
+    // Whether a map evaluated since the last `forget` explains the pair exactly.
+    bool isExplained(std::size_t k) const {
+        return blocks_[k / kLanes].bestAgreement[k % kLanes] > kAgreeingErrorSquared - kExactErrorSquared;
+    }
+
+    void forget() {
+        for (Block& block : blocks_)
+            block.bestAgreement = {};
+    }
+
+private:
+    static constexpr std::size_t kLanes = 4;
+    using Lanes = std::array<float, kLanes>;
+    struct Block {
+        Lanes srcX, srcY, dstX, dstY, value, bestAgreement;
+    };
+
+    std::vector<Block> blocks_;
+};
+
+int countAgreeing(const Similarity& map, const std::vector<QvPointPair>& pairs) {
+    return static_cast<int>(std::ranges::count_if(
+        pairs, [&](const QvPointPair& pair) { return map.squaredError(pair) < kAgreeingErrorSquared; }));
+}
+
+}  // namespace
+
+QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv::Size srcSize, cv::Size dstSize,
+                                       const std::vector<cv::RotatedRect>& existing, double minInside) {
+    const Room room{{{}, dstSize}, minInside, existing};
+    const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
+    QvPageEstimate best;
+    Jury jury(pairs);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        jury.forget();
+        for (std::size_t m = i + 1; m < pairs.size(); ++m) {
+            // A partner that an earlier candidate explains exactly would only give that candidate again.
+            if (jury.isExplained(m))
+                continue;
+            const auto map = similarityThrough(pairs[i], pairs[m], minBaseline);
+            if (! map || ! room.admits(map->place(srcSize)))
+                continue;
+            if (const double evaluation = jury.evaluate(*map); evaluation > best.evaluation)
+                best = {map->place(srcSize), countAgreeing(*map, pairs), evaluation};
+        }
+    }
+    return best;
+}

@@ -1,0 +1,111 @@
+#include "ocr/pages/pages_join.h"
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "foundation/log.h"
+#include "imaging/image_helpers.h"
+#include "ocr/pages/page_geometry.h"
+
+namespace {
+
+// Pixels at 100 dpi.
+constexpr int kMaxWidthDifference = 160;
+constexpr int kMaxCanvasSide = 20000;
+
+constexpr double kMinScaleAgreement = 0.95;
+
+cv::Size extentOf(const std::vector<cv::Rect>& places) {
+    cv::Size extent;
+    for (const cv::Rect& place : places)
+        extent = {std::max(extent.width, place.br().x), std::max(extent.height, place.br().y)};
+    return extent;
+}
+
+// The model's places come from the service, so nothing is taken for granted about them.
+bool fitsOnCanvas(const cv::Rect& place) {
+    return ! place.empty() && std::min(place.x, place.y) >= 0 && place.width <= kMaxCanvasSide - place.x &&
+           place.height <= kMaxCanvasSide - place.y;
+}
+
+// Finds a place for each page and notes the first way in which the pages differ from the model's.
+class PagePlacer {
+public:
+    explicit PagePlacer(const QvPaperInfo* model) : model_(model) {}
+
+    QV_TASK_STATE place(std::vector<cv::Rect>& places, const QvPaperInfo& paper) {
+        checkCount(paper.pages.size());
+        places.clear();
+        for (const QvPageLocation& page : paper.pages) {
+            cv::Rect place({extentOf(places).width, 0}, qvSizeAtPageDpi(page.position.size, paper.dpi));
+            if (! adoptModelPlace(place, page, places.size()) || ! fitsOnCanvas(place))
+                return QV_TASK_STATE_PAGE_SIZE_DIFFERS;
+            places.push_back(place);
+        }
+        if (! scales_.empty() && std::ranges::min(scales_) / std::ranges::max(scales_) < kMinScaleAgreement)
+            fail(QV_TASK_STATE_PAGE_SCALES_DIFFER);
+        return state_;
+    }
+
+private:
+    void fail(QV_TASK_STATE state) {
+        if (state_ == QV_TASK_STATE_SUCCESS)
+            state_ = state;
+    }
+
+    void checkCount(std::size_t count) {
+        if (! model_ || model_->pagePos.empty() || model_->pagePos.size() == count)
+            return;
+        qvLogf(L"错误：识别到%d页，标准试卷%d页", count, model_->pagePos.size());
+        fail(QV_TASK_STATE_PAGE_COUNT_DIFFERS);
+    }
+
+    bool adoptModelPlace(cv::Rect& place, const QvPageLocation& page, std::size_t index) {
+        if (! model_ || index >= model_->pagePos.size())
+            return true;
+        const cv::Rect& wanted = model_->pagePos[index];
+        if (! fitsOnCanvas(wanted) || std::abs(place.width - wanted.width) > kMaxWidthDifference)
+            return false;
+        const bool bothLocated = page.kind == kQvLocatedPageKind && index < model_->pages.size() &&
+                                 model_->pages[index].kind == kQvLocatedPageKind;
+        if (bothLocated && QvPageScale(page.position.size, wanted.size()).isDistorted())
+            fail(QV_TASK_STATE_PAGE_ASPECT_DIFFERS);
+        const int ownHeight = cvRound(static_cast<double>(wanted.width) / place.width * place.height);
+        place = {wanted.x, wanted.y, wanted.width, bothLocated ? wanted.height : ownHeight};
+        scales_.push_back(QvPageScale(page.position.size, place.size()).mean());
+        return true;
+    }
+
+    const QvPaperInfo* model_;
+    QV_TASK_STATE state_ = QV_TASK_STATE_SUCCESS;
+    std::vector<double> scales_;
+};
+
+}  // namespace
+
+QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const cv::Mat& img, const QvPaperInfo& paper,
+                          const QvPaperInfo* model) {
+    const QV_TASK_STATE state = PagePlacer(model).place(pagePos, paper);
+    if (state == QV_TASK_STATE_PAGE_SIZE_DIFFERS)
+        return state;
+    // Always new pixels: the caller's last image may still be on screen.
+    joined = cv::Mat(extentOf(pagePos), img.type(), kPaperWhite);
+    for (std::size_t i = 0; i < pagePos.size(); ++i) {
+        cv::Mat page = joined(pagePos[i]);
+        lwcvCropRotatedRect(img, paper.pages[i].position, page, page.size(), kPaperWhite);
+    }
+    return state;
+}
+
+std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Mat>& pageImgs) {
+    QV_ASSERT(pageImgs.size());
+    std::vector<cv::Rect> places;
+    for (const cv::Mat& page : pageImgs) {
+        QV_ASSERT(! page.empty() && page.type() == CV_8UC3);
+        places.emplace_back(cv::Point(extentOf(places).width, 0), page.size());
+    }
+    joined = cv::Mat(extentOf(places), CV_8UC3, kPaperWhite);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        pageImgs[i].copyTo(joined(places[i]));
+    return places;
+}

@@ -1,0 +1,18 @@
+// Makes the joined page image: a sheet's pages upright at 100 dpi, side by side on white.
+// Every position that is read from a sheet refers to it.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+#include "paper/paper_info.h"
+#include "paper/task_state.h"
+
+// With a model the pages take its places and sizes. The image is made also when the pages' number,
+// shape or scales differ from the model's, so that the operator can see why; not when a width does.
+QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const cv::Mat& img, const QvPaperInfo& paper,
+                          const QvPaperInfo* model);
+
+// The same for colour pages that are upright already. Returns their places.
+std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Mat>& pageImgs);

@@ -1,0 +1,121 @@
+#include "ocr/pages/pages_layout.h"
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "foundation/format.h"
+#include "foundation/log.h"
+#include "ocr/pages/page_geometry.h"
+#include "paper/texts.h"
+
+namespace {
+
+// Lengths are pixels at 100 dpi; both ends are excluded.
+struct Between {
+    int low;
+    int high;
+
+    bool holds(int length) const { return low < length && length < high; }
+};
+
+struct SizeWindow {
+    Between shortSide;
+    Between longSide;
+    bool onePage;
+    bool twoPages;
+};
+
+constexpr std::array<SizeWindow, 5> kSizeWindows{{
+    {{750, 950}, {900, 1250}, true, false},     // A4
+    {{900, 1250}, {1500, 1750}, true, true},    // A3, or both sides of A4 along their long edges
+    {{750, 950}, {2000, 2500}, false, true},    // both sides of A4 along their short edges
+    {{1500, 1800}, {2000, 2500}, false, true},  // both sides of A3 along their long edges
+    {{900, 1300}, {3100, 3500}, false, true},   // both sides of A3 along their short edges
+}};
+
+// A scan of no known size still passes for one page when it is about as tall as one.
+constexpr Between kPageHeight{900, 1300};
+constexpr int kMinPageWidth = 750;
+
+// Rows of the scan, by which the last resort judges.
+constexpr int kMaxOnePageRows = 1400;
+constexpr int kMaxTwoPageRows = 2 * kMaxOnePageRows;
+constexpr int kMaxAmbiguousRows = 3000;
+constexpr int kFineDpi = 200;
+
+std::vector<QvLayoutCandidate> automaticFallback(int rows, int dpi) {
+    if (dpi > 0) {
+        const bool tall = rows / (static_cast<double>(dpi) / kPageDpi) > kMaxOnePageRows;
+        return {{tall ? QV_PAGE_LAYOUT_TOP_BOTTOM : QV_PAGE_LAYOUT_SINGLE, dpi}};
+    }
+    if (rows > kMaxAmbiguousRows)
+        return {{QV_PAGE_LAYOUT_TOP_BOTTOM, kFineDpi}};
+    if (rows >= kMaxOnePageRows)
+        return {{QV_PAGE_LAYOUT_SINGLE, kFineDpi}, {QV_PAGE_LAYOUT_TOP_BOTTOM, kPageDpi}};
+    return {{QV_PAGE_LAYOUT_SINGLE, kPageDpi}};
+}
+
+std::vector<QvLayoutCandidate> fallback(int rows, QV_PAGE_LAYOUT layout, int dpi) {
+    if (layout == QV_PAGE_LAYOUT_AUTO)
+        return automaticFallback(rows, dpi);
+    if (dpi <= 0)
+        dpi = rows > (layout == QV_PAGE_LAYOUT_SINGLE ? kMaxOnePageRows : kMaxTwoPageRows) ? kFineDpi : kPageDpi;
+    return {{layout == QV_PAGE_LAYOUT_FOLDED ? QV_PAGE_LAYOUT_TOP_BOTTOM : layout, dpi}};
+}
+
+bool isDefinite(QV_PAGE_LAYOUT layout) {
+    return layout == QV_PAGE_LAYOUT_TOP_BOTTOM || layout == QV_PAGE_LAYOUT_LEFT_RIGHT ||
+           layout == QV_PAGE_LAYOUT_SINGLE;
+}
+
+void logCandidates(cv::Size imgSize, const std::vector<QvLayoutCandidate>& candidates) {
+    std::wstring line = qvFormatWstring(L"图片 宽度：%d，高度：%d， ", imgSize.width, imgSize.height);
+    for (const auto& [layout, dpi] : candidates)
+        line += qvFormatWstring(L"分辨率：%d，布局：%s; ", dpi, qvPageLayoutText(layout));
+    qvLog(line);
+}
+
+}  // namespace
+
+void qvGuessPageLayout(cv::Size size, int allowed, std::vector<QV_PAGE_LAYOUT>& layouts) {
+    const auto offer = [&](bool fits, QV_PAGE_LAYOUT layout) {
+        if (fits && (allowed & layout) != 0)
+            layouts.push_back(layout);
+    };
+    const auto* const window = std::ranges::find_if(kSizeWindows, [&](const SizeWindow& candidate) {
+        return candidate.shortSide.holds(std::min(size.width, size.height)) &&
+               candidate.longSide.holds(std::max(size.width, size.height));
+    });
+    if (window == kSizeWindows.end()) {
+        offer(kPageHeight.holds(size.height) && size.width > kMinPageWidth, QV_PAGE_LAYOUT_SINGLE);
+        return;
+    }
+    offer(window->onePage, QV_PAGE_LAYOUT_SINGLE);
+    offer(window->twoPages, size.height > size.width ? QV_PAGE_LAYOUT_TOP_BOTTOM : QV_PAGE_LAYOUT_LEFT_RIGHT);
+}
+
+void qvGuessPageLayoutsAtDpi(cv::Size imgSize, std::vector<QvLayoutCandidate>& candidates, int allowed, int dpi) {
+    for (const int tried : dpi > 0 ? std::vector{dpi} : std::vector(kUsualDpis.begin(), kUsualDpis.end())) {
+        std::vector<QV_PAGE_LAYOUT> layouts;
+        qvGuessPageLayout(qvSizeAtPageDpi(imgSize, tried), allowed, layouts);
+        for (const QV_PAGE_LAYOUT layout : layouts)
+            candidates.push_back({layout, tried});
+    }
+}
+
+std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, bool log) {
+    QV_ASSERT(! img.empty());
+    std::vector<QvLayoutCandidate> candidates;
+    if (dpi > 0 && isDefinite(layout))
+        candidates.push_back({layout, dpi});
+    else
+        qvGuessPageLayoutsAtDpi(img.size(), candidates, layout, dpi);
+    if (candidates.empty()) {
+        if (log)
+            qvLog(L"图片布局和分辨率判断失败，正在重试");
+        candidates = fallback(img.rows, layout, dpi);
+    }
+    if (log)
+        logCandidates(img.size(), candidates);
+    return candidates;
+}

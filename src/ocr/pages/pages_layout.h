@@ -1,0 +1,28 @@
+// Guesses from its size alone how many pages a scan holds, how they lie, and its resolution.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <array>
+#include <vector>
+
+#include "paper/paper_info.h"
+
+// What scanners are set to, the likeliest first.
+inline constexpr std::array<int, 3> kUsualDpis{200, 300, 100};
+
+struct QvLayoutCandidate {
+    QV_PAGE_LAYOUT layout;
+    int dpi;
+
+    bool operator==(const QvLayoutCandidate&) const = default;
+};
+
+// `size` is at 100 dpi. Layout values double as bits, so a configured layout is the mask of those allowed.
+void qvGuessPageLayout(cv::Size size, int allowed, std::vector<QV_PAGE_LAYOUT>& layouts);
+
+// A resolution of 0 or less tries the usual ones.
+void qvGuessPageLayoutsAtDpi(cv::Size imgSize, std::vector<QvLayoutCandidate>& candidates, int allowed, int dpi);
+
+// The likeliest first; never empty.
+std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, bool log);

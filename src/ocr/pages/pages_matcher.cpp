@@ -1,0 +1,148 @@
+#include "ocr/pages/pages_matcher.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "foundation/log.h"
+#include "ocr/gray_image.h"
+#include "ocr/pages/page_geometry.h"
+#include "ocr/pages/pages_layout.h"
+#include "ocr/pages/surf_page_match.h"
+#include "paper/texts.h"
+
+std::atomic<int> qvMatcherSpeed = 2;
+
+namespace {
+
+// By `qvMatcherSpeed`: the pairs kept for each page, and what a page must reach to end the search.
+struct Effort {
+    std::size_t pairs;
+    int matches;
+    double evaluation;
+};
+constexpr std::array<Effort, 5> kEfforts{{{800, 20, 10}, {600, 15, 8}, {500, 10, 5}, {400, 8, 4}, {300, 6, 3}}};
+
+constexpr int kExcellentMatches = 40;
+constexpr double kExcellentEvaluation = 30;
+constexpr int kGoodResultsPerSpeedUp = 5;
+
+// At the predicted scale. Four times both sides of A3: no page of a larger scan is within reach.
+constexpr double kMaxScanPixels = 16e6;
+
+constexpr double kUsualFrameHeight = 1060;
+constexpr double kMinSinglePageCoverage = 0.7;
+
+struct Search {
+    QvLevelMatch best;
+    int level = 0;
+    bool excellent = true;
+};
+
+double qvPredictMatchScale(const cv::Mat& gray, QV_PAGE_LAYOUT layout, int dpi) {
+    return static_cast<double>(kPageDpi) / qvGetPageLayouts(gray, layout, dpi, true).front().dpi;
+}
+
+// Slower levels are likelier to succeed, so they come before the faster ones.
+std::vector<int> levelsFrom(int first) {
+    std::vector<int> levels;
+    for (int level = first; level >= 0; --level)
+        levels.push_back(level);
+    for (int level = first + 1; level <= kFastestLevel; ++level)
+        levels.push_back(level);
+    return levels;
+}
+
+Search searchLevels(const QvModelPages& model, const cv::Mat& gray) {
+    const Effort& effort = kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
+    const auto rank = [](const QvLevelMatch& m) {
+        return std::pair(m.state == QV_TASK_STATE_SUCCESS, m.leastEvaluation());
+    };
+    Search search;
+    search.level = model.history.get().speedLevel;
+    for (const int level : levelsFrom(search.level)) {
+        const QvLevelMatch match = qvMatchPagesAtLevel(model, gray, level, effort.pairs);
+        if (rank(match) > rank(search.best)) {
+            search.best = match;
+            search.level = level;
+        }
+        if (match.state != QV_TASK_STATE_SUCCESS)
+            continue;
+        search.excellent &= match.everyPageReaches(kExcellentMatches, kExcellentEvaluation);
+        if (match.everyPageReaches(effort.matches, effort.evaluation))
+            break;
+    }
+    return search;
+}
+
+// Every slow-down makes the next speed-up harder to earn, so the level settles.
+void adaptSpeed(QvMatchHistory& history, const Search& search) {
+    if (search.level < history.speedLevel) {
+        ++history.slowDownCount;
+        history.excellentCount = 0;
+        qvLogf(L"匹配结果不佳，降速，现速度级别为%d", --history.speedLevel);
+    } else if (history.speedLevel < kFastestLevel) {
+        history.excellentCount += search.excellent ? 2 : 1;
+        if (search.level > history.speedLevel ||
+            history.excellentCount >= kGoodResultsPerSpeedUp * (history.slowDownCount + 1)) {
+            qvLogf(L"匹配结果优秀累计%d个，加速，现速度级别为%d", history.excellentCount, ++history.speedLevel);
+            history.excellentCount = 0;
+        }
+    }
+}
+
+QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f scan) {
+    if (pages.size() == 1 && pages[0].size.area() / scan.area() > kMinSinglePageCoverage)
+        return QV_PAGE_LAYOUT_SINGLE;
+    const cv::Point2f apart = pages[0].center - (pages.size() == 2 ? pages[1].center : cv::Point2f(scan) / 2);
+    return std::abs(apart.x) > std::abs(apart.y) ? QV_PAGE_LAYOUT_LEFT_RIGHT : QV_PAGE_LAYOUT_TOP_BOTTOM;
+}
+
+}  // namespace
+
+QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                    const QvPaperInfo& model, bool* convincing) {
+    const QvModelPages& modelPages = model.modelPages;
+    if (modelPages.surfFeatures.empty())
+        return QV_TASK_STATE_PAGE_NOT_FOUND;
+    // Size alone cannot tell two pages at 100 dpi from one at 200, but the model knows how many there are.
+    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.pageGrayImgs.size() == 2;
+    const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
+    cv::Mat gray = qvRequireGray(img, __func__);
+    const double scale = qvPredictMatchScale(gray, layout, params.inputDpi);
+    qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scale, static_cast<int>(layout), qvPageLayoutText(layout));
+    const cv::Size2d scaled = cv::Size2d(gray.size()) * scale;
+    if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
+        return QV_TASK_STATE_PAGE_NOT_FOUND;
+    cv::resize(gray, gray, {}, scale, scale, cv::INTER_AREA);
+
+    const Search search = searchLevels(modelPages, gray);
+    modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
+    if (search.best.state == QV_TASK_STATE_SUCCESS) {
+        std::vector<cv::RotatedRect> positions;
+        for (const QvPageEstimate& page : search.best.pages)
+            positions.push_back(qvScaledRect(page.position, 1 / scale));
+        qvPageMatcherSetPagePos(paper, img.size(), positions, modelPages.pageGrayImgs);
+    }
+    if (convincing)
+        *convincing = std::ranges::any_of(
+            search.best.pages, [](const QvPageEstimate& page) { return page.evaluation >= kExcellentEvaluation; });
+    return search.best.state;
+}
+
+void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,
+                             const std::vector<cv::Mat>& referencePages) {
+    QV_ASSERT(pagePos.size() == 1 || pagePos.size() == 2);
+    paper.pages.clear();
+    double scales = 0;
+    for (std::size_t i = 0; const cv::RotatedRect& position : pagePos) {
+        paper.pages.push_back({.marks = {}, .position = position, .kind = kQvLocatedPageKind});
+        scales += i < referencePages.size() ? QvPageScale(position.size, referencePages[i++].size()).mean()
+                                            : position.size.height / kUsualFrameHeight;
+    }
+    paper.unlocated = false;
+    paper.locateMethod = QV_LOCATE_BY_MATCHING;
+    paper.dpi = cvRound(scales / static_cast<double>(pagePos.size()) * kPageDpi);
+    paper.layout = layoutOf(pagePos, imgSize);
+}

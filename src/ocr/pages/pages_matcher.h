@@ -1,0 +1,30 @@
+// Locates the pages of any printed sheet by matching SURF features against its model paper.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <atomic>
+#include <vector>
+
+#include "paper/discern_params.h"
+#include "paper/paper_info.h"
+#include "paper/task_state.h"
+
+// The operator's preference from 0 (thorough) to 4 (fast); other values count as the nearest of these.
+extern std::atomic<int> qvMatcherSpeed;
+
+// Whether a page has enough features to serve as a model page.
+bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg);
+
+// Builds all that both matchers need from one or two pages at 100 dpi, front first. False when a page
+// has too few features at every speed level.
+bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv::Mat>& pageImgs);
+
+// Starts at the speed level that has been working for this model, and adapts that level.
+// `convincing` is told whether the match is far better than print that merely looks alike can give.
+QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                    const QvPaperInfo& model, bool* convincing = nullptr);
+
+// Writes one or two page rectangles on a scan into the paper, with the layout and the resolution they imply.
+void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,
+                             const std::vector<cv::Mat>& referencePages);

@@ -1,0 +1,162 @@
+#include "ocr/pages/pages_quick_matcher.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "foundation/log.h"
+#include "ocr/gray_image.h"
+#include "ocr/pages/angles.h"
+#include "ocr/pages/page_geometry.h"
+#include "ocr/pages/quick_page_match.h"
+
+namespace {
+
+// The quick matcher gives up on a model when both are exceeded.
+constexpr int kToleratedFailures = 20;
+constexpr int kToleratedFailuresPerSuccess = 3;
+
+// Shares of a last page's bounds.
+constexpr double kMinOnScan = 0.8;
+constexpr double kMaxOverlap = 0.25;
+
+// How far the best try's evaluation must lead the second best: for each page, and summed over the pages.
+constexpr double kMinMargin = 3;
+constexpr double kMinTotalMargin = 50;
+
+// The centres of the places that a layout has for its pages.
+using Slots = std::vector<cv::Point2f>;
+
+struct SlotMatch {
+    cv::RotatedRect position;
+    cv::Point2f slot;
+    double margin;
+};
+
+Slots qvLayoutPageSlots(cv::Size2f scan, QV_PAGE_LAYOUT layout) {
+    const auto [w, h] = scan;
+    switch (layout) {
+        case QV_PAGE_LAYOUT_TOP_BOTTOM: return {{w / 2, h / 4}, {w / 2, 3 * h / 4}};
+        case QV_PAGE_LAYOUT_LEFT_RIGHT: return {{w / 4, h / 2}, {3 * w / 4, h / 2}};
+        case QV_PAGE_LAYOUT_SINGLE: return {{w / 2, h / 2}};
+        default: return {};
+    }
+}
+
+cv::Point2f qvNearestSlotOffset(cv::Point2f center, const Slots& slots) {
+    if (slots.empty())
+        return {};
+    return center - std::ranges::min(slots, {}, [&](cv::Point2f slot) { return cv::norm(center - slot); });
+}
+
+bool isWorthTrying(const QvMatchHistory& history, const QvModelPages& model, cv::Size scan) {
+    if (history.quickFailures > std::max(kToleratedFailures, kToleratedFailuresPerSuccess * history.quickSuccesses))
+        return false;
+    const std::vector<QvPageLocation>& pages = history.lastQuickPages;
+    if (pages.size() != model.pageGrayImgs.size() || pages.size() != model.quickFeatures.size())
+        return false;
+    for (auto page = pages.begin(); page != pages.end(); ++page) {
+        const cv::Rect bounds = page->position.boundingRect();
+        const auto overlaps = [&](const QvPageLocation& earlier) {
+            return qvShareInside(bounds, earlier.position.boundingRect()) > kMaxOverlap;
+        };
+        if (qvShareInside(bounds, {{}, scan}) < kMinOnScan || std::any_of(pages.begin(), page, overlaps))
+            return false;
+    }
+    return true;
+}
+
+// `offset` is how far the page lay from its slot's centre the last time. Only a clear winner counts.
+std::optional<SlotMatch> qvQuickMatchPageInSlots(const Slots& freeSlots, const cv::RotatedRect& last,
+                                                 cv::Point2f offset, const QvPageFeature& feature, cv::Size modelSize,
+                                                 const cv::Mat& gray) {
+    std::optional<SlotMatch> found;
+    double best = 0;
+    double second = 0;
+    for (const cv::Point2f slot : freeSlots) {
+        const cv::RotatedRect sameWayUp(slot + offset, last.size, last.angle);
+        for (const cv::RotatedRect& predicted : {sameWayUp, qvTurnedOver({slot - offset, last.size, last.angle})}) {
+            const QvQuickMatch match = qvQuickMatchPage(feature, modelSize, predicted, gray);
+            const bool leads = match.state == QV_TASK_STATE_SUCCESS && match.evaluation > best;
+            second = std::max(second, leads ? best : match.evaluation);
+            if (leads) {
+                best = match.evaluation;
+                found = {match.position, slot, 0};
+            }
+        }
+    }
+    if (! found) {
+        qvLog(L"快速匹配结果太差");
+        return std::nullopt;
+    }
+    found->margin = best - second;
+    if (found->margin >= kMinMargin)
+        return found;
+    qvLogf(L"快速匹配失败。正反面太相似，%.02f, %.02f", best, second);
+    return std::nullopt;
+}
+
+void remember(QvMatchHistory& history, const QvPaperInfo& paper) {
+    history.lastQuickPages = paper.pages;
+    history.lastQuickLayout = paper.layout;
+    history.lastQuickUnlocated = paper.unlocated;
+    history.lastQuickDpi = paper.dpi;
+    history.lastQuickLocateMethod = paper.locateMethod;
+}
+
+void recall(const QvMatchHistory& history, QvPaperInfo& paper) {
+    paper.pages = history.lastQuickPages;
+    paper.layout = history.lastQuickLayout;
+    paper.unlocated = history.lastQuickUnlocated;
+    paper.dpi = history.lastQuickDpi;
+    paper.locateMethod = history.lastQuickLocateMethod;
+}
+
+QvMatchHistory record(QvMatchHistory& history, const QvPaperInfo& paper, QV_TASK_STATE quickState) {
+    if (quickState == QV_TASK_STATE_SUCCESS) {
+        ++history.quickSuccesses;
+    } else {
+        history.quickFailures += quickState == QV_TASK_STATE_CANCELLED ? 0 : 1;
+        remember(history, paper);
+    }
+    return history;
+}
+
+}  // namespace
+
+QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+    const QvModelPages& modelPages = model.modelPages;
+    const QvMatchHistory history = modelPages.history.get();
+    if (! isWorthTrying(history, modelPages, img.size()))
+        return QV_TASK_STATE_CANCELLED;
+
+    const cv::Mat gray = qvRequireGray(img, __func__);
+    const Slots slots = qvLayoutPageSlots(gray.size(), history.lastQuickLayout);
+    Slots freeSlots = slots;
+    double totalMargin = 0;
+    recall(history, paper);
+    for (std::size_t i = 0; i < paper.pages.size(); ++i) {
+        cv::RotatedRect& position = paper.pages[i].position;
+        const auto match =
+            qvQuickMatchPageInSlots(freeSlots, position, qvNearestSlotOffset(position.center, slots),
+                                    modelPages.quickFeatures[i], modelPages.pageGrayImgs[i].size(), gray);
+        if (! match)
+            return QV_TASK_STATE_PAGE_NOT_FOUND;
+        position = match->position;
+        totalMargin += match->margin;
+        std::erase(freeSlots, match->slot);
+    }
+    if (totalMargin >= kMinTotalMargin)
+        return QV_TASK_STATE_SUCCESS;
+    qvLogf(L"快速匹配失败。总评价过低，%.02f", totalMargin);
+    return QV_TASK_STATE_PAGE_NOT_FOUND;
+}
+
+void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState) {
+    const QvMatchHistory now =
+        model.modelPages.history.with([&](QvMatchHistory& history) { return record(history, paper, quickState); });
+    qvLogf(L"快速匹配成功%d个, 失败%d个", now.quickSuccesses, now.quickFailures);
+}
+
+void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& modelPages) {
+    modelPages.history.with([&](QvMatchHistory& history) { remember(history, paper); });
+}

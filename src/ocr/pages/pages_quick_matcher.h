@@ -1,0 +1,17 @@
+// Sheets of one batch lie in the scanner alike, so their pages are first looked for, cheaply, where the
+// SURF matcher last found them: there, in the other half of the scan, and upside down.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include "paper/paper_info.h"
+#include "paper/task_state.h"
+
+// "Cancelled" means not tried: there is no usable last position, or it keeps failing on this model.
+QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
+
+// Counts the quick matcher's outcome. Unless it succeeded, `paper` becomes its next starting point.
+void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState);
+
+// Makes the pages located in `paper` the next starting point, without counting anything.
+void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& modelPages);

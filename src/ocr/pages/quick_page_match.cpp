@@ -1,0 +1,115 @@
+#include "ocr/pages/quick_page_match.h"
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "foundation/log.h"
+#include "imaging/features/brief.h"
+#include "imaging/image_helpers.h"
+#include "ocr/pages/angles.h"
+#include "ocr/pages/nearby_pairs.h"
+#include "ocr/pages/page_geometry.h"
+
+namespace {
+
+// Grey levels.
+constexpr int kCornerContrast = 90;
+
+constexpr std::size_t kMinKeypoints = 10;
+constexpr std::size_t kMaxKeypoints = 4000;
+constexpr std::size_t kMaxPairs = 350;
+
+constexpr double kMinInside = 0.8;
+constexpr int kMinMatches = 6;
+constexpr double kMinEvaluation = 4;
+
+// Pixels of the model page. The white border lets corners near the edge be described.
+constexpr int kBorder = 24;
+constexpr float kMaxCornerShift = 80;
+constexpr float kMaxSizeChange = 10;
+
+// With a generator of its own, so that a sheet reads the same way twice.
+void thinAtRandom(std::vector<cv::KeyPoint>& keypoints) {
+    if (keypoints.size() <= kMaxKeypoints)
+        return;
+    cv::RNG random;
+    for (cv::KeyPoint& keypoint : keypoints)
+        std::swap(keypoint, keypoints[random.next() % keypoints.size()]);
+    keypoints.resize(kMaxKeypoints);
+}
+
+bool fillsCutOut(const cv::RotatedRect& found, cv::Size2f cutOut) {
+    const auto corners = qvCornersOf(found);
+    const auto ideal = qvCornersOf({cv::Point2f(cutOut) / 2, cutOut, 0});
+    float dx = 0;
+    float dy = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        dx = std::max(dx, std::abs(corners[i].x - ideal[i].x));
+        dy = std::max(dy, std::abs(corners[i].y - ideal[i].y));
+    }
+    const float dw = std::abs(found.size.width - cutOut.width);
+    const float dh = std::abs(found.size.height - cutOut.height);
+    if (std::max(dx, dy) <= kMaxCornerShift && std::max(dw, dh) <= kMaxSizeChange)
+        return true;
+    qvLogf(L"快速匹配位置相差太大，x偏移: %.02f, y偏移: %.02f, 宽度差: %.02f, 高度差: %.02f", dx, dy, dw, dh);
+    return false;
+}
+
+cv::RotatedRect backOnScan(const cv::RotatedRect& found, const cv::Mat& toCutOut, float cutOutAngle) {
+    cv::Mat1d toScan;
+    cv::invertAffineTransform(toCutOut, toScan);
+    const cv::Size2d size(found.size.width * cv::norm(toScan.col(0)), found.size.height * cv::norm(toScan.col(1)));
+    return {lwcvTransformPoint(toScan, found.center), size,
+            static_cast<float>(qvNormalizedAngle(found.angle + cutOutAngle))};
+}
+
+}  // namespace
+
+bool qvQuickMakePageFeature(const cv::Mat& gray, QvPageFeature& feature) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    cv::Mat bordered;
+    cv::copyMakeBorder(gray, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
+                       kPaperWhite);
+    cv::FAST(bordered, feature.keypoints, kCornerContrast);
+    thinAtRandom(feature.keypoints);
+    feature.descriptors = lwcvBriefDescribe(bordered, feature.keypoints);
+    for (cv::KeyPoint& keypoint : feature.keypoints)
+        keypoint.pt -= cv::Point2f(kBorder, kBorder);
+    if (feature.keypoints.size() < kMinKeypoints)
+        qvLog(L"错误：快速匹配页面特征点太少");
+    return feature.keypoints.size() >= kMinKeypoints;
+}
+
+bool qvQuickMakeModelFeatures(std::vector<QvPageFeature>& features, const std::vector<cv::Mat>& pageGrays) {
+    features.clear();
+    for (const cv::Mat& page : pageGrays) {
+        if (! qvQuickMakePageFeature(page, features.emplace_back())) {
+            features.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+QvQuickMatch qvQuickMatchPage(const QvPageFeature& model, cv::Size modelSize, const cv::RotatedRect& predicted,
+                              const cv::Mat& grayImg) {
+    QV_ASSERT(! grayImg.empty() && grayImg.type() == CV_8UC1);
+    cv::Mat cutOut;
+    cv::Mat toCutOut;
+    lwcvCropRotatedRect(grayImg, predicted, cutOut, modelSize, kPaperWhite, &toCutOut);
+    QvPageFeature feature;
+    if (! qvQuickMakePageFeature(cutOut, feature))
+        return {};
+
+    const std::vector<QvPointPair> pairs = qvFindNearbyPairs(model, feature, modelSize).take(kMaxPairs);
+    const QvPageEstimate page = qvEstimatePageTransform(pairs, modelSize, modelSize, {}, kMinInside);
+    qvLogf(L"快速匹配结果 匹配%d个，评价%.03f", page.matches, page.evaluation);
+    if (page.matches < kMinMatches || page.evaluation < kMinEvaluation)
+        return {QV_TASK_STATE_PAGE_NOT_FOUND, {}, page.evaluation};
+    if (! fillsCutOut(page.position, modelSize))
+        return {QV_TASK_STATE_PAGE_SIZE_DIFFERS, {}, page.evaluation};
+    return {QV_TASK_STATE_SUCCESS, backOnScan(page.position, toCutOut, predicted.angle), page.evaluation};
+}

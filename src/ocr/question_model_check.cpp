@@ -1,0 +1,128 @@
+#include "ocr/question_model_check.h"
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "ocr/grids/rects.h"
+#include "ocr/questions/choice_question.h"
+#include "ocr/questions/score_box.h"
+
+namespace {
+
+using Questions = std::vector<QvQuestionInfo>;
+
+// How far x, y, width and height may differ from the model's, in pixels.
+const cv::Rect kChoiceTolerance(12, 12, 8, 8);
+const cv::Rect kSubjectiveTolerance(25, 25, 8, 8);
+
+// A small question gets less, or it could be taken for its neighbour.
+cv::Rect toleranceFor(const cv::Rect& pos, const cv::Rect& tolerance) {
+    constexpr int kSlack = 3;
+    const int across = pos.width / 2 + kSlack;
+    const int down = pos.height / 2 + kSlack;
+    return {std::min(across, tolerance.x), std::min(down, tolerance.y), std::min(across, tolerance.width),
+            std::min(down, tolerance.height)};
+}
+
+bool liesOnImage(const QvQuestionInfo& question, cv::Size image) {
+    return ! question.pos.empty() &&
+           std::ranges::none_of(question.pos, [&](const cv::Rect& rect) { return qvClipRect(rect, image).empty(); });
+}
+
+// Nothing that was read on the model paper may pass for the pupil's.
+void forgetReading(QvQuestionInfo& question) {
+    question.answer.clear();
+    question.score = 0;
+    question.confidence = 0;
+    question.unsure = true;
+    std::ranges::fill(question.itemProb, 0);
+}
+
+// An answer area is only cut out, never searched for.
+void acceptAsItIs(QvQuestionInfo& question) {
+    question.answer.clear();
+    question.locationQuality = question.confidence = 1;
+    question.locationDoubt = question.unsure = false;
+}
+
+bool takePlaceOfPartner(QvQuestionInfo& question, Questions& found, const cv::Rect& tolerance) {
+    const cv::Rect limits = toleranceFor(question.pos.front(), tolerance);
+    const auto partner = std::ranges::find_if(found, [&](const QvQuestionInfo& qi2) {
+        QV_ASSERT(qi2.pos.size() == 1);
+        return qi2.itemPos.size() == question.itemPos.size() &&
+               qvIsSimilarRect(qi2.pos.front(), question.pos.front(), limits);
+    });
+    if (partner == found.end())
+        return false;
+    question.pos = partner->pos;
+    question.itemPos = partner->itemPos;
+    question.locationQuality = partner->locationQuality;
+    question.locationDoubt = partner->locationDoubt;
+    found.erase(partner);
+    return true;
+}
+
+bool relocate(QvQuestionInfo& question, const cv::Mat& gray) {
+    if (qvIsChoice(question.type))
+        return qvRelocateChoiceQuestion(question, gray);
+    return (question.type == QV_QUESTION_SCORE_BOX || question.type == QV_QUESTION_RIGHT_WRONG) &&
+           qvScoreBoxRelocate(question, gray);
+}
+
+// With found questions left over, the missing one is probably among them, in another place.
+QV_TASK_STATE missing(const QvQuestionInfo& question, const Questions& leftOver) {
+    if (qvIsChoice(question.type))
+        return leftOver.empty() ? QV_TASK_STATE_CHOICE_COUNT_DIFFERS : QV_TASK_STATE_CHOICE_POSITION_DIFFERS;
+    return leftOver.empty() ? QV_TASK_STATE_SUBJECTIVE_COUNT_DIFFERS : QV_TASK_STATE_SUBJECTIVE_POSITION_DIFFERS;
+}
+
+QV_TASK_STATE qvMatchQuestionsToModel(Questions& wanted, Questions& found, const cv::Rect& tolerance,
+                                      const cv::Mat& gray, const QvDiscernParams& params, unsigned& doubts) {
+    for (QvQuestionInfo& question : wanted) {
+        if (! liesOnImage(question, gray.size()))
+            return QV_TASK_STATE_QUESTION_OUTSIDE;
+        if (question.type == QV_QUESTION_SUBJECTIVE) {
+            acceptAsItIs(question);
+            continue;
+        }
+        forgetReading(question);
+        if (takePlaceOfPartner(question, found, tolerance))
+            continue;
+        if (! params.allowReferPos || ! relocate(question, gray))
+            return missing(question, found);
+        doubts += question.locationDoubt ? 1 : 0;
+    }
+    return QV_TASK_STATE_SUCCESS;
+}
+
+struct SplitQuestions {
+    explicit SplitQuestions(const Questions& all) { qvSplitQuestions(all, choice, subjective); }
+
+    Questions choice;
+    Questions subjective;
+};
+
+}  // namespace
+
+QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray, const QvDiscernParams& params,
+                                        QV_MARKING_MODE mode, const QvPaperInfo& model) {
+    SplitQuestions found(paper.questions);
+    SplitQuestions wanted(model.questions);
+    paper.questionsDiffer = found.choice.size() > wanted.choice.size() ||
+                            (mode == QV_MARKING_MODE_TRACED && found.subjective.size() > wanted.subjective.size());
+
+    unsigned doubts = 0;
+    QV_TASK_STATE state = qvMatchQuestionsToModel(wanted.choice, found.choice, kChoiceTolerance, gray, params, doubts);
+    if (state == QV_TASK_STATE_SUCCESS)
+        state =
+            qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);
+    if (state != QV_TASK_STATE_SUCCESS)
+        return state;
+
+    paper.questions = std::move(wanted.choice);
+    paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());
+    paper.questionsDiffer |= doubts > 0;
+    // A negative limit wraps around to none.
+    return doubts > static_cast<unsigned>(params.maxLocationDoubt) ? QV_TASK_STATE_TOO_MANY_DOUBTS
+                                                                   : QV_TASK_STATE_SUCCESS;
+}

@@ -1,0 +1,131 @@
+// Locates choice questions whose options are known: from the model paper, or from a rectangle that the operator drew.
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/check.h"
+#include "ocr/grids/full_filling_block_find.h"
+#include "ocr/grids/rects.h"
+#include "ocr/questions/choice_band.h"
+#include "ocr/questions/choice_question.h"
+#include "paper/question_number.h"
+
+namespace {
+
+// Sizes are pixels of the joined page image, 100 to the inch.
+constexpr int kMaxTrustedShift = 10;  // from the model's position; less for a smaller option
+
+// A drawn rectangle may begin with the question's number, which takes about the room of one option.
+constexpr int kMinNumberWidth = 16;
+constexpr int kMinNumberHeight = 10;
+constexpr int kMaxNumberRoom = 60;
+
+struct KnownOptions {
+    QvBlocksParam grid;
+    QV_BLOCK_ORDER order = QV_BLOCK_ORDER_COLUMNS;
+};
+
+std::optional<KnownOptions> knownOptions(const QvQuestionInfo& question) {
+    if (! std::ranges::all_of(question.itemPos, qvIsPlausibleRect))
+        return std::nullopt;
+    KnownOptions known;
+    qvRectsToBlocksParam({question.itemPos}, known.grid, known.order);
+    return known;
+}
+
+bool markNotFound(QvQuestionInfo& question) {
+    question.locationDoubt = true;
+    question.locationQuality = 0;
+    return false;
+}
+
+void moveOnto(QvQuestionInfo& question, const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
+    std::vector<std::vector<cv::Rect>> rects;
+    qvBlocksParamToRects(rects, grid, order);
+    QV_ASSERT(rects.size() == 1);
+    qvPlaceChoiceOptions(question, std::move(rects[0]));
+    question.locationQuality = qvBlocksQuality(grid);
+}
+
+// 1 at the furthest that is still trusted.
+double relativeShift(const QvBlocksAxis& found, const QvBlocksAxis& known) {
+    return static_cast<double>(std::abs(found.start - known.start)) / std::min(known.size, kMaxTrustedShift);
+}
+
+// The further a grid is from where it should be, the clearer it has to be.
+bool isDoubtful(double quality, double shift) {
+    constexpr double kSmallShift = 0.5;
+    return shift > 1 || quality < (shift > kSmallShift ? kQvSureChoiceQuality : kQvMinChoiceQuality);
+}
+
+QvBlocksSearchParam rangesOfOneQuestion(const cv::Rect& rect, const KnownOptions& known) {
+    const auto numberRoom = [](int length, int options, int least) {
+        return std::clamp(cvRound(static_cast<double>(length) / options), least, kMaxNumberRoom);
+    };
+    QvBlocksSearchParam ranges;
+    qvMakeBlocksSearchParam(ranges, rect, known.grid.x.number, known.grid.y.number);
+    if (known.order == QV_BLOCK_ORDER_ROWS)
+        ranges.x.start.maxVal = rect.x + numberRoom(rect.width, known.grid.x.number, kMinNumberWidth);
+    else
+        ranges.y.start.maxVal = rect.y + numberRoom(rect.height, known.grid.y.number, kMinNumberHeight);
+    return ranges;
+}
+
+}  // namespace
+
+bool qvRelocateChoiceQuestion(QvQuestionInfo& question, const cv::Mat& gray) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    if (question.itemPos.empty())
+        return false;
+    const auto known = knownOptions(question);
+    if (! known)
+        return markNotFound(question);
+    QvBlocksSearchParam ranges;
+    qvBlocksSearchParamFromBlocks(ranges, known->grid);
+    QvBlocksParam grid;
+    if (! qvFullFillingBlockFind(grid, gray, ranges))
+        return markNotFound(question);
+    moveOnto(question, grid, known->order);
+    const double shift = std::max(relativeShift(grid.x, known->grid.x), relativeShift(grid.y, known->grid.y));
+    question.locationDoubt = isDoubtful(question.locationQuality, shift);
+    return true;
+}
+
+bool qvLocateChoiceQuestion(QvQuestionInfo& inOutPos, const cv::Mat& gray, const cv::Rect& rect, bool read) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    if (inOutPos.itemPos.empty())
+        return false;
+    const auto known = knownOptions(inOutPos);
+    QvBlocksParam grid;
+    if (! known || ! qvIsPlausibleRect(rect) ||
+        ! qvFullFillingBlockFind2(grid, gray, rangesOfOneQuestion(rect, *known)))
+        return markNotFound(inOutPos);
+    moveOnto(inOutPos, grid, known->order);
+    inOutPos.locationDoubt = inOutPos.locationQuality < kQvSureChoiceQuality;
+    if (read)
+        qvChoiceQuestionDiscern(inOutPos, gray);
+    return true;
+}
+
+bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, const cv::Rect& rect,
+                          QV_BLOCK_ORDER order, int questionNum, const std::vector<std::wstring>& itemText,
+                          QV_QUESTION_TYPE type) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    QV_ASSERT(! itemText.empty() && questionNum > 0);
+    QvBlocksParam grid;
+    if (! qvFindDrawnBlocks(grid, gray, rect, order, questionNum, static_cast<int>(itemText.size())))
+        return false;
+    std::vector<std::vector<cv::Rect>> optionLists;
+    qvBlocksParamToRects(optionLists, grid, order);
+    for (std::vector<cv::Rect>& options : optionLists) {
+        QvQuestionInfo& question = questions.emplace_back();
+        question.type = type;
+        question.itemText = itemText;
+        question.locationDoubt = false;
+        question.locationQuality = qvBlocksQuality(grid);
+        question.autoNo = static_cast<int>(questions.size());
+        qvPlaceChoiceOptions(question, std::move(options));
+        qvChoiceQuestionDiscern(question, gray);
+        qvAutoQuestionNumber(questions, questions.size() - 1);
+    }
+    return true;
+}

@@ -1,0 +1,127 @@
+#include "ocr/questions/score_box.h"
+
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "foundation/log.h"
+#include "imaging/classifiers/model_files.h"
+#include "ocr/grids/rects.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr wchar_t kHalfPoint = L'+';
+constexpr wchar_t kNothing = L'_';
+constexpr std::wstring_view kCharacters = L"0123456789-X";  // by class; any other class is nothing
+
+const cv::Vec3b kMeanColor(160, 160, 170);
+
+constexpr int kMinDoubleBoxWidth = 20;  // pixels
+constexpr double kHalfShare = 0.53;     // of a double box's width: the halves overlap
+constexpr double kCrossedOutFactor = 0.6;
+constexpr double kSureFrom = 0.5;
+
+LwcvClassifierCaffe scoreClassifier;
+
+wchar_t labelCharacter(size_t position, int classIndex) {
+    if (position == 0)
+        return classIndex != 0 ? kHalfPoint : kNothing;
+    const auto index = static_cast<size_t>(classIndex);
+    return index < kCharacters.size() ? kCharacters[index] : kNothing;
+}
+
+bool leaveUnread(QvQuestionInfo& question) {
+    question.answer.clear();
+    question.confidence = 0;
+    question.unsure = true;
+    return false;
+}
+
+}  // namespace
+
+bool qvScoreBoxInit() {
+    const cv::Mat3b mean(1, 1, kMeanColor);
+    return qvLoadCaffeModel(scoreClassifier, qvGetModuleFolder() + L"score_box", mean, L"评分框");
+}
+
+void qvScoreBoxDiscern1(const cv::Mat& img, std::wstring& text, double& probability) {
+    QV_ASSERT(! img.empty());
+    QV_ASSERT(img.type() == CV_8UC3);
+    std::vector<LwcvClassResult> results;
+    if (! scoreClassifier.predict(results, img))
+        QV_FAIL(L"评分框识别发生严重错误");
+    text.clear();
+    probability = 1;
+    for (const LwcvClassResult& result : results) {
+        text += labelCharacter(text.size(), result.classIndex);
+        probability *= result.score;
+    }
+}
+
+void qvScoreBoxDiscern2(const cv::Mat& img, std::wstring& text, double& probability) {
+    QV_ASSERT(img.cols >= kMinDoubleBoxWidth);
+    const int half = cvRound(kHalfShare * img.cols);
+    std::wstring units;
+    double unitsProbability = 0;
+    qvScoreBoxDiscern1(img.colRange(0, half), text, probability);
+    qvScoreBoxDiscern1(img.colRange(img.cols - half, img.cols), units, unitsProbability);
+    // Markers write ".5" after the units, but only a label's first character counts as the half point.
+    if (units.front() == kHalfPoint)
+        text.front() = kHalfPoint;
+    text += units;
+    probability = std::min(probability, unitsProbability);
+}
+
+double qvParseScoreText(const std::wstring& text, bool& crossed) {
+    crossed = text.find_first_of(L"Xx") != std::wstring::npos;
+    double value = 0;
+    bool negative = false;
+    for (const wchar_t character : text) {
+        if (character >= L'0' && character <= L'9')
+            value = value * 10 + (character - L'0');
+        else if (character == L'-' && value == 0)
+            negative = ! negative;
+    }
+    if (text.starts_with(kHalfPoint))
+        value += 0.5;
+    return negative ? 0 - value : value;  // not -value: "-0" would travel as a negative zero
+}
+
+bool qvScoreBoxQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img, int scoreBoxType) {
+    QV_ASSERT(! img.empty() && img.type() == CV_8UC3);
+    QV_ASSERT(inOutInfo.pos.size() == 1);
+    cv::Rect& box = inOutInfo.pos.front();
+    if (! qvIntersectRect(box, {{}, img.size()}, box)) {
+        qvLog(L"错误：评分框位置完全超出图片范围");
+        inOutInfo.locationQuality = 0;
+        inOutInfo.locationDoubt = true;
+        return leaveUnread(inOutInfo);
+    }
+    if (scoreBoxType == QV_SCORE_BOX_SINGLE)
+        qvScoreBoxDiscern1(img(box), inOutInfo.answer, inOutInfo.confidence);
+    else if (scoreBoxType == QV_SCORE_BOX_DOUBLE && box.width >= kMinDoubleBoxWidth)
+        qvScoreBoxDiscern2(img(box), inOutInfo.answer, inOutInfo.confidence);
+    else
+        return leaveUnread(inOutInfo);
+
+    bool crossed = false;
+    inOutInfo.score = qvParseScoreText(inOutInfo.answer, crossed);
+    if (crossed)
+        inOutInfo.confidence *= kCrossedOutFactor;
+    inOutInfo.unsure = inOutInfo.confidence < kSureFrom;
+    return true;
+}
+
+bool qvScoreBoxQuestionDiscernLocked(QvQuestionInfo& inOutInfo, const cv::Mat& img, const QvDiscernParams& params) {
+    const LwMutexLocker locker(lwCaffeForwardLock);
+    return qvScoreBoxQuestionDiscern(inOutInfo, img, params.scoreBoxType);
+}
+
+bool qvScoreBoxesDiscern(std::vector<QvQuestionInfo>& questions, const cv::Mat& img, const QvDiscernParams& params) {
+    // Box by box, so that a sheet without score boxes never waits for the lock.
+    for (QvQuestionInfo& question : questions) {
+        if (question.type == QV_QUESTION_SCORE_BOX)
+            qvScoreBoxQuestionDiscernLocked(question, img, params);
+    }
+    return true;
+}

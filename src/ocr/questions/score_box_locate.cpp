@@ -1,0 +1,70 @@
+#include <algorithm>
+
+#include "foundation/check.h"
+#include "ocr/grids/box_grid.h"
+#include "ocr/grids/rects.h"
+#include "ocr/questions/score_box.h"
+#include "paper/question_number.h"
+
+namespace {
+
+constexpr int kFrameMargin = 2;         // pixels from the middle of a box's line to its outside
+constexpr double kFullLineScore = 120;  // grey levels of contrast
+constexpr double kMinScore = 0.01;
+
+// Pixels relative to the rectangle given, and the pull towards the expected value.
+struct Leeway {
+    QvSearchRange start;
+    QvSearchRange end;
+    QvSearchRange size;
+};
+
+constexpr Leeway kAroundModel = {{-20, 20, 2, -2.0}, {-20, 20, -2, -2.0}, {-8, 8, -4, -4.0}};
+constexpr Leeway kInsideDrawn = {{-5, 20, 2, -0.5}, {-20, 5, -2, -0.5}, {-40, 10, -4, 0}};
+
+QvBlocksSearchAxis searchAxis(int start, int length, const Leeway& leeway) {
+    QvBlocksSearchAxis axis = {.start = leeway.start.from(start),
+                               .end = leeway.end.from(start + length),
+                               .size = leeway.size.from(length),
+                               .itemSize = leeway.size.from(length),
+                               .number = QvSearchRange::exactly(1)};
+    axis.itemSize.weight = 0;
+    return axis;
+}
+
+bool locateNear(QvQuestionInfo& question, const cv::Mat& gray, cv::Rect rect, const Leeway& leeway) {
+    return qvIsPlausibleRect(rect) &&
+           qvScoreBoxLocate(question, gray,
+                            {searchAxis(rect.x, rect.width, leeway), searchAxis(rect.y, rect.height, leeway)});
+}
+
+}  // namespace
+
+bool qvScoreBoxLocate(QvQuestionInfo& question, const cv::Mat& gray, const QvBlocksSearchParam& param) {
+    QvBlocksParam box;
+    if (! qvFindBoxGrid(box, gray, param, QV_LINE_FILTER_WIDE))
+        return false;
+    question.pos = {qvGrowRect({box.x.start, box.y.start, box.x.length(), box.y.length()}, kFrameMargin)};
+    question.locationQuality = std::min(1.0, (box.x.score + box.y.score) / 2 / kFullLineScore);
+    question.locationDoubt = std::min({question.locationQuality, box.x.score, box.y.score}) < kMinScore;
+    return true;
+}
+
+bool qvScoreBoxRelocate(QvQuestionInfo& inOutPos, const cv::Mat& gray) {
+    QV_ASSERT(inOutPos.pos.size() == 1);
+    return locateNear(inOutPos, gray, inOutPos.pos.front(), kAroundModel);
+}
+
+bool qvAddScoreBoxQuestion(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, const cv::Rect& rect,
+                           const QvDiscernParams& params, bool read, const cv::Mat& img) {
+    QvQuestionInfo question;
+    if (! locateNear(question, gray, rect, kInsideDrawn))
+        return false;
+    question.type = QV_QUESTION_SCORE_BOX;
+    question.autoNo = static_cast<int>(questions.size()) + 1;
+    if (read)
+        qvScoreBoxQuestionDiscernLocked(question, img, params);
+    questions.push_back(std::move(question));
+    qvAutoQuestionNumber(questions, questions.size() - 1);
+    return true;
+}

@@ -1,0 +1,191 @@
+#include "ocr/test_paper_discern.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "foundation/log.h"
+#include "foundation/text.h"
+#include "foundation/timer.h"
+#include "imaging/image_helpers.h"
+#include "ocr/codes/qr_code_reader.h"
+#include "ocr/pages/page_geometry.h"
+#include "ocr/pages/pages_find_ostrel.h"
+#include "ocr/pages/pages_join.h"
+#include "ocr/pages/pages_layout.h"
+#include "ocr/pages/pages_matcher.h"
+#include "ocr/pages/pages_quick_matcher.h"
+#include "ocr/sheet_reading.h"
+
+namespace {
+
+// A match is not trusted when more than one in so many of the sheet's positions are doubtful.
+constexpr int kPositionsPerDoubt = 3;
+constexpr int kPositionsPerDoubtOfWeakMatch = 10;
+constexpr int kMinDoubtsToDistrust = 2;
+
+constexpr auto kPagesFailed = L"识别页面出错，";
+constexpr auto kJoinFailed = L"拼接页面出错，";
+constexpr auto kReadingFailed = L"识别信息出错，";
+
+// Whatever a strange image makes the image library throw, or run out of, costs that sheet and no more.
+QV_TASK_STATE failingOnException(const std::function<QV_TASK_STATE()>& step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        qvLog(L"错误：" + lwUtf8ToWstring(error.what()));
+        return QV_TASK_STATE_RECOGNITION_ERROR;
+    }
+}
+
+QV_TASK_STATE logged(const wchar_t* failureText, QV_TASK_STATE state) {
+    if (state != QV_TASK_STATE_SUCCESS)
+        qvLog(failureText + qvTaskStateText(state));
+    return state;
+}
+
+// The identity counts as one position, and so does every question that is searched for.
+bool hasTooManyDoubts(const QvPaperInfo& paper, bool identityDoubt, int positionsPerDoubt) {
+    int positions = 1;
+    int doubts = identityDoubt ? 1 : 0;
+    for (const QvQuestionInfo& question : paper.questions) {
+        if (question.type == QV_QUESTION_SUBJECTIVE)
+            continue;
+        ++positions;
+        doubts += question.locationDoubt ? 1 : 0;
+    }
+    return doubts >= kMinDoubtsToDistrust && doubts > positions / positionsPerDoubt;
+}
+
+// One scan on its way through the engine.
+struct Recognition {
+    const cv::Mat& image;
+    cv::Mat& joined;
+    QvPaperInfo& paper;
+    const QvDiscernParams& params;
+    QV_MARKING_MODE mode;
+    const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
+
+    QV_TASK_STATE byMarks() const {
+        const QV_TASK_STATE state = qvFindPages(paper, image, params, reference);
+        return state == QV_TASK_STATE_SUCCESS ? joinPagesAndDiscern() : logged(kPagesFailed, state);
+    }
+
+    QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
+        const QV_TASK_STATE quickState = byQuickMatching(model);
+        if (quickState == QV_TASK_STATE_SUCCESS) {
+            qvQuickMatcherRecordResult(paper, model, quickState);
+            return quickState;
+        }
+        bool convincing = false;
+        const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, &convincing);
+        if (state != QV_TASK_STATE_SUCCESS)
+            return logged(kPagesFailed, state);
+        qvQuickMatcherRecordResult(paper, model, quickState);
+        return unlessForeign(joinPagesAndDiscern(), convincing);
+    }
+
+    // Another examination's page can match by its header, or by chance, but its questions are not where the
+    // model's are. An operator who has set a limit on doubtful positions has decided this already.
+    QV_TASK_STATE unlessForeign(QV_TASK_STATE state, bool convincingMatch) const {
+        const int positionsPerDoubt = convincingMatch ? kPositionsPerDoubt : kPositionsPerDoubtOfWeakMatch;
+        if (state != QV_TASK_STATE_SUCCESS || params.maxLocationDoubt >= 0 ||
+            ! hasTooManyDoubts(paper, false, positionsPerDoubt))
+            return state;
+        return logged(kReadingFailed, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    }
+
+    QV_TASK_STATE byQuickMatching(const QvPaperInfo& model) const {
+        const LwTimer timer = LwTimer::started();
+        QV_TASK_STATE state = qvFindPagesForQuickMatcher(paper, image, model);
+        const int elapsedMs = timer.elapsedMs();
+        if (state == QV_TASK_STATE_SUCCESS)
+            state = joinPagesAndDiscern();
+        if (state == QV_TASK_STATE_SUCCESS &&
+            hasTooManyDoubts(paper, qvStudentIdIsDoubtful(paper.studentId), kPositionsPerDoubt))
+            state = QV_TASK_STATE_TOO_MANY_DOUBTS;
+        qvLogf(L"快速匹配页面结果：%s，耗时: %d", qvTaskStateText(state), elapsedMs);
+        return state;
+    }
+
+    QV_TASK_STATE joinPagesAndDiscern() const {
+        const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
+        if (state != QV_TASK_STATE_SUCCESS)
+            return logged(kJoinFailed, state);
+        return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
+    }
+};
+
+std::set<int, std::greater<>> likelyResolutions(const cv::Mat& image, const QvDiscernParams& params) {
+    std::set<int, std::greater<>> dpis;
+    for (const QvLayoutCandidate& guess : qvGetPageLayouts(image, params.inputLayout, params.inputDpi, false))
+        dpis.insert(guess.dpi);
+    if (*dpis.rbegin() > kPageDpi)
+        dpis.insert(kPageDpi);
+    return dpis;
+}
+
+bool readExamCode(QvCodeResult& code, const cv::Mat& gray, int dpi) {
+    qvLogf(L"预先识别试卷编号二维码，预测分辨率：%d", dpi);
+    if (qvSizeAtPageDpi(gray.size(), dpi).empty())
+        return false;
+    const double scale = static_cast<double>(kPageDpi) / dpi;
+    const auto read = [&] {
+        cv::Mat scaled;
+        cv::resize(gray, scaled, {}, scale, scale);
+        return qvExamQrCodeDiscern(scaled, code) ? QV_TASK_STATE_SUCCESS : QV_TASK_STATE_PAPER_NUMBER_UNREAD;
+    };
+    return failingOnException(read) == QV_TASK_STATE_SUCCESS;
+}
+
+}  // namespace
+
+QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPaperInfo& paper,
+                                 const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model,
+                                 bool useModel) {
+    qvLog(L"正在识别：" + path);
+    return qvDiscernPaper(qvLoadImage(path), joined, paper, params, mode, model, useModel);
+}
+
+QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo& paper, const QvDiscernParams& params,
+                             QV_MARKING_MODE mode, const QvPaperInfo* model, bool useModel) {
+    paper = {};
+    if (image.empty()) {
+        qvLog(L"错误：图片文件无法读取或格式不支持");
+        return QV_TASK_STATE_FILE_UNREADABLE;
+    }
+    if (model)
+        paper.locateMethod = model->locateMethod;
+    const Recognition recognition{image, joined, paper, params, mode, useModel ? model : nullptr};
+    const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
+    return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });
+}
+
+QV_TASK_STATE qvDiscernPaperInfo(QvPaperInfo& paper, const cv::Mat& joined, const QvDiscernParams& params,
+                                 QV_MARKING_MODE mode, const QvPaperInfo* model) {
+    return failingOnException([&] { return qvReadJoinedPages(paper, joined, params, mode, model); });
+}
+
+QV_TASK_STATE qvDiscernPageImages(const std::vector<cv::Mat>& pageImgs, cv::Mat& joined, QvPaperInfo& paper,
+                                  const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model) {
+    paper = {};
+    paper.locateMethod = QV_LOCATE_BY_MATCHING;
+    paper.layout = QV_PAGE_LAYOUT_UNKNOWN;
+    paper.unlocated = false;
+    paper.pagePos = qvJoinPageImages(joined, pageImgs);
+    paper.pages.assign(pageImgs.size(), {.marks = {}, .position = {}, .score = 0, .kind = kQvLocatedPageKind});
+    return qvDiscernPaperInfo(paper, joined, params, mode, model);
+}
+
+bool qvPreDiscernPaperNumberQrCode(QvPaperNumberInfo& number, const cv::Mat& image, const QvDiscernParams& params) {
+    cv::Mat gray;
+    if (image.empty() || ! lwcvToGray(image, gray))
+        return false;
+    const bool found = std::ranges::any_of(likelyResolutions(image, params),
+                                           [&](int dpi) { return readExamCode(number.code, gray, dpi); });
+    if (found)
+        number.type = QV_PAPER_NUMBER_QR_CODE;
+    return found;
+}
