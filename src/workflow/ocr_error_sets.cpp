@@ -1,0 +1,117 @@
+#include "workflow/ocr_error_sets.h"
+
+#include <algorithm>
+
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "workflow/application.h"
+#include "workflow/apply_config.h"
+#include "workflow/batch.h"
+#include "workflow/posts.h"
+#include "workflow/service_call.h"
+#include "workflow/work_task.h"
+
+namespace {
+
+// Names come from the service and the bucket, and must not lead out of the scan folder.
+std::wstring plainName(std::wstring name) {
+    std::ranges::replace_if(
+        name, [](wchar_t each) { return each == L'/' || each == L'\\' || each < L' '; }, L'_');
+    return name.find_first_not_of(L'.') == std::wstring::npos ? L"_" + name : name;
+}
+
+std::wstring unusedPath(const std::wstring& folder, const std::wstring& name) {
+    std::wstring path = folder + name;
+    for (int number = 2; lwPathExists(path); ++number)
+        path = folder + qvFormatWstring(L"%s_%d%s", lwFileStem(name), number, lwFileExtension(name));
+    return path;
+}
+
+// Empty, once the operator has been told, when there is nothing to fetch.
+std::vector<AliyunOssObject> listSet(const AliyunOss& oss, const std::string& encodedKey, const std::string& url) {
+    std::vector<AliyunOssObject> objects;
+    AliyunOssStatus status;
+    if (! oss.listAllObjects(objects, lwWithTrailingSlash(lwPercentDecode(encodedKey)), {}, &status)) {
+        qvPostPlainMessageBox(L"列举oss对象出错, " + lwUtf8ToWstring(status.errorCode + ", " + status.errorMessage));
+        return {};
+    }
+    std::erase_if(objects, [](const AliyunOssObject& object) { return object.key.ends_with('/'); });  // folders
+    if (objects.empty())
+        qvPostPlainMessageBox(L"列举oss对象为空，URL: " + lwUtf8ToWstring(url));
+    return objects;
+}
+
+void fetch(const AliyunOss& oss, const std::string& key, const std::wstring& folder, std::vector<std::wstring>& files) {
+    const std::wstring path = unusedPath(folder, plainName(lwUtf8ToWstring(lwFileName(key))));
+    const bool fetched = retry(kCallAttempts, std::logical_not(), [&] { return oss.getObjectToFile(key, path); });
+    qvLog(L"下载图片: " + lwUtf8ToWstring(key) + L" 保存到: " + path + (fetched ? L" 成功" : L" 失败"));
+    if (fetched)
+        files.push_back(path);
+}
+
+void reportDownload(const QvOcrErrorRecord& record) {
+    const QvCallResult notice =
+        qvCall(*qvServerConnectorPool.acquire(), whileTransient, &QvServer::updateOcrErrorRecord, record.id);
+    if (! notice.ok())
+        qvPostPlainMessageBox(L"通知服务端已下载出错，" + notice.text());
+    if (const auto failed = record.count - std::ssize(record.files); failed > 0)
+        qvPostPlainMessageBox(qvFormatWstring(L"有%d个文件下载出错，强烈建议重试再处理！！！", failed));
+}
+
+QvOcrErrorStatus download(QvOcrErrorRecord& record, const QvOcrErrorListener& onChange) {
+    QvConfig config = qvConfig.get();
+    std::string key;
+    if (! AliyunOss::parseObjectUrl(record.ossUrl, &config.oss.endPoint, &config.oss.bucket, &key)) {
+        qvPostPlainMessageBox(lwUtf8ToWstring(record.ossUrl) + L" 无法解析为云存储路径");
+        return QvOcrErrorStatus::Processed;
+    }
+    const AliyunOss oss(config.oss);
+    const std::vector<AliyunOssObject> objects = listSet(oss, key, record.ossUrl);
+    if (objects.empty())
+        return QvOcrErrorStatus::NotDownloaded;
+
+    const std::wstring folder =
+        config.scanFolder + plainName(lwUtf8ToWstring(record.stationMac) + L"_" + record.paperNumber) + L"/";
+    lwCreateDirectories(folder);
+    record.count = static_cast<int>(objects.size());
+    for (const AliyunOssObject& object : objects) {
+        fetch(oss, object.key, folder, record.files);
+        onChange(record);
+    }
+    reportDownload(record);
+    return QvOcrErrorStatus::Waiting;
+}
+
+void qvDownloadOcrErrorPaper(QvOcrErrorRecord& record, const QvOcrErrorListener& onChange) {
+    record.status = QvOcrErrorStatus::Downloading;
+    record.files.clear();
+    onChange(record);
+    record.status = download(record, onChange);
+    onChange(record);
+}
+
+}  // namespace
+
+void qvQueueOcrErrorPaperDownload(const QvOcrErrorRecord& record, const QvOcrErrorListener& onChange) {
+    qvWorkFlowPool.post(lwMakeTask(qvDownloadOcrErrorPaper, record, onChange));
+}
+
+bool qvTakeOverOcrErrorPapers(const QvOcrErrorRecord& record) {
+    if (record.files.empty())
+        return false;
+    if (qvWorkStep == QV_WORK_STEP_UPLOAD_FINISHED)
+        qvNewTask();
+    if (qvWorkStep != QV_WORK_STEP_ADD_PAPERS || qvWorkTask.itemCount() > 0) {
+        qvPostPlainMessageBox(L"当前正在处理，请先处理完成才能处理另一个！");
+        return false;
+    }
+    QvConfig config = qvConfig.get();
+    config.mac = record.stationMac;
+    if (! qvApplyConfig(config))
+        return false;
+    qvSetWorkStep(QV_WORK_STEP_LOADING);
+    qvAddPapers(record.files, lwDirName(record.files.front()), false);
+    qvPostStartupFinish();
+    return true;
+}

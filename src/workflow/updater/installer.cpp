@@ -1,0 +1,82 @@
+#include "workflow/updater/installer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "foundation/log.h"
+#include "foundation/paths.h"
+#include "foundation/text.h"
+#include "platform/launch.h"
+#include "platform/signature.h"
+#include "service/download.h"
+
+namespace {
+
+constexpr std::chrono::seconds kDownloadTimeLimit{600'000};
+
+bool download(const std::string& url, const std::wstring& path, const QvDownloadOptions& options) {
+    const CURLcode result = qvDownload(url, path, options);
+    if (result != CURLE_OK)
+        qvLog(L"错误: 下载新版本安装包失败，curl error: " + qvCurlErrorText(result));
+    return result == CURLE_OK;
+}
+
+bool isAuthentic(const std::string& url, const std::wstring& path, const std::string& publicKey) {
+    const std::wstring signaturePath = path + L".sig";
+    const bool fetched = download(url + ".sig", signaturePath, {.timeLimit = kDownloadTimeLimit});
+    const std::optional<std::string> signature = fetched ? lwReadFile(signaturePath) : std::nullopt;
+    lwDeleteFile(signaturePath);
+    const std::optional<std::string> installer = lwReadFile(path);
+    return installer && signature && lwIsValidSignature(*installer, *signature, publicKey);
+}
+
+bool isProgram(const std::filesystem::path& path) {
+    constexpr std::string_view kElfMagic = "\177ELF";
+    std::string start(kElfMagic.size(), '\0');
+    std::ifstream(path, std::ios::binary).read(start.data(), std::ssize(start));
+    return start == kElfMagic || start.starts_with("#!");
+}
+
+}  // namespace
+
+std::wstring qvInstallerFileName(const std::string& url) {
+    std::wstring name = lwUtf8ToWstring(lwFileName(url.substr(0, url.find_first_of("?#"))));
+    std::ranges::replace_if(
+        name, [](wchar_t letter) { return letter < L' '; }, L'_');
+    return name.find_first_not_of(L'.') == std::wstring::npos ? L"setup" : name;
+}
+
+bool qvDownloadInstaller(const std::string& url, const std::wstring& path, const std::string& publicKey,
+                         const std::function<void(int percent)>& onProgress) {
+    qvLog(L"下载新版本，URL：" + lwUtf8ToWstring(url) + L"  保存到：" + path);
+    if (publicKey.empty()) {
+        qvLog(L"错误: 未设置 KARVO_UPDATE_KEY，无法校验新版本安装包");
+        return false;
+    }
+    int told = -1;
+    const auto tellPercent = [&](curl_off_t received, curl_off_t total) {
+        if (total <= 0)
+            return;
+        const auto percent = static_cast<int>(static_cast<double>(received) / static_cast<double>(total) * 100);
+        if (std::exchange(told, percent) != percent)
+            onProgress(percent);
+    };
+    if (! download(url, path, {.timeLimit = kDownloadTimeLimit, .onProgress = tellPercent}))
+        return false;
+    if (isAuthentic(url, path, publicKey))
+        return true;
+    qvLog(L"错误: 新版本安装包签名校验失败");
+    lwDeleteFile(path);
+    return false;
+}
+
+bool qvLaunchInstaller(const std::wstring& path) {
+    const std::filesystem::path file = lwNativePath(path);
+    if (! isProgram(file))
+        return lwOpenInDesktop(path);
+    std::error_code error;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, error);
+    return ! error && lwLaunch(path);
+}
