@@ -1,0 +1,43 @@
+#include "ui/grids/list_grid.h"
+
+namespace {
+
+constexpr int kMinFlexibleWidth = 140;
+
+}  // namespace
+
+QvListGrid::QvListGrid(std::span<const QvListColumn> columns, int flexibleColumn) : flexibleColumn_(flexibleColumn) {
+    setFrameShape(QFrame::NoFrame);
+    setHeaderRows(1, true);
+    setHeaderColumns(1, true);
+    setSelectionMode(LwGridSelectionMode::Rows);
+    setRowCount(1);
+    setColumnCount(static_cast<int>(columns.size()));
+    int index = 0;
+    for (const QvListColumn& column : columns) {
+        setCellText(0, index, column.header);
+        setColumnWidth(index++, column.width);
+    }
+}
+
+void QvListGrid::setRowTexts(int row, std::initializer_list<std::wstring> texts) {
+    int column = 0;
+    for (const std::wstring& text : texts)
+        setCellText(row, column++, text);
+}
+
+void QvListGrid::centreRow(int row) {
+    for (int column = 0; column < columnCount(); ++column)
+        cell(row, column).format = Qt::AlignCenter;
+}
+
+void QvListGrid::resizeEvent(QResizeEvent* event) {
+    // Every column has a grid line before it, and the last has one after it too.
+    int spare = viewport()->width() - columnCount() - 1;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (column != flexibleColumn_)
+            spare -= cellRect(0, column).width();
+    }
+    setColumnWidth(flexibleColumn_, std::max(spare, kMinFlexibleWidth));
+    LwGridCtl::resizeEvent(event);
+}

@@ -1,0 +1,38 @@
+#include "ui/working_folders.h"
+
+#include <QMessageBox>
+
+#include "foundation/paths.h"
+#include "ui/dialogs/config_dialog.h"
+#include "workflow/apply_config.h"
+
+namespace {
+
+bool makeFolder(QWidget& parent, const std::wstring& folder, const char* complaint) {
+    if (! folder.empty() && lwCreateDirectories(folder))
+        return true;
+    QMessageBox::critical(&parent, "错误", complaint);
+    return false;
+}
+
+}  // namespace
+
+bool qvMakeWorkingFolders(QWidget& parent, const QvConfig& config) {
+    return makeFolder(parent, config.scanFolder, "扫描保存目录无法读写，请重新设置") &&
+           makeFolder(parent, config.paperFolder, "试卷保存目录无法读写，请重新设置");
+}
+
+bool qvEnsureWorkingFolders(QWidget& parent) {
+    return qvMakeWorkingFolders(parent, qvConfig.get()) || qvEditOptions(parent);
+}
+
+bool qvEditOptions(QWidget& parent) {
+    QvConfig config = qvConfig.get();
+    if (! qvShowConfigDialog(parent, config))
+        return false;
+    // Start-up may have learnt the school's name while the dialog was open.
+    config.schoolName = qvConfig.get().schoolName;
+    if (qvApplyConfig(config))
+        qvConfig.get().save();
+    return true;
+}

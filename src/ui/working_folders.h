@@ -1,0 +1,15 @@
+// Makes sure that the folders for scans and for papers exist.
+#pragma once
+
+#include "settings/config.h"
+
+class QWidget;
+
+// False, once the operator has been told, when one of the two cannot be made.
+bool qvMakeWorkingFolders(QWidget& parent, const QvConfig& config);
+
+// At start-up. False when one cannot be made and the operator does not choose another.
+bool qvEnsureWorkingFolders(QWidget& parent);
+
+// Lets the operator edit the settings, then applies and saves them. False when they cancel.
+bool qvEditOptions(QWidget& parent);
