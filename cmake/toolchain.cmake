@@ -24,7 +24,7 @@ endif()
 
 # GCC 12 reports these inside the standard library's strings and vectors once they are inlined.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-restrict $<$<BOOL:${KARVO_SANITIZERS}>:-Wno-maybe-uninitialized>)
+    add_compile_options(-Wno-restrict $<$<CONFIG:Checked>:-Wno-maybe-uninitialized>)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)

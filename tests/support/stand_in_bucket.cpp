@@ -1,5 +1,6 @@
 #include "support/stand_in_bucket.h"
 
+#include <opencv2/imgcodecs.hpp>
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -65,6 +66,19 @@ void addContents(pugi::xml_node listing, const std::string& key, const std::stri
     addText(owner, "DisplayName", "school");
 }
 
+// The pages of a model paper are fetched as crops of its one stored image.
+HttpReply cropped(const std::string& bytes, const std::string& process) {
+    const auto number = [&](const char* name) { return lwLeadingInt(process.substr(process.find(name) + 3)); };
+    const std::vector<uchar> stored(bytes.begin(), bytes.end());
+    const cv::Mat image = stored.empty() ? cv::Mat() : cv::imdecode(stored, cv::IMREAD_COLOR);
+    const cv::Rect area =
+        cv::Rect(number(",x_"), number(",y_"), number(",w_"), number(",h_")) & cv::Rect({}, image.size());
+    std::vector<uchar> jpeg;
+    if (area.empty() || ! cv::imencode(".jpg", image(area), jpeg))
+        return refusal(400, "InvalidArgument");
+    return {200, "image/jpeg", {jpeg.begin(), jpeg.end()}};
+}
+
 }  // namespace
 
 StandInBucket::StandInBucket(LoopbackServer::Security security)
@@ -118,7 +132,11 @@ HttpReply StandInBucket::answer(const HttpRequest& request) {
     if (! readsObject)
         return request.method == "PUT" ? store(request) : list(request);
     const std::optional<std::string> bytes = object(request.path.substr(1));
-    return bytes ? HttpReply{200, lwOssContentType(request.path), *bytes} : refusal(404, "NoSuchKey");
+    if (! bytes)
+        return refusal(404, "NoSuchKey");
+    if (request.query.contains("x-oss-process"))
+        return cropped(*bytes, request.query.at("x-oss-process"));
+    return {200, lwOssContentType(request.path), *bytes};
 }
 
 HttpReply StandInBucket::store(const HttpRequest& request) {

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/features/brief.h"
+#include "imaging/features/surf.h"
+#include "imaging/image_helpers.h"
+
+namespace {
+
+constexpr int kSide = 500;
+
+// Letters of many sizes, strewn so that no two places look alike.
+cv::Mat strewnPrint() {
+    cv::Mat page(kSide, kSide, CV_8UC1, cv::Scalar(235));
+    cv::RNG random(1);
+    for (int i = 0; i < 160; ++i) {
+        const cv::Point at{random.uniform(110, 370), random.uniform(130, 390)};
+        cv::putText(page, {static_cast<char>('A' + i % 26)}, at, cv::FONT_HERSHEY_SIMPLEX, 0.4 + 0.1 * (i % 6), 20,
+                    1 + i % 2, cv::LINE_AA);
+    }
+    cv::GaussianBlur(page, page, {}, 0.5);
+    return page;
+}
+
+struct Distortion {
+    double degrees;
+    double scale;
+    double noise;
+
+    cv::Mat map() const { return cv::getRotationMatrix2D({kSide / 2.0F + 9, kSide / 2.0F}, degrees, scale); }
+
+    cv::Mat apply(const cv::Mat& page) const {
+        cv::Mat result;
+        cv::warpAffine(page, result, map(), page.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::Mat1s grain(page.size());
+        cv::RNG(2).fill(grain, cv::RNG::NORMAL, 0, noise);
+        cv::add(result, grain, result, cv::noArray(), CV_8UC1);
+        return result;
+    }
+};
+
+struct Features {
+    std::vector<cv::KeyPoint> points;
+    cv::Mat descriptors;
+};
+
+Features surfOf(const cv::Mat& page) {
+    const LwcvIntegralImage image(page);
+    Features features{lwcvSurfDetect(image, 2000)};
+    features.descriptors = lwcvSurfDescribe(image, features.points);
+    return features;
+}
+
+Features briefOf(const cv::Mat& page) {
+    Features features;
+    cv::FAST(page, features.points, 90);
+    features.descriptors = lwcvBriefDescribe(page, features.points);
+    return features;
+}
+
+// Of all the page's points, the share whose best match is close enough and right, and close enough but wrong.
+std::pair<double, double> matchRates(Features (*describe)(const cv::Mat&), int norm, double limit,
+                                     Distortion distortion) {
+    const cv::Mat page = strewnPrint();
+    const Features before = describe(page);
+    const Features after = describe(distortion.apply(page));
+    std::vector<cv::DMatch> matches;
+    cv::BFMatcher(norm).match(before.descriptors, after.descriptors, matches);
+    std::erase_if(matches, [&](const cv::DMatch& match) { return match.distance >= limit; });
+    const double right = std::ranges::count_if(matches, [&](const cv::DMatch& match) {
+        const cv::Point2f expected = lwcvTransformPoint(distortion.map(), before.points[match.queryIdx].pt);
+        return cv::norm(expected - after.points[match.trainIdx].pt) < 3;
+    });
+    return {right / before.points.size(), (matches.size() - right) / before.points.size()};
+}
+
+TEST(Surf, MatchesTheSamePointsWhenTurnedScaledAndNoisy) {
+    const std::pair<Distortion, double> cases[] = {{{0, 1, 8}, 0.8},   {{90, 1, 0}, 0.8},   {{183, 1.03, 4}, 0.5},
+                                                   {{30, 1, 0}, 0.25}, {{0, 1.4, 0}, 0.25}, {{5, 0.8, 4}, 0.2}};
+    for (const auto& [distortion, least] : cases) {
+        const auto [right, wrong] = matchRates(surfOf, cv::NORM_L2, 0.35, distortion);
+        EXPECT_GT(right, least) << distortion.degrees << " degrees, scale " << distortion.scale;
+        EXPECT_LT(wrong, right / 4) << distortion.degrees << " degrees, scale " << distortion.scale;
+    }
+}
+
+// The matcher's thresholds are in these units.
+TEST(Surf, FindsABlobAtItsCentreWithAResponseInSquaredGreyLevels) {
+    cv::Mat page(120, 120, CV_8UC1, cv::Scalar(200));
+    page(cv::Rect(56, 46, 9, 9)) = 100;
+    const Features features = surfOf(page);
+    ASSERT_FALSE(features.points.empty());
+    EXPECT_LT(cv::norm(features.points[0].pt - cv::Point2f(60, 50)), 0.1);
+    const double curvature = 2 * (100 - 40);  // the blob fills the middle lobe of 5 x 9, and 2/5 of each outer one
+    EXPECT_NEAR(features.points[0].response, curvature * curvature, 1);
+    EXPECT_NEAR(cv::norm(features.descriptors.row(0)), 1, 1e-5);
+}
+
+TEST(Brief, MatchesTheSamePointsOnlyWhileTheyStayUpright) {
+    for (const Distortion distortion : {Distortion{0, 1, 8}, Distortion{2, 1.02, 3}}) {
+        const auto [right, wrong] = matchRates(briefOf, cv::NORM_HAMMING, 28, distortion);
+        EXPECT_GT(right, 0.4) << distortion.degrees;
+        EXPECT_LT(wrong, right / 4) << distortion.degrees;
+    }
+    EXPECT_LT(matchRates(briefOf, cv::NORM_HAMMING, 28, {180, 1, 0}).first, 0.01);
+}
+
+TEST(Brief, DropsPointsWhosePatchLeavesTheImage) {
+    std::vector<cv::KeyPoint> points{{27, 50, 7}, {28, 28, 7}, {71, 71, 7}, {50, 72, 7}};
+    EXPECT_EQ(lwcvBriefDescribe(cv::Mat::zeros(100, 100, CV_8UC1), points).size(), cv::Size(kBriefBytes, 2));
+    EXPECT_EQ(points.front().pt, cv::Point2f(28, 28));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "imaging/image_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uchar> pixelsOf(const cv::Mat& image) {
+    return image.clone().reshape(1, 1);
+}
+
+TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
+    // Of 100 pixels, `inkCount` are ink, one is a probe and the rest paper.
+    const struct {
+        const char* name;
+        int ink, inkCount, paper, probe, stretchedProbe;
+    } cases[] = {
+        {"the darkest 2 % set the black", 40, 3, 211, 125, 128},
+        {"with less ink, its commonest level does", 50, 2, 221, 135, 128},
+        {"a pale scan keeps its black", 100, 30, 171, 50, 0},
+        {"paper too close to the ink is no peak", 20, 5, 60, 30, 32},
+    };
+    for (const auto& c : cases) {
+        cv::Mat1b image(10, 10, static_cast<uchar>(c.paper));
+        std::fill_n(image.begin(), c.inkCount, c.ink);
+        image(9, 9) = static_cast<uchar>(c.probe);
+        lwcvStretchContrast(image, image, kDarkPixelRatio);
+        EXPECT_NEAR(image(9, 9), c.stretchedProbe, 1) << c.name;
+    }
+}
+
+TEST(ImageHelpers, CropTurnsARectangleUprightAndReportsTheMap) {
+    cv::Mat1b image(100, 100, uchar{0});
+    image(cv::Rect(60, 40, 20, 10)) = 200;  // top left, for a reader whose head leans to the right
+    cv::Mat1b cut;
+    cv::Mat transform;
+    lwcvCropRotatedRect(image, {{60, 80}, cv::Size2f(80, 40), 90}, cut, {40, 20}, kPaperWhite, &transform);
+    EXPECT_EQ(cut(5, 2), 200);
+    EXPECT_EQ(cut(15, 2), 0);
+    EXPECT_EQ(cut(5, 35), 255) << "beyond the image";
+    EXPECT_LT(cv::norm(lwcvTransformPoint(transform, {80, 40})), 1e-3);
+}
+
+TEST(ImageHelpers, CropLosesNoInkOfAFinerScanAndStaysInPlace) {
+    for (const int factor : {2, 3}) {
+        cv::Mat1b hatched(300, 300, uchar{255});
+        for (int y = 1; y < hatched.rows; y += factor)
+            hatched.row(y) = 0;
+        hatched(cv::Rect(150, 0, 150, 300)) = 0;
+        cv::Mat1b cut;
+        lwcvCropRotatedRect(hatched, {{149.5, 150}, cv::Size2f(40, 40) * static_cast<float>(factor), 0}, cut, {40, 40},
+                            kPaperWhite);
+        const double gray = 255.0 * (factor - 1) / factor;
+        EXPECT_NEAR(cut(20, 10), gray, 1) << factor;
+        EXPECT_NEAR(cv::sum(cut.row(20))[0] / gray, 20.5, 0.1) << "the edge lies in the middle of pixel 20";
+    }
+}
+
+TEST(ImageHelpers, BlendsInPlaceByAlpha) {
+    cv::Mat back(1, 3, CV_8UC3, cv::Scalar(10, 20, 30));
+    const cv::Mat fore =
+        (cv::Mat4b(1, 3) << cv::Vec4b(9, 9, 9, 0), cv::Vec4b(1, 2, 3, 255), cv::Vec4b(255, 0, 30, 128));
+    lwcvAlphaBlend(back, back, 1, fore);
+    EXPECT_EQ(pixelsOf(back), (std::vector<uchar>{10, 20, 30, 1, 2, 3, 133, 10, 30}));
+}
+
+TEST(ImageHelpers, ReportsWhatItCannotUse) {
+    cv::Mat gray;
+    EXPECT_FALSE(lwcvToGray(cv::Mat(2, 2, CV_16UC1), gray));
+    ASSERT_TRUE(lwcvToGray(cv::Mat::zeros(5, 7, CV_8UC4), gray));
+    cv::Rect bounds;
+    EXPECT_FALSE(lwcvNonZeroBoundingRect(gray, bounds));
+    gray.at<uchar>(4, 2) = 1;
+    EXPECT_TRUE(lwcvNonZeroBoundingRect(gray, bounds));
+    EXPECT_EQ(bounds, cv::Rect(2, 4, 1, 1));
+}
+
+}  // namespace

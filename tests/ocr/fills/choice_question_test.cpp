@@ -1,0 +1,133 @@
+#include "ocr/questions/choice_question.h"
+
+#include <gmock/gmock.h>
+
+#include "ocr/grids/rects.h"
+#include "support/drawn_page.h"
+
+namespace {
+
+using Questions = std::vector<QvQuestionInfo>;
+using testing::ElementsAre;
+
+const cv::Size kOption(21, 11);
+const cv::Point kAcross(27, 0);
+const cv::Point kDown(0, 16);
+
+// Two columns of three questions in the upper band, three upright questions in the lower.
+struct ChoiceArea : DrawnPage {
+    const cv::Rect area{50, 300, 400, 200};
+    std::vector<std::vector<cv::Rect>> options;
+
+    ChoiceArea() {
+        frame(area, 3);
+        fill({area.x, 385, area.width, 3}, 0);
+        const std::pair<std::string, std::string> rows[] = {{"ABCD", "B"},    {"ABCD", "AC"}, {"ABCD", ""},
+                                                            {"ABCD", "ABCD"}, {"ABCDE", "E"}, {"TF", "F"}};
+        for (int i = 0; const auto& [labels, filled] : rows) {
+            const cv::Point first(95 + i / 3 * 190, 315 + i % 3 * 22);
+            text(std::to_string(++i + 10), first + cv::Point(-20, 9));
+            options.push_back(boxes({first, kOption}, kAcross, labels, filled));
+        }
+        for (int x = 66; const char* filled : {"D", "A", "BC"}) {
+            text("20", {x + 3, 405});
+            options.push_back(boxes({{x, 412}, kOption}, kDown, "ABCD", filled));
+            x += 30;
+        }
+    }
+
+    QvQuestionInfo modelQuestion(int index, cv::Point shift) const {
+        QvQuestionInfo question;
+        question.itemText = textsOf("ABCD");
+        for (const cv::Rect& option : options[index])
+            question.itemPos.push_back(option + shift);
+        return question;
+    }
+
+    void expectAt(const QvQuestionInfo& question, std::size_t index) const {
+        ASSERT_EQ(question.itemPos.size(), options[index].size()) << index;
+        for (std::size_t i = 0; i < question.itemPos.size(); ++i)
+            EXPECT_TRUE(qvIsSimilarRect(question.itemPos[i], options[index][i], {2, 2, 2, 2}))
+                << question.itemPos[i] << " for " << options[index][i];
+    }
+};
+
+std::vector<std::wstring> answersOf(const Questions& questions) {
+    std::vector<std::wstring> answers;
+    for (const QvQuestionInfo& question : questions)
+        answers.push_back(question.answer + (question.unsure || question.locationDoubt ? L"?" : L""));
+    return answers;
+}
+
+Questions findAndRead(const ChoiceArea& page, const QvDiscernParams& params) {
+    Questions questions;
+    EXPECT_TRUE(qvFindChoiceQuestions(questions, page.gray, page.area, params));
+    qvChoiceQuestionsDiscern(questions, page.gray);
+    return questions;
+}
+
+TEST(ChoiceQuestions, AreFoundInReadingOrderInBothDirections) {
+    const ChoiceArea page;
+    const Questions questions = findAndRead(page, {});
+    ASSERT_THAT(answersOf(questions), ElementsAre(L"B", L"AC", L"", L"ABCD", L"E", L"F", L"D", L"A", L"BC"));
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        page.expectAt(questions[i], i);
+}
+
+TEST(ChoiceQuestions, FollowTheSettings) {
+    const ChoiceArea page;
+    const Questions rows = findAndRead(
+        page, {.choiceOrientation = QV_CHOICE_ORIENTATION_HORIZONTAL, .choiceTextType = QV_CHOICE_TEXT_LETTERS});
+    ASSERT_GE(rows.size(), 6U);
+    EXPECT_EQ(rows[5].answer, L"B");
+    for (const QvQuestionInfo& question : rows)
+        EXPECT_EQ(question.itemPos[0].y, question.itemPos[1].y);
+    const Questions columns = findAndRead(page, {.choiceOrientation = QV_CHOICE_ORIENTATION_VERTICAL});
+    EXPECT_THAT(answersOf(columns), ElementsAre(L"D", L"A", L"BC"));
+}
+
+TEST(ChoiceQuestions, AFaintMarkIsUnsure) {
+    ChoiceArea page;
+    page.fill(page.options[2][3], 195);
+    EXPECT_TRUE(findAndRead(page, {}).at(2).unsure);
+}
+
+TEST(ChoiceQuestions, AreFoundAgainNearTheModelsPosition) {
+    const ChoiceArea page;
+    for (const int index : {1, 7}) {
+        QvQuestionInfo question = page.modelQuestion(index, {4, -3});
+        ASSERT_TRUE(qvRelocateChoiceQuestion(question, page.gray));
+        page.expectAt(question, index);
+        EXPECT_FALSE(question.locationDoubt);
+    }
+    QvQuestionInfo onBlankPaper = page.modelQuestion(0, {0, 400});
+    qvRelocateChoiceQuestion(onBlankPaper, page.gray);
+    EXPECT_TRUE(onBlankPaper.locationDoubt);
+
+    QvQuestionInfo offThePage = page.modelQuestion(0, {700, 0});
+    offThePage.locationDoubt = false;
+    EXPECT_FALSE(qvRelocateChoiceQuestion(offThePage, page.gray));
+    EXPECT_TRUE(offThePage.locationDoubt);
+}
+
+TEST(ChoiceQuestions, AreFoundInADrawnRectangleAndNumberedOn) {
+    const ChoiceArea page;
+    Questions questions;
+    const auto add = [&](const cv::Rect& rect, QV_BLOCK_ORDER order, int count) {
+        return qvAddChoiceQuestions(questions, page.gray, rect, order, count, textsOf("ABCD"),
+                                    QV_QUESTION_MULTIPLE_CHOICE);
+    };
+    ASSERT_TRUE(add({92, 311, 110, 62}, QV_BLOCK_ORDER_ROWS, 3));
+    ASSERT_TRUE(add({62, 409, 90, 66}, QV_BLOCK_ORDER_COLUMNS, 3));
+    EXPECT_FALSE(add({92, 311, 110, 62}, QV_BLOCK_ORDER_ROWS, 30));
+    ASSERT_THAT(answersOf(questions), ElementsAre(L"B", L"AC", L"", L"D", L"A", L"BC"));
+    EXPECT_EQ(std::tie(questions[5].autoNo, questions[5].questionNo, questions[5].type),
+              std::tuple(6, L"6", QV_QUESTION_MULTIPLE_CHOICE));
+
+    // The operator's rectangle takes in the question's number.
+    ASSERT_TRUE(qvLocateChoiceQuestion(questions[0], page.gray, {72, 334, 130, 17}, true));
+    page.expectAt(questions[0], 1);
+    EXPECT_EQ(questions[0].answer, L"AC");
+}
+
+}  // namespace

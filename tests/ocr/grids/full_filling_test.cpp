@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include "ocr/grids/block_edges.h"
+#include "ocr/grids/full_filling_block_find.h"
+#include "ocr/grids/full_filling_probability.h"
+#include "ocr/grids/grid_search.h"
+#include "support/drawn_page.h"
+
+namespace {
+
+TEST(FilledBlocks, BothSearchesFindTheGridEitherWayRound) {
+    DrawnPage page;
+    for (int row = 0; row < 3; ++row)
+        page.boxes({100, 50 + row * 18, 20, 12}, {26, 0}, "ABCDE", "BD");
+    const QvBlocksSearchAxis x{{90, 110}, {210, 230}, {110, 140}, {18, 22}, {5, 5}, {4, 8}};
+    const QvBlocksSearchAxis y{{45, 55}, {90, 105}, {40, 55}, {10, 14}, {3, 3}, {4, 8}};
+    for (const auto find : {qvFullFillingBlockFind, qvFullFillingBlockFind2}) {
+        for (const bool turned : {false, true}) {
+            QvBlocksParam grid;
+            ASSERT_TRUE(turned ? find(grid, page.gray.t(), {y, x}) : find(grid, page.gray, {x, y}));
+            if (turned)
+                std::swap(grid.x, grid.y);
+            EXPECT_THAT((std::vector{grid.x.start, grid.x.end, grid.y.start, grid.y.end}),
+                        testing::Pointwise(testing::DoubleNear(1), {100, 223, 50, 97}));
+            EXPECT_GT(qvBlocksQuality(grid), 0.5);
+        }
+        QvBlocksParam grid;
+        EXPECT_FALSE(find(grid, page.gray(cv::Rect(0, 0, 150, 200)), {x, y}));
+    }
+}
+
+double bestContrastOfEveryRow(const cv::Mat& image, const QvBlocksSearchParam& param) {
+    const QvBlockEdges edges(image, {9, 7});
+    double best = 0;
+    for (int width = param.x.itemSize.minVal; width <= param.x.itemSize.maxVal; ++width) {
+        const cv::Mat1f map = edges.scoreMap({width, 7});
+        for (const QvBlockSpacing& spacing : qvBlockSpacings(param.x, width, image.cols - 2)) {
+            for (int start = spacing.first.start; start <= spacing.lastStart; ++start) {
+                for (int y = 0; y < map.rows; ++y) {
+                    const QvBlocksAxis row = spacing.at(start);
+                    const double sum = map(y, start) + map(y, row.itemStart(1)) + map(y, row.itemStart(2));
+                    best = std::max(best, sum / 3 + param.x.start.preference(start) + param.x.gap.preference(row.gap) +
+                                              param.y.start.preference(y));
+                }
+            }
+        }
+    }
+    return best;
+}
+
+TEST(FilledBlocks, SkippingHopelessSpacingsNeverLosesTheBest) {
+    const QvBlocksSearchParam param{{{0, 30, 10, -0.05}, {0, 79}, {20, 60}, {7, 11}, {3, 3}, {2, 9, 4, -0.5}},
+                                    {{0, 20, 5, -0.1}, {0, 19}, {7, 7}, {7, 7}, {1, 1}}};
+    cv::RNG random(1);
+    for (int trial = 0; trial < 30; ++trial) {
+        cv::Mat noise(20, 80, CV_8UC1);
+        random.fill(noise, cv::RNG::UNIFORM, 0, 256);
+        QvBlocksParam grid;
+        ASSERT_TRUE(qvSearchFilledBlockGrid(grid, noise, param));
+        EXPECT_NEAR(grid.x.score, qvContrastToScore(bestContrastOfEveryRow(noise, param)), 1e-6);
+    }
+}
+
+TEST(FillProbability, FallsWithBrightness) {
+    const std::pair<double, double> cases[] = {{-1, 1},     {16, 0.975}, {64, 0.75},   {112, 0.525}, {128, 0.5},
+                                               {160, 0.45}, {192, 0.25}, {240, 0.025}, {256, 0}};
+    for (const auto& [gray, probability] : cases)
+        EXPECT_NEAR(qvFullFillingProbability(gray), probability, 1e-9) << gray;
+}
+
+TEST(FillProbability, OptionsAreJudgedAgainstEachOther) {
+    const std::pair<std::vector<int>, std::vector<double>> cases[] = {
+        {{50, 200, 210, 205}, {1, 0, 0, 0}},
+        {{200, 205, 210, 215}, {0.375, 0.344, 0.313, 0.281}},
+        {{40, 45, 50}, {1, 1, 0.986}},
+        {{100, 100}, {0.758, 0.758}},
+        {{90, 150, 95, 160}, {0.713, 0.320, 0.680, 0.255}},
+        {{64}, {0.75}},
+    };
+    for (const auto& [grays, expected] : cases) {
+        DrawnPage page;
+        std::vector<cv::Rect> options;
+        for (const int gray : grays)
+            page.fill(options.emplace_back(30 * static_cast<int>(options.size()), 10, 20, 10), gray);
+        std::vector<double> probabilities;
+        ASSERT_TRUE(qvChoiceItemProbabilities1(probabilities, page.gray, options));
+        EXPECT_THAT(probabilities, testing::Pointwise(testing::DoubleNear(0.001), expected));
+    }
+}
+
+TEST(FillProbability, ADigitNeedsAClearLead) {
+    const std::tuple<double, double, std::wstring, double> cases[] = {{0.9, 0.1, L"5", 1},
+                                                                      {0.6, 0.5, L"5", 0.2},
+                                                                      {0.55, 0.54, L"?", 0.022},
+                                                                      {0.9, 0.9, L"?", 0},
+                                                                      {0.1, 0.1, L"?", 0}};
+    for (const auto& [five, seven, digit, expectedConfidence] : cases) {
+        std::vector<double> values(20, 0.1);
+        values[3] = 0.9;
+        values[15] = five;
+        values[17] = seven;
+        std::wstring text;
+        double confidence = 0;
+        bool unsure = false;
+        qvFillValuesToDigits(text, confidence, unsure, values.data(), 2);
+        EXPECT_EQ(text, L"3" + digit);
+        EXPECT_NEAR(confidence, expectedConfidence, 0.001);
+        EXPECT_EQ(unsure, expectedConfidence < 0.5);
+    }
+}
+
+}  // namespace

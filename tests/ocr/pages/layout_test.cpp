@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/image_helpers.h"
+#include "ocr/pages/page_transform.h"
+#include "ocr/pages/pages_join.h"
+#include "ocr/pages/pages_layout.h"
+
+namespace {
+
+constexpr auto kAuto = QV_PAGE_LAYOUT_AUTO;
+constexpr auto kSingle = QV_PAGE_LAYOUT_SINGLE;
+constexpr auto kTopBottom = QV_PAGE_LAYOUT_TOP_BOTTOM;
+constexpr auto kLeftRight = QV_PAGE_LAYOUT_LEFT_RIGHT;
+
+TEST(PageLayout, IsGuessedFromTheSize) {
+    const struct {
+        cv::Size size;
+        QvLayoutCandidate configured;
+        std::vector<QvLayoutCandidate> expected;
+    } cases[] = {
+        {{1654, 2339}, {kAuto, 0}, {{kSingle, 200}, {kTopBottom, 100}}},
+        {{3307, 2339}, {kAuto, 0}, {{kSingle, 200}, {kLeftRight, 200}, {kSingle, 300}}},
+        {{827, 2338}, {kAuto, 0}, {{kTopBottom, 100}}},
+        {{1400, 1000}, {kAuto, 0}, {{kSingle, 100}}},
+        {{1654, 2339}, {kLeftRight, 150}, {{kLeftRight, 150}}},
+        {{1654, 2339}, {QV_PAGE_LAYOUT_FOLDED, 200}, {{kTopBottom, 200}}},
+        {{300, 1400}, {kAuto, 0}, {{kSingle, 200}, {kTopBottom, 100}}},
+        {{300, 3001}, {kAuto, 0}, {{kTopBottom, 200}}},
+        {{300, 2800}, {kLeftRight, 0}, {{kLeftRight, 100}}},
+        {{300, 4300}, {kAuto, 300}, {{kTopBottom, 300}}},
+    };
+    for (const auto& [size, configured, expected] : cases)
+        EXPECT_EQ(qvGetPageLayouts(cv::Mat(size, CV_8UC1), configured.layout, configured.dpi, false), expected) << size;
+}
+
+// Twenty true pairs, and twelve more trusted ones that agree among themselves on a place one row lower.
+std::vector<QvPointPair> pairsFor(const cv::RotatedRect& truth, cv::Size page) {
+    cv::Mat toScan;
+    cv::invertAffineTransform(lwcvUprightTransform(truth, page), toScan);
+    cv::RNG random(3);
+    std::vector<QvPointPair> pairs;
+    for (int i = 0; i < 32; ++i) {
+        const cv::Point2f src(cv::Point{random.uniform(0, page.width), random.uniform(0, page.height)});
+        const bool slipped = i < 12;
+        pairs.push_back({src, lwcvTransformPoint(toScan, src + cv::Point2f(0, slipped ? 24 : 0)), slipped ? 1 : 0.75});
+    }
+    return pairs;
+}
+
+TEST(PageTransform, TakesTheBestSupportedPlaceThatAPageCanHave) {
+    const cv::Size page(800, 1100);
+    const cv::Size2f larger(880, 1210);
+    const struct {
+        const char* name;
+        cv::RotatedRect truth;
+        std::vector<cv::RotatedRect> existing;
+        bool found;
+    } cases[] = {
+        {"skewed", {{700, 750}, larger, 9}, {}, true},
+        {"sideways", {{750, 700}, larger, -92}, {}, true},
+        {"beside another", {{1400, 750}, larger, 178}, {{{500, 750}, larger, 0}}, true},
+        {"too skewed", {{900, 750}, larger, 20}, {}, false},
+        {"too small", {{700, 750}, larger * 0.3F, 0}, {}, false},
+        {"off the scan", {{300, 750}, larger, 0}, {}, false},
+        {"off both edges", {{-1000, -1400}, larger, 0}, {}, false},
+        {"on another", {{1200, 750}, larger, 0}, {{{500, 750}, larger, 0}}, false},
+    };
+    for (const auto& [name, truth, existing, found] : cases) {
+        const QvPageEstimate estimate =
+            qvEstimatePageTransform(pairsFor(truth, page), page, {2000, 1500}, existing, 0.9);
+        ASSERT_EQ(estimate.evaluation > 0, found) << name;
+        if (! found)
+            continue;
+        EXPECT_EQ(estimate.matches, 20) << name;
+        EXPECT_NEAR(estimate.evaluation, 15, 0.01) << name;
+        EXPECT_LT(cv::norm(estimate.position.center - truth.center), 0.1) << name;
+        EXPECT_NEAR(estimate.position.size.height, truth.size.height, 0.1) << name;
+        EXPECT_NEAR(estimate.position.angle, truth.angle, 0.01) << name;
+    }
+}
+
+QvPaperInfo paperWithPages(const std::vector<cv::Size2f>& sizes) {
+    QvPaperInfo paper;
+    paper.dpi = 100;
+    for (const cv::Size2f size : sizes)
+        paper.pages.push_back({.position = {{500, 600}, size, 0}, .kind = kQvLocatedPageKind});
+    return paper;
+}
+
+TEST(PageJoin, HoldsThePagesAgainstTheModel) {
+    QvPaperInfo model = paperWithPages({{800, 1000}, {800, 1000}});
+    model.pagePos = {{0, 0, 800, 1000}, {800, 0, 800, 1000}};
+    const struct {
+        std::vector<cv::Size2f> pages;
+        QV_TASK_STATE state;
+        cv::Size joined;
+    } cases[] = {
+        {{{800, 1000}, {761, 951}}, QV_TASK_STATE_SUCCESS, {1600, 1000}},
+        {{{960, 1200}, {960, 1200}}, QV_TASK_STATE_SUCCESS, {1600, 1000}},
+        {{{800, 1000}}, QV_TASK_STATE_PAGE_COUNT_DIFFERS, {800, 1000}},
+        {{{800, 1000}, {961, 1200}}, QV_TASK_STATE_PAGE_SIZE_DIFFERS, {}},
+        {{{800, 1000}, {800, 890}}, QV_TASK_STATE_PAGE_ASPECT_DIFFERS, {1600, 1000}},
+        {{{800, 1000}, {752, 940}}, QV_TASK_STATE_PAGE_SCALES_DIFFER, {1600, 1000}},
+    };
+    const cv::Mat scan = cv::Mat::zeros(1200, 1000, CV_8UC3);
+    for (const auto& [pages, state, size] : cases) {
+        cv::Mat joined;
+        std::vector<cv::Rect> places;
+        EXPECT_EQ(qvJoinPages(joined, places, scan, paperWithPages(pages), &model), state) << pages.back();
+        EXPECT_EQ(joined.size(), size) << pages.back();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <opencv2/imgproc.hpp>
+
+#include <future>
+
+#include "expect_pages.h"
+#include "imaging/image_helpers.h"
+#include "ocr/identity/paper_number_box.h"
+#include "ocr/pages/pages_matcher.h"
+#include "ocr/pages/pages_quick_matcher.h"
+#include "ocr/test_paper_discern.h"
+#include "sheets/sheets.h"
+
+namespace {
+
+using sheets::Kind;
+
+// A school's own paper: no marks, light rulings, and row upon row that look alike.
+sheets::Design ownPaper(sheets::Format format = sheets::Format::A4) {
+    sheets::Design design{.format = format, .locatingMarks = false, .heavyFrames = false};
+    design.sections = {{Kind::ChoiceRows, 40}};
+    if (design.pages() == 2)
+        design.sections = {{Kind::ChoiceRows, 40}, {Kind::Written, 3}, {Kind::ChoiceColumns, 30}, {Kind::Written, 2}};
+    return design;
+}
+
+QvPaperInfo modelOf(const sheets::Design& design) {
+    const sheets::Sheet blank = sheets::makeJoined(design);
+    QvPaperInfo model = blank.truth;
+    std::vector<cv::Mat> pages;
+    for (const cv::Rect& place : model.pagePos)
+        pages.push_back(blank.image(place));
+    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
+    model.locateMethod = QV_LOCATE_BY_MATCHING;
+    return model;
+}
+
+sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, const sheets::Scanner& scanner) {
+    sheets::Answers answers = sheets::randomAnswers(design, seed);
+    answers.sloppy = false;
+    return sheets::make(design, answers, scanner);
+}
+
+QV_TASK_STATE read(const cv::Mat& scan, const QvPaperInfo& model, QvPaperInfo& paper,
+                   const QvDiscernParams& params = {}) {
+    cv::Mat joined;
+    return qvDiscernPaper(scan, joined, paper, params, QV_MARKING_MODE_TRACELESS, &model, true);
+}
+
+std::wstring choicesOf(const QvPaperInfo& paper) {
+    std::wstring text = qvStudentIdText(paper.studentId);
+    for (const QvQuestionInfo& question : paper.questions)
+        text += qvIsChoice(question.type) ? L' ' + question.answer : L"";
+    return text;
+}
+
+void expectRead(const sheets::Sheet& sheet, const QvPaperInfo& model) {
+    QvPaperInfo paper;
+    ASSERT_EQ(read(sheet.image, model, paper), QV_TASK_STATE_SUCCESS);
+    expectPagesAt(paper, sheet.truth, 4);
+    EXPECT_EQ(choicesOf(paper), choicesOf(sheet.truth));
+}
+
+TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
+    const sheets::Design design = ownPaper(sheets::Format::A4BothSides);
+    const QvPaperInfo batchModel = modelOf(design);
+    const QvPaperInfo freshModel = batchModel;
+    const sheets::Scanner scanners[] = {
+        {.skew = 0.5},
+        {.skew = -1, .backFirst = true, .noise = 3, .paperGray = 235},
+        {.quarterTurns = 2, .shift = {8, -8}},
+        {.skew = 1.5, .quarterTurns = 2, .backFirst = true, .blur = 0.4},
+    };
+    for (unsigned seed = 0; const sheets::Scanner& scanner : scanners) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, scanner);
+        expectRead(sheet, QvPaperInfo(freshModel));
+        expectRead(sheet, batchModel);
+    }
+    EXPECT_EQ(batchModel.modelPages.history.get().quickSuccesses, 3);
+}
+
+TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    const struct {
+        sheets::Scanner scanner;
+        int successes, failures;
+    } batch[] = {
+        {{.dpi = 200}, 0, 0},
+        {{.dpi = 200, .skew = -2, .shift = {0, 24}, .blur = 0.5, .noise = 6, .paperGray = 220}, 1, 0},
+        {{.dpi = 200, .scale = 0.97}, 1, 1},
+        {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 2, 1},
+        {{.quarterTurns = 1}, 2, 1},  // the last page would not lie on this scan: not tried, so not counted
+    };
+    for (unsigned seed = 0; const auto& [scanner, successes, failures] : batch) {
+        SCOPED_TRACE(seed);
+        expectRead(pupilsSheet(ownPaper(), seed++, scanner), model);
+        EXPECT_EQ(model.modelPages.history.get().quickSuccesses, successes);
+        EXPECT_EQ(model.modelPages.history.get().quickFailures, failures);
+    }
+}
+
+TEST(Matching, RefusesBlankAndForeignPages) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    const sheets::Sheet own = sheets::make(ownPaper());
+    qvQuickMatcherStartFrom(own.truth, model.modelPages);
+    const auto another = [](const std::vector<sheets::Section>& sections) {
+        sheets::Design design = ownPaper();
+        design.title = L"高一年级英语月考";
+        design.printedNumber = L"7391846";
+        design.sections = sections;
+        return pupilsSheet(design, 1, {}).image;
+    };
+    const cv::Mat scans[] = {
+        cv::Mat(own.image.size(), CV_8UC3, kPaperWhite),
+        another({{Kind::Written, 4}}),
+        another({{Kind::ChoiceColumns, 40}}),
+        another({{Kind::ChoiceRows, 12}, {Kind::Written, 3}}),
+    };
+    QvPaperInfo paper;
+    for (const cv::Mat& scan : scans)
+        EXPECT_NE(read(scan, QvPaperInfo(model), paper), QV_TASK_STATE_SUCCESS) << &scan - scans;
+
+    // Where even the bubbles coincide, only the paper number tells.
+    ASSERT_TRUE(qvPaperNumberBoxInit());
+    EXPECT_EQ(read(another({{Kind::ChoiceRows, 30, 6}}), model, paper, {.checkPaperId = QV_CHECK_AGAINST_MODEL}),
+              QV_TASK_STATE_PAPER_NUMBER_DIFFERS);
+    QvModelPages none;
+    EXPECT_FALSE(qvPageMatcherCheckModelPage(scans[0]));
+    EXPECT_FALSE(qvPageMatcherMakeModelPages(none, {own.image, scans[0]}));
+}
+
+TEST(Matching, AdaptsItsSpeedToTheScans) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    const cv::Mat crisp = sheets::make(ownPaper()).image;
+    const cv::Mat pale = crisp * 0.4 + cv::Scalar::all(150);
+    const auto levelAfter = [&](const cv::Mat& scan) {
+        QvPaperInfo paper;
+        EXPECT_EQ(qvFindPagesForMatcher(paper, scan, {}, model), QV_TASK_STATE_SUCCESS);
+        return model.modelPages.history.get().speedLevel;
+    };
+    EXPECT_EQ(levelAfter(pale), 2);
+    for (const int level : {2, 2, 2, 2, 3})  // after one slow-down it takes ten points, two for each excellent result
+        EXPECT_EQ(levelAfter(crisp), level);
+}
+
+TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    const sheets::Sheet sheet = sheets::make(ownPaper());
+    QvPaperInfo paper;
+    for (int i = 0; i < 20; ++i)
+        qvQuickMatcherRecordResult(sheet.truth, model, QV_TASK_STATE_PAGE_NOT_FOUND);
+    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model), QV_TASK_STATE_SUCCESS);
+    qvQuickMatcherRecordResult(sheet.truth, model, QV_TASK_STATE_PAGE_NOT_FOUND);
+    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model), QV_TASK_STATE_CANCELLED);
+}
+
+TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    std::vector<std::future<void>> workers;
+    for (unsigned seed = 0; seed < 8; ++seed) {
+        workers.push_back(std::async(std::launch::async, [&model, seed] {
+            const sheets::Sheet sheet =
+                pupilsSheet(ownPaper(), seed, {.skew = seed * 0.2, .scale = seed % 2 ? 1 : 0.98});
+            expectRead(sheet, model);
+            expectRead(sheet, QvPaperInfo(model));
+        }));
+    }
+    for (std::future<void>& worker : workers)
+        worker.get();
+}
+
+TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {
+    const QvPaperInfo model = modelOf(ownPaper());
+    const cv::Mat scan = pupilsSheet(ownPaper(), 1, {.skew = 1, .noise = 4}).image;
+    QvPaperInfo first;
+    QvPaperInfo second;
+    ASSERT_EQ(qvFindPagesForMatcher(first, scan, {}, model), QV_TASK_STATE_SUCCESS);
+    cv::theRNG().next();
+    ASSERT_EQ(qvFindPagesForMatcher(second, scan, {}, model), QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(first.pages[0].position.center, second.pages[0].position.center);
+}
+
+TEST(Matching, AnExceptionFromTheImageLibraryFailsOnlyTheSheet) {
+    const cv::Mat page = sheets::makeJoined(ownPaper()).image(cv::Rect(0, 0, 400, 300));
+    QvPaperInfo model;
+    ASSERT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, {page}));
+    qvPageMatcherSetPagePos(model, page.size(), {{{200, 150}, cv::Size2f(page.size()), 0}}, {page});
+    qvQuickMatcherStartFrom(model, model.modelPages);
+    const cv::Mat tooWideToWarp(300, 33000, CV_8UC1, kPaperWhite);
+    QvPaperInfo paper;
+    EXPECT_EQ(read(tooWideToWarp, model, paper), QV_TASK_STATE_RECOGNITION_ERROR);
+}
+
+}  // namespace

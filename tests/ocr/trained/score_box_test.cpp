@@ -1,0 +1,78 @@
+#include <opencv2/imgproc.hpp>
+
+#include "ocr/grids/rects.h"
+#include "sheets/sheets.h"
+#include "trained_readers.h"
+
+namespace {
+
+const cv::Rect kNearly(2, 2, 3, 3);
+
+TEST(ScoreText, GivesItsValue) {
+    const struct {
+        std::wstring text;
+        double value;
+        bool crossed = false;
+    } cases[] = {{L"", 0},       {L"+3_", 3.5},  {L"+__", 0.5}, {L"_12", 12}, {L"+1__5_", 15.5}, {L"_1_+5_", 15},
+                 {L"+-2", -2.5}, {L"_-__-4", 4}, {L"_2-", 2},   {L"_-0", 0},  {L"_1X", 1, true}};
+    for (const auto& [text, value, expectCrossed] : cases) {
+        bool crossed = ! expectCrossed;
+        const double parsed = qvParseScoreText(text, crossed);
+        EXPECT_EQ(parsed, value) << text;
+        EXPECT_EQ(std::signbit(parsed), value < 0) << text;
+        EXPECT_EQ(crossed, expectCrossed) << text;
+    }
+}
+
+TEST_F(TrainedReaders, ADrawnScoreBoxIsNumberedReadAndFoundAgain) {
+    const sheets::Sheet sheet =
+        sheets::makeJoined({.sections = {{sheets::Kind::Scored, 2}}}, {.questions = {L"6", L"4.5"}});
+    const cv::Mat gray = grayOf(sheet.image);
+    std::vector<QvQuestionInfo> questions;
+    EXPECT_FALSE(qvAddScoreBoxQuestion(questions, gray, {5000, 0, 60, 60}, {}, true, sheet.image));
+    for (const QvQuestionInfo& truth : sheet.truth.questions) {
+        ASSERT_TRUE(qvAddScoreBoxQuestion(questions, gray, qvGrowRect(truth.pos[0], 4), {}, true, sheet.image));
+        QvQuestionInfo question = questions.back();
+        EXPECT_EQ(question.questionNo, truth.questionNo);
+        EXPECT_EQ(question.score, truth.score);
+        EXPECT_FALSE(question.unsure || question.locationDoubt);
+
+        question.pos[0] += cv::Point(-8, 6);
+        ASSERT_TRUE(qvScoreBoxRelocate(question, gray));
+        EXPECT_TRUE(qvIsSimilarRect(question.pos[0], truth.pos[0], kNearly)) << question.pos[0] << truth.pos[0];
+    }
+}
+
+TEST_F(TrainedReaders, ACrossInAScoreBoxLowersItsConfidence) {
+    cv::Mat3b box(54, 50, {255, 255, 255});
+    cv::rectangle(box, cv::Rect(2, 2, 46, 50), {0, 0, 0}, 2);
+    cv::line(box, {12, 12}, {38, 42}, {40, 30, 210}, 1, cv::LINE_AA);
+    cv::line(box, {38, 12}, {12, 42}, {40, 30, 210}, 1, cv::LINE_AA);
+    QvQuestionInfo question = {.pos = {{0, 0, 50, 54}}};
+    ASSERT_TRUE(qvScoreBoxQuestionDiscern(question, box, QV_SCORE_BOX_SINGLE));
+    EXPECT_EQ(question.answer, L"_X_");
+    EXPECT_LE(question.confidence, 0.6);
+}
+
+TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
+    const cv::Mat3b page(100, 100, {255, 255, 255});
+    const struct {
+        cv::Rect box;
+        int type;
+        bool read;
+    } cases[] = {
+        {{81, 0, 100, 60}, QV_SCORE_BOX_SINGLE, true},
+        {{80, 0, 100, 60}, QV_SCORE_BOX_DOUBLE, true},
+        {{81, 0, 100, 60}, QV_SCORE_BOX_DOUBLE, false},
+        {{100, 0, 50, 50}, QV_SCORE_BOX_SINGLE, false},
+        {{50, 0, 50, 50}, 2, false},
+    };
+    for (const auto& [box, type, read] : cases) {
+        QvQuestionInfo question = {.pos = {box}, .answer = L"old", .unsure = false};
+        EXPECT_EQ(qvScoreBoxQuestionDiscern(question, page, type), read) << box;
+        EXPECT_EQ(question.pos[0].br().x, page.cols) << box;
+        EXPECT_EQ(question.answer.empty() && question.unsure, ! read) << box;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <opencv2/imgproc.hpp>
+
+#include "ui/editor/editor_fixture.h"
+
+namespace {
+
+// A white scan of 200 dpi with a black spot in the middle of the suggested frame.
+class PositionPage : public EditorFixture {
+protected:
+    void offer(float angle) {
+        if (! window)
+            openWindow();
+        cv::Mat scan(600, 800, CV_8UC3, cv::Scalar::all(255));
+        cv::circle(scan, {300, 200}, 10, cv::Scalar::all(0), cv::FILLED);
+        window->setWorkStep(QV_WORK_STEP_CALIBRATE_PAGES);
+        window->showManualPagePosition(scan, 200, {{300, 200}, {200, 120}, angle});
+        click("PageOriginalSizeButton");
+    }
+
+    cv::Point spot() const {
+        cv::Mat gray;
+        cv::cvtColor(pageView().image(), gray, cv::COLOR_BGR2GRAY);
+        return centreOf(cv::boundingRect(gray < 128));
+    }
+};
+
+TEST_F(PositionPage, AFrameDraggedOnTheTurnedScanIsKeptInTheScansPixels) {
+    const struct {
+        float angle;
+        cv::Point grab, move;  // on the shown image, the first from the frame's centre
+        cv::Point2f centre;
+        cv::Size2f size;
+    } cases[] = {{0, {0, 0}, {20, 10}, {340, 220}, {200, 120}},
+                 {90, {0, 0}, {20, 0}, {300, 240}, {200, 120}},
+                 {210, {50, 0}, {20, 0}, {282.7F, 190}, {240, 120}},
+                 {0, {-50, 0}, {150, 0}, {396, 200}, {8, 120}}};
+    for (const auto& [angle, grab, move, centre, size] : cases) {
+        offer(angle);
+        drag(pageView(), spot() + grab, spot() + grab + move);
+        const cv::RotatedRect frame = pageView().rotatedRect();
+        EXPECT_LT(cv::norm(frame.center - centre), 2.5) << frame.center;
+        EXPECT_NEAR(frame.size.width, size.width, 2);
+        EXPECT_EQ(frame.size.height, size.height);
+        EXPECT_EQ(frame.angle, angle);
+    }
+}
+
+TEST_F(PositionPage, AnglesAreShownWithinOneTurnAndZoomStopsAtItsLimits) {
+    const auto shown = [&] {
+        return std::pair(text("PageAngleLabel"), window->bind<QSlider>("PageAngleSlider")->value());
+    };
+    offer(370.2F);
+    EXPECT_EQ(shown(), std::pair(std::wstring(L"旋转角度: 10.2°"), 20));
+    EXPECT_EQ(pageView().rotatedRect().angle, 370.2F);
+    offer(0);
+    click("PageSubAngleButton");
+    EXPECT_EQ(shown(), std::pair(std::wstring(L"旋转角度: 359.5°"), 719));
+    click("PageRotate90Button");
+    EXPECT_EQ(pageView().rotatedRect().angle, 89.5F);
+
+    pageView().setZoom(1.9);
+    click("PageEnlargeButton");
+    EXPECT_EQ(pageView().zoom(), 2.0);
+    pageView().setZoom(0.105);
+    click("PageReduceButton");
+    EXPECT_EQ(pageView().zoom(), 0.1);
+}
+
+}  // namespace

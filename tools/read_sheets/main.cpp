@@ -1,0 +1,130 @@
+// Recognises image files with the real driver and prints a line of JSON for each.
+
+#include <opencv2/core/utility.hpp>
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "foundation/text.h"
+#include "ocr/image_file.h"
+#include "platform/memory.h"
+#include "read_sheets/model_paper.h"
+#include "read_sheets/sheet_reader.h"
+#include "workflow/page_framing.h"
+
+namespace {
+
+constexpr auto kUsage =
+    "usage: read_sheets --mode N [--threads N] [--model IMAGE [--frame CX,CY,W,H,ANGLE]... [--draw FILE]] IMAGE...\n"
+    "  --mode     0 by the paper number, 1 identity only, 2 marked, 3 unmarked, 4 error-registry form\n"
+    "  --model    a sheet that is recognised first and serves as the model paper\n"
+    "  --frame    a page of the model, in pixels of its image; once or twice, front first\n"
+    "  --draw     a JSON array of objects drawn on the model: type, rect, horizontal, number, options\n";
+
+constexpr int kMaxThreads = 64;
+constexpr float kMaxFramePixels = 30000;
+
+struct Options {
+    std::optional<QV_MARKING_MODE> mode;
+    int threads = 1;
+    std::string model;
+    std::vector<cv::RotatedRect> frames;
+    std::string drawing;
+    std::vector<std::wstring> files;
+};
+
+template <typename Number>
+Number numberBetween(Number low, Number high, const std::string& text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || *end != '\0' || ! (low <= value && value <= high))
+        throw std::invalid_argument("\"" + text + "\" is not a number that fits here");
+    return value;
+}
+
+cv::RotatedRect frameOf(const std::string& text) {
+    std::vector<float> numbers;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');)
+        numbers.push_back(numberBetween(-kMaxFramePixels, kMaxFramePixels, part));
+    if (numbers.size() != 5)
+        throw std::invalid_argument("a frame is five numbers");
+    return {{numbers[0], numbers[1]}, cv::Size2f(numbers[2], numbers[3]), numbers[4]};
+}
+
+void setOption(Options& options, const std::string& name, const std::string& value) {
+    if (name == "--mode")
+        options.mode = QV_MARKING_MODE(numberBetween<int>(0, QV_MARKING_MODE_ERROR_REGISTRY_FORM, value));
+    else if (name == "--threads")
+        options.threads = numberBetween(1, kMaxThreads, value);
+    else if (name == "--model")
+        options.model = value;
+    else if (name == "--frame")
+        options.frames.push_back(frameOf(value));
+    else if (name == "--draw")
+        options.drawing = value;
+    else
+        throw std::invalid_argument("unknown option " + name);
+}
+
+Options parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        const std::string& name = *argument;
+        if (! name.starts_with("--"))
+            options.files.push_back(lwFromNativePath(name));
+        else if (++argument != arguments.end())
+            setOption(options, name, *argument);
+        else
+            throw std::invalid_argument(name + " needs a value");
+    }
+    if (! options.mode || options.files.empty())
+        throw std::invalid_argument("a mode and at least one image are needed");
+    if (options.model.empty() && (! options.frames.empty() || ! options.drawing.empty()))
+        throw std::invalid_argument("--frame and --draw need --model");
+    if (options.frames.size() > kMaxFramedPages)
+        throw std::invalid_argument("a model has at most two frames");
+    return options;
+}
+
+std::vector<DrawnObject> loadDrawing(const std::string& path) {
+    if (path.empty())
+        return {};
+    std::ifstream file(path);
+    if (! file)
+        throw std::runtime_error(path + " cannot be read");
+    return parseDrawnObjects({std::istreambuf_iterator<char>(file), {}});
+}
+
+void run(const Options& options) {
+    // Sheets run side by side; threads within one would only compete with those.
+    cv::setNumThreads(0);
+    lwKeepFreedMemory();
+    if (! loadTrainedModels())
+        std::cerr << "read_sheets: trained models are missing; what they read stays empty and doubtful\n";
+    std::optional<QvPaperInfo> model;
+    if (! options.model.empty())
+        model = makeModelPaper(qvReadImageColor(options.model), options.frames, loadDrawing(options.drawing),
+                               *options.mode);
+    const SheetReader reader{*options.mode, model ? &*model : nullptr};
+    for (const SheetReading& reading : reader.readAll(options.files, options.threads))
+        std::cout << toJson(reading) << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run(parseOptions({argv + 1, argv + argc}));
+        return 0;
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "read_sheets: " << error.what() << '\n' << kUsage;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "read_sheets: " << error.what() << '\n';
+        return 1;
+    }
+}

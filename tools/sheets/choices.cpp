@@ -1,0 +1,65 @@
+#include "sheets/form.h"
+
+namespace sheets {
+namespace {
+
+constexpr double kPoints = 3;
+constexpr int kRowsPerBox = 5;
+constexpr int kRowPitch = 20;
+constexpr int kColumnPitch = 30;
+constexpr double kNumberClearance = 4;  // any closer to a row, and the number may be taken for an option
+const cv::Size kBubble(21, 11);
+const cv::Point kAcross(27, 0);
+const cv::Point kDown(0, 16);
+
+std::wstring_view heading(const Section& section) {
+    if (section.options == 2)
+        return L"判断题（正确的涂 T，错误的涂 F）";
+    return section.multiple ? L"多项选择题（有多个选项符合题意）" : L"单项选择题（只有一个选项符合题意）";
+}
+
+cv::Rect printBox(Form& form, int height) {
+    const cv::Rect box = form.flow.take(height);
+    form.canvas.frame(box, form.boxWeight());
+    return box;
+}
+
+// The question's number takes the place of one more bubble before the first.
+void printChoice(Form& form, const Section& section, cv::Point at, cv::Point step) {
+    const cv::Rect number(at, kBubble);
+    const cv::Point margin(1, 1);
+    const cv::Rect pos(at - margin, number.br() + step * section.options + margin);
+    QvQuestionInfo& question =
+        form.addQuestion(section.multiple ? QV_QUESTION_MULTIPLE_CHOICE : QV_QUESTION_SINGLE_CHOICE, pos, kPoints);
+    const cv::Point2d clearance(step == kAcross ? kNumberClearance : 0, 0);
+    form.canvas.text(question.questionNo, centerOf(number) - clearance, kQuestionNumber);
+    question.itemText = eachOf(section.labels());
+    question.itemPos = form.bubbles(number + step, step, section.labels(), question.answer);
+}
+
+}  // namespace
+
+// Numbered downwards, in groups of five.
+void printChoiceRows(Form& form, const Section& section) {
+    const int groupPitch = (section.options + 1) * kAcross.x + 20;
+    form.flow.startSection(heading(section));
+    for (int left = section.count; left > 0;) {
+        const cv::Rect box = printBox(form, std::min(left, kRowsPerBox) * kRowPitch + 20);
+        const int capacity = box.width / groupPitch * kRowsPerBox;
+        for (int i = 0; i < capacity && left > 0; ++i, --left) {
+            const cv::Point place(12 + i / kRowsPerBox * groupPitch, 14 + i % kRowsPerBox * kRowPitch);
+            printChoice(form, section, box.tl() + place, kAcross);
+        }
+    }
+}
+
+void printChoiceColumns(Form& form, const Section& section) {
+    form.flow.startSection(heading(section));
+    for (int left = section.count; left > 0;) {
+        const cv::Rect box = printBox(form, section.options * kDown.y + 36);
+        for (int x = box.x + 13; x + kColumnPitch < box.br().x && left > 0; x += kColumnPitch, --left)
+            printChoice(form, section, {x, box.y + 12}, kDown);
+    }
+}
+
+}  // namespace sheets

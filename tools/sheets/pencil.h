@@ -1,0 +1,28 @@
+// A pupil filling in printed bubbles.
+#pragma once
+
+#include <vector>
+
+#include "sheets/canvas.h"
+
+namespace sheets {
+
+class Pencil {
+public:
+    Pencil(Canvas& canvas, Dice dice, bool sloppy);
+
+    void fill(cv::Rect2d bubble);
+
+    // Fills the chosen bubbles of one question. A sloppy pupil may have tried another first and rubbed it out.
+    void choose(const std::vector<cv::Rect>& bubbles, const std::vector<size_t>& chosen);
+
+private:
+    void shade(cv::Rect2d area, int gray);
+
+    Canvas& canvas_;
+    Dice dice_;
+    bool sloppy_;
+    int usualGray_;
+};
+
+}  // namespace sheets

@@ -1,0 +1,123 @@
+"""The four models: what each learns from, how large it is and how it comes to doubt."""
+
+import cv2
+import numpy as np
+import torch
+
+import cells
+import network
+import printed
+import scores
+import svm
+import symbols
+from caffe_files import CaffeNet
+
+CELL = network.Design(
+    name="handwritten_numberal",
+    side=40,
+    mean=(200,),
+    convolutions=((16, 5, 2), (32, 3, 1), (48, 3, 2), (48, 3, 1), (64, 3, 2), (64, 3, 1), (96, 3, 2)),
+    features=128,
+    heads=(2, 12),
+)
+SCORE = network.Design(
+    name="score_box",
+    side=48,
+    mean=(160, 160, 170),
+    convolutions=((16, 5, 2), (32, 3, 2), (48, 3, 1), (48, 3, 1), (64, 3, 2), (64, 3, 1), (96, 3, 2)),
+    features=160,
+    heads=(2, 13, 13),
+)
+CALIBRATION_SAMPLES = 10_000
+# The share of properly written samples that is flagged: the price of catching most misreads.
+FLAGGED_SHARE = 0.03
+# The score reader flags a box whose probabilities multiply to less than this.
+UNSURE_BELOW = 0.5
+DOUBT_STEEPNESS = 20
+
+
+def _train(design, dice, sample, count, epochs):
+    """The trained network, and its raw scores and the labels of samples that it has not seen."""
+    net = network.train(design, dice, *network.draw_samples(design, sample, count), epochs)
+    images, labels = network.draw_samples(design, sample, CALIBRATION_SAMPLES)
+    return net, net.scores(images), labels
+
+
+def _certainty(spoilt, content):
+    """2 for a clean cell with one possible content; lower when it looks spoilt or the content is ambiguous."""
+    return spoilt.softmax(1)[:, cells.CLEAN] ** 2 + (content.softmax(1) ** 2).sum(1)
+
+
+def export_cell_network(folder, net, raw, labels):
+    """Writes the files and returns what the network in them computes from the heads' raw scores."""
+    bar = float(_certainty(*raw)[labels[:, 0] == cells.CLEAN].quantile(FLAGGED_SHARE))
+    caffe = CaffeNet(CELL.name, len(CELL.mean), CELL.side)
+    features = net.export_features(caffe)
+    heads = [
+        caffe.inner_product(name, features, *network.parameters(h)) for name, h in zip(("state", "kind"), net.heads)
+    ]
+    odds = caffe.add("odds", "Concat", [caffe.add(f"{head}_odds", "Softmax", [head]) for head in heads])
+    squares = caffe.add("squares", "Power", [odds], "power_param { power: 2 }")
+    certainty = np.array([1, 0] + [1] * CELL.heads[1])
+    caffe.inner_product(
+        "doubt", squares, DOUBT_STEEPNESS * np.stack([certainty, 0 * certainty]), [0, DOUBT_STEEPNESS * bar]
+    )
+    caffe.add("content", "Softmax", [heads[1]])
+    caffe.save(folder)
+
+    def outputs(spoilt, content):
+        clean = torch.sigmoid(DOUBT_STEEPNESS * (_certainty(spoilt, content) - bar))
+        return [torch.stack([clean, 1 - clean], 1), content.softmax(1)]
+
+    return outputs
+
+
+def export_score_network(folder, net, raw, labels):
+    """As above. The reader has no doubt output, so the probabilities are softened until a hesitation shows."""
+
+    def flagged_share(temperature):
+        confidence = torch.stack([(head / temperature).softmax(1).max(1).values for head in raw]).prod(0)
+        return (confidence[labels[:, 0] != scores.UNDECIDED] < UNSURE_BELOW).float().mean()
+
+    temperature = next(t for t in np.arange(1, 10, 0.01) if flagged_share(t) >= FLAGGED_SHARE)
+    caffe = CaffeNet(SCORE.name, len(SCORE.mean), SCORE.side)
+    features = net.export_features(caffe)
+    for name, head in zip(("half", "first", "second"), net.heads):
+        caffe.inner_product(name, features, *(values / temperature for values in network.parameters(head)))
+    caffe.save(folder)
+    return lambda *heads: [(head / temperature).softmax(1) for head in heads]
+
+
+def _save_reference(folder, net, outputs, images):
+    """A few inputs side by side and the trainer's answers to them, a line each, to hold the C++ side against."""
+    cv2.imwrite(str(folder / f"{net.design.name}.png"), np.hstack(images))
+    np.savetxt(folder / f"{net.design.name}.txt", torch.cat(outputs(*net.scores(images)), 1), "%.5f")
+
+
+def _make_network(design, samples, export, count, epochs):
+    def make(folders, dice, hands, effort):
+        def sample():
+            return samples.sample(dice, hands)
+
+        net, raw, labels = _train(design, dice, sample, round(count * effort), epochs)
+        outputs = export(folders.models, net, raw, labels)
+        _save_reference(folders.reference, net, outputs, network.draw_samples(design, sample, 6)[0])
+
+    return make
+
+
+def _make_printed(folders, dice, _hands, effort):
+    svm.train(folders.models / "printing_number.xml", dice, printed.samples(dice, round(12_000 * effort)), [80] * 10)
+
+
+def _make_symbols(folders, dice, hands, effort):
+    samples = symbols.samples(dice, hands, round(90_000 * effort))
+    svm.train(folders.models / "comment_symbol.xml", dice, samples, [300, 170, 90, 170, 60, 210])
+
+
+MAKERS = {
+    "scores": _make_network(SCORE, scores, export_score_network, count=560_000, epochs=8),
+    "cells": _make_network(CELL, cells, export_cell_network, count=620_000, epochs=8),
+    "printed": _make_printed,
+    "symbols": _make_symbols,
+}
