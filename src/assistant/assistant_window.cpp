@@ -15,6 +15,12 @@ namespace {
 
 constexpr QSize kWindowSize(600, 350);
 constexpr QSize kSmallestSize(440, 160);  // below this, the check box would cover a button
+constexpr QSize kButtonSize(80, 25);
+constexpr QSize kCheckBoxSize(110, 25);
+constexpr int kLabelHeight = 20;
+constexpr int kMargin = 5;
+constexpr int kButtonMargin = 10;
+constexpr int kButtonGap = 20;
 constexpr char kFontFamily[] = "宋体";
 constexpr QColor kBackground(0xF0, 0xF0, 0xF0);
 constexpr int kFontPixels = 12;
@@ -71,13 +77,15 @@ void QvAssistantWindow::setUpGrid() {
 }
 
 void QvAssistantWindow::resizeEvent(QResizeEvent*) {
-    const int buttonsLeft = (width() - 180) / 2;
-    const int buttonsTop = height() - 35;
-    label_.setGeometry(5, 5, width() - 10, 20);
-    grid_.setGeometry(5, 25, width() - 10, height() - 70);
-    startButton_.setGeometry(buttonsLeft - 20, buttonsTop, 80, 25);
-    confirmButton_.setGeometry(buttonsLeft + 80, buttonsTop, 80, 25);
-    finishWhenFound_.setGeometry(width() - 120, buttonsTop, 110, 25);
+    const int innerWidth = width() - 2 * kMargin;
+    const int gridTop = kMargin + kLabelHeight;
+    const int buttonsTop = height() - kButtonMargin - kButtonSize.height();
+    const int confirmLeft = width() / 2 - kButtonGap / 2;
+    label_.setGeometry(kMargin, kMargin, innerWidth, kLabelHeight);
+    grid_.setGeometry(kMargin, gridTop, innerWidth, buttonsTop - kButtonMargin - gridTop);
+    startButton_.setGeometry({{confirmLeft - kButtonGap - kButtonSize.width(), buttonsTop}, kButtonSize});
+    confirmButton_.setGeometry({{confirmLeft, buttonsTop}, kButtonSize});
+    finishWhenFound_.setGeometry({{width() - kButtonMargin - kCheckBoxSize.width(), buttonsTop}, kCheckBoxSize});
 }
 
 void QvAssistantWindow::fillGrid(const QvLineTestEntries& entries) {

@@ -152,7 +152,7 @@ HttpReply StandInService::answer(const HttpRequest& request) {
     if (setAnswer)
         return jsonReply(*setAnswer);
 
-    const HttpReply reply = state_.with([&](State& state) {
+    HttpReply reply = state_.with([&](State& state) {
         state.received.push_back(call);
         return call.call == Call::File ? fileReply(state.records, request.path)
                                        : jsonReply(answerCall(state.records, call));

@@ -19,12 +19,13 @@ cv::Mat1b qrModules(std::string_view text, int version, int level) {
     return cv::Mat1b(code->width, code->width, code->data) & 1;
 }
 
-cv::Mat1b zintModules(std::string_view text, int symbology, cv::Vec3i options) {
+cv::Mat1b zintModules(std::string_view text, int symbology, cv::Vec3i options, int eci) {
     const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     symbol->symbology = symbology;
     symbol->option_1 = options[0];
     symbol->option_2 = options[1];
     symbol->option_3 = options[2];
+    symbol->eci = eci;
     const std::basic_string<unsigned char> bytes(text.begin(), text.end());
     if (ZBarcode_Encode(symbol.get(), bytes.c_str(), static_cast<int>(bytes.size())) >= ZINT_ERROR)
         throw std::invalid_argument(symbol->errtxt);

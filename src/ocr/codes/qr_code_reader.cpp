@@ -75,8 +75,11 @@ bool qvQrCodeDecodeByFinder(std::vector<QvCodeResult>& results, const cv::Mat& g
     lwqrFindCodes(finders, gray);
     lwqrDecodeCodes(codes, finders, gray);
     results.clear();
-    for (const LwqrCode& code : codes)
-        results.push_back(loggedResult({code.data.begin(), code.data.end()}, code.corners, L"qrcode lw: "));
+    for (const LwqrCode& code : codes) {
+        // A symbol that begins in a mode our decoder lacks (ECI, say) comes out empty, and is left to the plug-in.
+        if (! code.data.empty())
+            results.push_back(loggedResult({code.data.begin(), code.data.end()}, code.corners, L"qrcode lw: "));
+    }
     return ! results.empty();
 }
 

@@ -174,8 +174,10 @@ void qvStudentNumberReadColumns(QvStudentNumberInfo& inOut, const cv::Mat& gray)
     std::vector<QvFillPick> columns;
     for (const auto& cells : inOut.itemPos)
         columns.push_back(qvPickFilled(inOut.itemProb.emplace_back(fillValues(cells, gray))));
-    while (columns.size() > 1 && ! looksFilled(columns.back()))
-        columns.pop_back();
+    // A digit that would be read in any other position may be a faint mark, so dropping it is doubtful.
+    bool droppedDigit = false;
+    for (; columns.size() > 1 && ! looksFilled(columns.back()); columns.pop_back())
+        droppedDigit = droppedDigit || columns.back().confidence >= kUnreadableBelow;
 
     inOut.number.clear();
     inOut.confidence = 1;
@@ -184,5 +186,5 @@ void qvStudentNumberReadColumns(QvStudentNumberInfo& inOut, const cv::Mat& gray)
         inOut.number += columns[i].confidence < kUnreadableBelow ? L"?" : inOut.itemText[i][columns[i].index];
         inOut.confidence = std::min(inOut.confidence, columns[i].confidence);
     }
-    inOut.unsure = inOut.confidence < kUnsureBelow;
+    inOut.unsure = droppedDigit || inOut.confidence < kUnsureBelow;
 }

@@ -25,5 +25,5 @@ bool qvStudentNumberDiscernInRect(QvStudentNumberInfo& number, const cv::Mat& gr
                                   QV_BLOCK_ORDER order, int length, const std::vector<std::wstring>& itemText);
 
 // Writes `itemProb`, `number`, `confidence` and `unsure` from the located cells. Empty positions at the end are
-// dropped; any other without a clear digit reads "?".
+// dropped, unsurely when one shows a faint digit; any other without a clear digit reads "?".
 void qvStudentNumberReadColumns(QvStudentNumberInfo& inOut, const cv::Mat& gray);

@@ -15,6 +15,7 @@ constexpr double kMinScale = 0.4;
 constexpr double kMaxScale = 2.2;
 constexpr double kMaxSkewDegrees = 10;
 constexpr double kMaxOverlap = 0.1;
+constexpr double kMaxOffScanLead = 1.5;
 constexpr float kAgreeingErrorSquared = 100;
 constexpr float kExactErrorSquared = 0.5;
 
@@ -51,20 +52,24 @@ std::optional<Similarity> similarityThrough(const QvPointPair& first, const QvPo
     return map;
 }
 
+enum class Fit { Impossible, OffTheScan, Possible };
+
 // Where on the scan a page may lie.
 struct Room {
     cv::Rect scan;
     double minInside;
     const std::vector<cv::RotatedRect>& taken;
 
-    bool admits(const cv::RotatedRect& page) const {
+    Fit fitOf(const cv::RotatedRect& page) const {
         if (qvSkewOf(page.angle) > kMaxSkewDegrees)
-            return false;
+            return Fit::Impossible;
         const cv::Rect bounds = page.boundingRect();
         double overlap = 0;
         for (const cv::RotatedRect& other : taken)
             overlap += qvShareInside(bounds, other.boundingRect());
-        return qvShareInside(bounds, scan) >= minInside && overlap <= kMaxOverlap;
+        if (overlap > kMaxOverlap)
+            return Fit::Impossible;
+        return qvShareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
     }
 };
 
@@ -132,19 +137,22 @@ QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv
     const Room room{{{}, dstSize}, minInside, existing};
     const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
     QvPageEstimate best;
+    double bestOffScan = 0;
     Jury jury(pairs);
+    Jury offScanJury(pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         jury.forget();
+        offScanJury.forget();
         for (std::size_t m = i + 1; m < pairs.size(); ++m) {
             // A partner that an earlier candidate explains exactly would only give that candidate again.
-            if (jury.isExplained(m))
-                continue;
-            const auto map = similarityThrough(pairs[i], pairs[m], minBaseline);
-            if (! map || ! room.admits(map->place(srcSize)))
-                continue;
-            if (const double evaluation = jury.evaluate(*map); evaluation > best.evaluation)
+            const auto map = jury.isExplained(m) ? std::nullopt : similarityThrough(pairs[i], pairs[m], minBaseline);
+            const Fit fit = map ? room.fitOf(map->place(srcSize)) : Fit::Impossible;
+            if (fit == Fit::OffTheScan && ! offScanJury.isExplained(m))
+                bestOffScan = std::max(bestOffScan, offScanJury.evaluate(*map));
+            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map) : 0; evaluation > best.evaluation)
                 best = {map->place(srcSize), countAgreeing(*map, pairs), evaluation};
         }
     }
-    return best;
+    // When the page really reaches off the scan, the best place on it is one that has slipped by a row or a column.
+    return bestOffScan > kMaxOffScanLead * best.evaluation ? QvPageEstimate() : best;
 }

@@ -19,6 +19,6 @@ struct QvPageEstimate {
 
 // The turn, scale and shift that explain the most value. Every two pairs are tried, so the result is
 // repeatable and the cost cubic. The page must lie nearly upright or sideways, with `minInside` of it
-// on the scan, and clear of the `existing` pages.
+// on the scan, and clear of the `existing` pages. Nothing is found when a place further off the scan fits much better.
 QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv::Size srcSize, cv::Size dstSize,
                                        const std::vector<cv::RotatedRect>& existing, double minInside);

@@ -109,9 +109,7 @@ double strokeScore(const cv::Rect& stroke, int cellHeight) {
 
 void qvErrorGridDiscern(const cv::Mat& gray, QvErrorGridInfo& grid) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    QvErrorGridCell unread;
-    unread.unsure = true;
-    grid.cells.assign(kQvErrorGridCells, unread);
+    grid.cells.assign(kQvErrorGridCells, {});
     const cv::Rect& strip = grid.pos;
     if (! qvRectInside(strip, gray.size()) || strip.width < kMinStrip.width || strip.height < kMinStrip.height)
         return;

@@ -99,7 +99,7 @@ QvRequest qvGetPageInfoRequest(const QvStation& station, const std::wstring& exa
 
 QvRequest qvSetPageInfoRequest(const QvStation& station, const std::wstring& examCode, const QvPaperInfo& paperInfo,
                                const std::string& picUrl) {
-    QV_ASSERT(paperInfo.pagePos.size());
+    QV_ASSERT(paperInfo.pagePos.size());  // NOLINT(readability-container-size-empty)
     QV_ASSERT(paperInfo.pages.size() >= paperInfo.pagePos.size());
     Json::Value json = examKeyJson(station, examCode);
     json["picUrl"] = picUrl;

@@ -107,7 +107,7 @@ void addTracedQuestions(QvForm& form, const QvPaperInfo& paper, const QvSheetIma
 
 QvRequest qvSheetResultRequest(const QvStation& station, const QvExamInfo& exam, const QvPaperInfo& paperInfo,
                                const std::string& imageUrl) {
-    QV_ASSERT(paperInfo.pagePos.size());
+    QV_ASSERT(paperInfo.pagePos.size());  // NOLINT(readability-container-size-empty)
     QvSheetImage image{imageUrl, {}};
     for (const cv::Rect& page : paperInfo.pagePos)
         image.bound |= page;

@@ -87,6 +87,7 @@ void QvScanSession::setCapabilities(int count) {
 bool QvScanSession::onXferReady() {
     qvLog(L"扫描仪开始扫描");
     const bool disabled = LwTwain::onXferReady();
+    backToCome_ = false;
     qvLog(L"扫描仪扫描结束");
     return disabled;
 }
@@ -95,6 +96,7 @@ bool QvScanSession::transferImage() {
     if (saver_->stopTransfer())
         return false;
     transferFailed_ = ! (saver_->settings().transferMode == QV_TRANSFER_FILE ? receiveFile() : receiveBitmap());
+    backToCome_ = saver_->settings().softwareFold && ! backToCome_;
     return ! transferFailed_;
 }
 

@@ -25,10 +25,11 @@ private:
 
     bool onXferReady() override;
     bool transferImage() override;
-    bool quitRequested() const override { return quit_; }
+    bool quitRequested() const override { return quit_ && ! backToCome_; }
 
     std::shared_ptr<QvScanSaver> saver_;
     LwThreadPool& pool_;
     const std::atomic<bool>& quit_;
     bool transferFailed_ = false;
+    bool backToCome_ = false;  // the sheet in hand has left the feeder, and only its front has arrived
 };

@@ -90,6 +90,15 @@ TEST(QrCodeReader, ReportsChineseTextInPageCoordinates) {
     EXPECT_EQ(codes.size(), 1U);
 }
 
+TEST(QrCodeReader, LeavesASymbolThatNamesItsCharacterSetToThePlugIn) {
+    constexpr int kUtf8 = 26;
+    const cv::Mat1b modules = sheets::zintModules("12345", BARCODE_QRCODE, {-1, 0, 0}, kUtf8);
+    const cv::Mat page = pageWith(sheets::symbolPicture(modules, {4, 4}, {120, 120}), {400, 300});
+    QvStudentIdInfo id;
+    ASSERT_TRUE(qvStudentIdQrCodeDiscern(page, id, kNumber));
+    EXPECT_EQ(id.code.text, L"12345");
+}
+
 // Our decoder does not read mirror images, and needs more than a pixel or two to a module.
 TEST(QrCodeReader, EachEffortLevelReadsWhatTheOneBeforeCannot) {
     cv::Mat mirrored;

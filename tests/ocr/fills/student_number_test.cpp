@@ -46,6 +46,16 @@ TEST(StudentNumber, IsReadFromItsFrame) {
     }
 }
 
+TEST(StudentNumber, AFaintLastDigitIsNeverDroppedWithoutDoubt) {
+    for (const int darkening : {20, 30, 45, 70, 100}) {
+        const cv::Mat gray = numberGrid({"2", "0", "2", "4", "0", "1", "9", ""}).gray;
+        gray({518, kCells.y + 7 * 16, 20, 11}) -= darkening;
+        QvStudentNumberInfo number;
+        ASSERT_TRUE(qvStudentNumberDiscern(number, gray, {}, nullptr));
+        EXPECT_TRUE(number.number == L"20240197" || number.unsure) << darkening;
+    }
+}
+
 TEST(StudentNumber, AGridWithoutHeaderLinesNeedsAModel) {
     const cv::Mat gray = numberGrid(kPupil, false).gray;
     QvStudentNumberInfo number;

@@ -34,7 +34,7 @@ TEST(PageLayout, IsGuessedFromTheSize) {
         EXPECT_EQ(qvGetPageLayouts(cv::Mat(size, CV_8UC1), configured.layout, configured.dpi, false), expected) << size;
 }
 
-// Twenty true pairs, and twelve more trusted ones that agree among themselves on a place one row lower.
+// Twenty-four true pairs, and eight more trusted ones that agree among themselves on a place one row lower.
 std::vector<QvPointPair> pairsFor(const cv::RotatedRect& truth, cv::Size page) {
     cv::Mat toScan;
     cv::invertAffineTransform(lwcvUprightTransform(truth, page), toScan);
@@ -42,7 +42,7 @@ std::vector<QvPointPair> pairsFor(const cv::RotatedRect& truth, cv::Size page) {
     std::vector<QvPointPair> pairs;
     for (int i = 0; i < 32; ++i) {
         const cv::Point2f src(cv::Point{random.uniform(0, page.width), random.uniform(0, page.height)});
-        const bool slipped = i < 12;
+        const bool slipped = i < 8;
         pairs.push_back({src, lwcvTransformPoint(toScan, src + cv::Point2f(0, slipped ? 24 : 0)), slipped ? 1 : 0.75});
     }
     return pairs;
@@ -63,6 +63,7 @@ TEST(PageTransform, TakesTheBestSupportedPlaceThatAPageCanHave) {
         {"too skewed", {{900, 750}, larger, 20}, {}, false},
         {"too small", {{700, 750}, larger * 0.3F, 0}, {}, false},
         {"off the scan", {{300, 750}, larger, 0}, {}, false},
+        {"just off it, where the slipped place is not", {{700, 470}, larger, 0}, {}, false},
         {"off both edges", {{-1000, -1400}, larger, 0}, {}, false},
         {"on another", {{1200, 750}, larger, 0}, {{{500, 750}, larger, 0}}, false},
     };
@@ -72,8 +73,8 @@ TEST(PageTransform, TakesTheBestSupportedPlaceThatAPageCanHave) {
         ASSERT_EQ(estimate.evaluation > 0, found) << name;
         if (! found)
             continue;
-        EXPECT_EQ(estimate.matches, 20) << name;
-        EXPECT_NEAR(estimate.evaluation, 15, 0.01) << name;
+        EXPECT_EQ(estimate.matches, 24) << name;
+        EXPECT_NEAR(estimate.evaluation, 18, 0.01) << name;
         EXPECT_LT(cv::norm(estimate.position.center - truth.center), 0.1) << name;
         EXPECT_NEAR(estimate.position.size.height, truth.size.height, 0.1) << name;
         EXPECT_NEAR(estimate.position.angle, truth.angle, 0.01) << name;

@@ -156,17 +156,21 @@ TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
 
 TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
     const QvPaperInfo model = modelOf(ownPaper());
+    // Their scales differ too much for the quick matcher, so both matchers write the history.
+    const sheets::Sheet batch[] = {pupilsSheet(ownPaper(), 1, {.skew = 1}),
+                                   pupilsSheet(ownPaper(), 2, {.scale = 0.98})};
+    qvQuickMatcherStartFrom(batch[0].truth, model.modelPages);
     std::vector<std::future<void>> workers;
-    for (unsigned seed = 0; seed < 8; ++seed) {
-        workers.push_back(std::async(std::launch::async, [&model, seed] {
-            const sheets::Sheet sheet =
-                pupilsSheet(ownPaper(), seed, {.skew = seed * 0.2, .scale = seed % 2 ? 1 : 0.98});
-            expectRead(sheet, model);
-            expectRead(sheet, QvPaperInfo(model));
+    for (int i = 0; i < 8; ++i) {
+        workers.push_back(std::async(std::launch::async, [&, i] {
+            expectRead(batch[i % 2], model);
+            EXPECT_EQ(QvModelPages(model.modelPages).history.get().lastQuickPages.size(), 1U);
         }));
     }
     for (std::future<void>& worker : workers)
         worker.get();
+    const QvMatchHistory history = model.modelPages.history.get();
+    EXPECT_EQ(history.quickSuccesses + history.quickFailures, 8);
 }
 
 TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {

@@ -2,6 +2,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <deque>
+#include <functional>
 
 #include "foundation/format.h"
 #include "foundation/twain_session.h"
@@ -25,6 +26,7 @@ struct Script {
     std::vector<TW_MESSAGE> messages;
     std::atomic<bool> enabled = false;
     std::wstring fileName;
+    std::function<void()> duringTransfer = [] {};
 
     TW_RESULT answer(TW_ARGUMENT argument, TW_MESSAGE message, void* data) {
         if (argument != DAT_CAPABILITY && argument != DAT_EVENT)
@@ -39,6 +41,7 @@ struct Script {
                 return silent ? TWRC_NOTDSEVENT : TWRC_DSEVENT;
             case DAT_SETUPFILEXFER: fileName = static_cast<TW_SETUPFILEXFER*>(data)->FileName; break;
             case DAT_IMAGEFILEXFER:
+                duringTransfer();
                 return ! images.front().empty() && lwWriteFile(fileName, images.front()) ? TWRC_XFERDONE : TWRC_FAILURE;
             case DAT_PENDINGXFERS:
                 images.pop_front();
@@ -152,4 +155,19 @@ TEST_F(ScriptedScan, ASecondRequestIsDroppedAndClosingEndsASilentSession) {
     shutDown();
     EXPECT_EQ(std::ranges::count(messages, MSG_OPENDSM), 1);
     EXPECT_EQ(messages.back(), MSG_CLOSEDSM);
+}
+
+TEST_F(ScriptedScan, ClosingBetweenFrontAndBackStillSavesThatSheet) {
+    config.scanner.softwareFold = true;
+    images.assign(4, blackPicture());
+    std::atomic<bool> transferring = false;
+    duringTransfer = [&] {
+        transferring = true;
+        EXPECT_TRUE(waitUntil([] { return ! qvScanner.requestScan(1); }));
+    };
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(qvScanner.requestScan(kQvScanAll) && waitUntil([&] { return transferring.load(); }));
+    shutDown();
+    EXPECT_THAT(files(L"*.jpg"), SizeIs(1));
+    EXPECT_THAT(files(L"qv*"), IsEmpty());
 }
