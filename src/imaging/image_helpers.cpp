@@ -63,7 +63,7 @@ int reductionOf(cv::Size2d source, cv::Size cut) {
 
 // The part of `img` around `rect`, with each square of `factor` pixels averaged into one. `map` is changed to
 // start from the result.
-cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, int factor, cv::Mat1d map) {
+cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, int factor, cv::Mat& map) {
     const cv::Point margin(factor, factor);
     const cv::Rect bounds = rect.boundingRect();
     const cv::Rect part = cv::Rect(bounds.tl() - margin, bounds.br() + 2 * margin) & cv::Rect({}, img.size());
@@ -131,7 +131,7 @@ void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Ma
                          const cv::Scalar& borderColor, cv::Mat* transform) {
     QV_ASSERT(! img.empty());
     QV_ASSERT(size.width > 0 && size.height > 0);
-    const cv::Mat map = lwcvUprightTransform(rect, size);
+    cv::Mat map = lwcvUprightTransform(rect, size);
     if (transform)
         map.copyTo(*transform);
     // Bilinear sampling alone skips most pixels of a finer scan, and with them thin lines and a pencil's hatching.

@@ -12,6 +12,7 @@ struct QvQuestionNumber {
     int major = 0;
     int minor = 0;  // 0 or less: no sub-number
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the generated comparison with 0 for a pointer
     auto operator<=>(const QvQuestionNumber&) const = default;
 };
 

@@ -1,7 +1,5 @@
 #include "paper/student_id.h"
 
-#include <optional>
-
 namespace {
 
 // What every kind of identity comes down to.
@@ -47,6 +45,14 @@ bool qvStudentIdRect(const QvStudentIdInfo& studentId, cv::Rect& rect) {
     if (reading)
         rect = reading->rect;
     return reading.has_value();
+}
+
+std::optional<cv::Rect> qvIdentityArea(const QvStudentIdInfo& studentId) {
+    const std::optional<Reading> reading = readingOf(studentId);
+    if (! reading)
+        return std::nullopt;
+    const bool isCode = (studentId.type & (QV_STUDENT_ID_ANY_QR_CODE | QV_STUDENT_ID_BAR_CODE)) != 0;
+    return isCode ? studentId.code.area : reading->rect;
 }
 
 bool qvStudentIdIsDoubtful(const QvStudentIdInfo& studentId) {

@@ -1,6 +1,7 @@
 // Whose sheet it is, in each of the ways that a sheet can say so.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct QvStudentIdInfo {
 std::wstring qvStudentIdText(const QvStudentIdInfo& studentId);
 bool qvStudentIdRect(const QvStudentIdInfo& studentId, cv::Rect& rect);
 bool qvStudentIdIsDoubtful(const QvStudentIdInfo& studentId);
+
+// Of a code, the area that it is searched in rather than its own outline, which a model does not have.
+// Nothing when no identity was located.
+std::optional<cv::Rect> qvIdentityArea(const QvStudentIdInfo& studentId);
 
 // All nines is how a teacher marks the sheet with the right answers.
 bool qvStudentIdIsAllNines(const QvStudentIdInfo& studentId);

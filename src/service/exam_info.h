@@ -35,6 +35,9 @@ struct QvExamInfo {
     std::wstring examSheetId;  // the online answer card, if there is one
 };
 
+// Forms and examination papers are uploaded by different calls. The marking mode must be known.
+bool qvIsHomeworkForm(const QvExamInfo& examInfo);
+
 struct QvGradeInfo {
     std::wstring gradeName;
     std::string id;

@@ -109,6 +109,11 @@ private:
     // Unless the transport is about to log the whole request.
     void logBody(const wchar_t* label, std::string_view body) const;
 
+    // After a refusal of the page info as a duplicate: success if what the service holds is this very paper, left
+    // there by an attempt that broke off later.
+    QV_TASK_STATE confirmOwnPageInfo(const QvExamInfo& exam, const QvPaperInfo& paper, const std::string& picUrl,
+                                     int& code, std::wstring& message);
+
     QV_TASK_STATE getFormInfo(QvFormKind kind, const std::wstring& formId, QvExamInfo& exam, QvPaperInfo& paper,
                               bool& hasModel, int& code, std::wstring& message);
     QV_TASK_STATE getExamInfoByCardQrId(const std::wstring& qrId, QvExamInfo& exam, QvPaperInfo& paper, bool& hasModel,

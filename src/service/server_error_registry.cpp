@@ -18,6 +18,8 @@ QV_TASK_STATE QvServer::getFormInfo(QvFormKind kind, const std::wstring& formId,
                                     bool& hasModel, int& code, std::wstring& message) {
     if (config.offlineDebug) {
         hasModel = false;
+        exam.examCode = formId;
+        exam.markingMode = QV_MARKING_MODE_ERROR_REGISTRY_FORM;
         exam.examName = paper.examName = L"离线测试";
         if (kind == QvFormKind::Chapter)
             exam.sectionId = paper.paperCode = L"";

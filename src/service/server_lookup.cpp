@@ -2,7 +2,6 @@
 // marking mode sends before its first sheet.
 #include <array>
 
-#include "foundation/check.h"
 #include "service/server.h"
 
 namespace {
@@ -33,13 +32,6 @@ Lookup lookupOf(const QvPaperNumberInfo& number) {
     if (text[0] == L'E' || text[0] == L'e')
         return {Lookup::Card, text.substr(kCardPrefixLength)};
     return {qvFormKindOf(text) == QvFormKind::Outline ? Lookup::Outline : Lookup::Chapter, text};
-}
-
-bool isHomeworkForm(const QvExamInfo& examInfo) {
-    if (examInfo.markingMode == QV_MARKING_MODE_TRACED || examInfo.markingMode == QV_MARKING_MODE_TRACELESS)
-        return false;
-    QV_ASSERT(examInfo.markingMode == QV_MARKING_MODE_ERROR_REGISTRY_FORM);
-    return true;
 }
 
 }  // namespace
@@ -95,12 +87,14 @@ QV_TASK_STATE QvServer::getExamInfoByCardQrId(const std::wstring& qrId, QvExamIn
 
 QV_TASK_STATE QvServer::uploadStandardPaperInfo(const QvExamInfo& exam, const QvPaperInfo& paper,
                                                 const std::string& imageUrl, int& code, std::wstring& message) {
-    if (isHomeworkForm(exam))
+    if (qvIsHomeworkForm(exam))
         return succeedWithoutRequest(code, message);
-    const QV_TASK_STATE result = setExamPageInfo(exam, paper, imageUrl, code, message);
+    QV_TASK_STATE result = setExamPageInfo(exam, paper, imageUrl, code, message);
+    if (result == QV_TASK_STATE_ALREADY_EXISTS)
+        result = confirmOwnPageInfo(exam, paper, imageUrl, code, message);
     return result == QV_TASK_STATE_SUCCESS ? uploadStandardInfoLegacy(exam, paper, imageUrl, code, message) : result;
 }
 
 QV_TASK_STATE QvServer::notifyExamUploadStart(const QvExamInfo& exam, int& code, std::wstring& message) {
-    return isHomeworkForm(exam) ? succeedWithoutRequest(code, message) : notifyUploadStart(exam, code, message);
+    return qvIsHomeworkForm(exam) ? succeedWithoutRequest(code, message) : notifyUploadStart(exam, code, message);
 }

@@ -9,6 +9,14 @@ namespace {
 
 constexpr int kServiceCodeAlreadyStored = 5806;
 
+// The picture's URL names the station. The service does not keep where the pages lay.
+bool isSamePaper(QvPaperInfo stored, const QvPaperInfo& sent, const std::string& picUrl) {
+    if (stored.pagePos.size() != sent.pagePos.size() || ! stored.pageUrls.at(0).starts_with(picUrl))
+        return false;
+    stored.pagePos = sent.pagePos;
+    return qvSetPageInfoRequest({}, {}, stored, picUrl).body == qvSetPageInfoRequest({}, {}, sent, picUrl).body;
+}
+
 }  // namespace
 
 QV_TASK_STATE QvServer::getExamPageInfo(const QvExamInfo& exam, QvPaperInfo& paper, bool& exists, int& code,
@@ -30,6 +38,16 @@ QV_TASK_STATE QvServer::setExamPageInfo(const QvExamInfo& exam, const QvPaperInf
     const QV_TASK_STATE result = jsonRequestNoReply(request, code, message);
     const bool alreadyStored = result == QV_TASK_STATE_SERVICE_ERROR && code == kServiceCodeAlreadyStored;
     return alreadyStored ? QV_TASK_STATE_ALREADY_EXISTS : result;
+}
+
+QV_TASK_STATE QvServer::confirmOwnPageInfo(const QvExamInfo& exam, const QvPaperInfo& paper, const std::string& picUrl,
+                                           int& code, std::wstring& message) {
+    QvPaperInfo stored;
+    bool exists = false;
+    const QV_TASK_STATE result = getExamPageInfo(exam, stored, exists, code, message);
+    if (result != QV_TASK_STATE_SUCCESS)
+        return result;
+    return exists && isSamePaper(stored, paper, picUrl) ? QV_TASK_STATE_SUCCESS : QV_TASK_STATE_ALREADY_EXISTS;
 }
 
 QV_TASK_STATE QvServer::uploadStandardInfoLegacy(const QvExamInfo& exam, const QvPaperInfo& paper,

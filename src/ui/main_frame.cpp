@@ -34,6 +34,12 @@ bool isSpaceOrEnter(const QEvent& event) {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The press takes the focus from an open cell editor, whose refusal may put a box over the button meanwhile.
+bool isPressUnderBox(const QObject& button, const QEvent& event, const QWidget& window) {
+    return event.type() == QEvent::MouseButtonPress &&
+           window.childAt(static_cast<const QMouseEvent&>(event).scenePosition().toPoint()) != &button;
+}
+
 }  // namespace
 
 QvMainFrame::QvMainFrame() : QvSkinnedWindow("main_frame.xml", nullptr, Qt::Window) {
@@ -59,7 +65,8 @@ void QvMainFrame::bringToFront() {
 
 // A stray key must not press whichever button was clicked last: that may be the one that starts an upload.
 bool QvMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    return isSpaceOrEnter(*event) || QvSkinnedWindow::eventFilter(watched, event);
+    return isSpaceOrEnter(*event) || isPressUnderBox(*watched, *event, *this) ||
+           QvSkinnedWindow::eventFilter(watched, event);
 }
 
 void QvMainFrame::setWorkStep(QV_WORK_STEP step) {

@@ -8,6 +8,7 @@
 #include "foundation/check.h"
 #include "widgets/grid_editor.h"
 #include "widgets/scrolling.h"
+#include "widgets/skin.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ void LwGridCtl::setResizable(bool columns, bool rows) {
 }
 
 void LwGridCtl::setDefaultFont(const QString& family, int pixelSize) {
-    defaultFont_.setFamilies({family, "Noto Sans CJK SC"});
-    defaultFont_.setPixelSize(pixelSize);
+    defaultFont_ = qvSkinFont(family, pixelSize);
 }
 
 void LwGridCtl::setRowCount(int count) {

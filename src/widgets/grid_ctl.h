@@ -85,6 +85,11 @@ protected:
     virtual void onMouseMove(QPoint point);
     virtual void onCellEdited(LwGridEditEnd reason, int row, int column, const std::wstring& text);
 
+    // Called when the viewport's width has changed.
+    virtual void fitColumns() {}
+    // What the columns and their lines leave of the viewport's width; negative when they overflow it.
+    int spareWidth() const { return viewport()->width() - columns_.extent(); }
+
     // Whether the point lies in the cell on which the left button last went down.
     bool isOnPressedCell(QPoint point) const;
 
@@ -124,6 +129,7 @@ private:
     LwGridSelection selection_;
     int focusRow_ = -1;
     int focusColumn_ = -1;
+    int fittedWidth_ = 0;
     Hit press_;
     bool pressed_ = false;
     bool editOnClick_ = false;

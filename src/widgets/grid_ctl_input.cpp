@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <utility>
 
 #include "widgets/grid_ctl.h"
 #include "widgets/grid_editor.h"
@@ -22,7 +23,12 @@ QPoint arrowStep(int key) {
 
 }  // namespace
 
+// Widening a column may bring up the horizontal bar. That changes the height alone, and must not undo the drag.
 void LwGridCtl::resizeEvent(QResizeEvent* /*event*/) {
+    if (std::exchange(fittedWidth_, viewport()->width()) != viewport()->width()) {
+        endEdit(LwGridEditEnd::FocusLost);
+        fitColumns();
+    }
     updateScrollBars();
 }
 

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <optional>
 
+// A background against which the edge of a white sheet shows.
+constexpr QColor kDeskColor(220, 220, 220);
+
 enum class LwcvFitMode { Stretch, Centred, TopLeft };
 
 class LwcvImageBox : public QAbstractScrollArea {

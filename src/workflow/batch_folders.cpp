@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "settings/config.h"
 #include "workflow/batch_log.h"
+#include "workflow/file_names.h"
 #include "workflow/marking_kind.h"
 #include "workflow/standard_paper.h"
 
@@ -59,20 +60,6 @@ bool isOurs(const QvWorkTaskItem& item) {
            });
 }
 
-// A name that is taken becomes "001_2.jpg", "001_3.jpg" and so on.
-bool placeIn(const std::wstring& folder, std::wstring& path,
-             LwPlacement (*place)(const std::wstring&, const std::wstring&)) {
-    std::wstring target = folder + lwFileName(path);
-    LwPlacement placement = place(path, target);
-    for (int number = 2; placement == LwPlacement::TargetExists; ++number) {
-        target = folder + lwFileStem(path) + qvFormatWstring(L"_%d", number) + lwFileExtension(path);
-        placement = lwPathExists(target) ? LwPlacement::TargetExists : place(path, target);
-    }
-    if (placement == LwPlacement::Done)
-        path = target;
-    return placement == LwPlacement::Done;
-}
-
 }  // namespace
 
 void qvBeginTask(bool temporary, const std::wstring& name) {
@@ -114,10 +101,18 @@ void qvRenameTaskFolder() {
 
 bool qvMovePaperToFolder(QvWorkTaskItem& item, const std::wstring& folder) {
     const std::wstring destination = lwWithTrailingBackslash(folder);
-    std::wstring& path = item.imagePath;
-    if (lwDirName(path) == destination)
+    if (lwDirName(item.imagePath) == destination)
         return true;
-    return placeIn(destination, path, isOurs(item) ? lwMoveFile : lwCopyFile);
+    const auto place = isOurs(item) ? lwMoveFile : lwCopyFile;
+    // Another worker may take the name between the look and the move.
+    LwPlacement placement = LwPlacement::TargetExists;
+    while (placement == LwPlacement::TargetExists) {
+        const std::wstring target = qvUnusedPath(destination, lwFileName(item.imagePath));
+        placement = place(item.imagePath, target);
+        if (placement == LwPlacement::Done)
+            item.imagePath = target;
+    }
+    return placement == LwPlacement::Done;
 }
 
 void qvMoveItemToFolder(unsigned index, const std::wstring& folder) {

@@ -18,6 +18,10 @@ namespace {
 constexpr int kUsualScanDpi = 200;
 constexpr wchar_t kEmptyBatch[] = L"上传试卷为空！";
 
+// Of the work-flow thread. A sheet that cannot be offered leaves the one before in the view.
+unsigned offeredSheet = 0;
+unsigned framedSheet = 0;  // that the front page was cut from
+
 void offer(const cv::Mat& image, int dpi, const cv::RotatedRect& suggestion) {
     qvPostManualPagePosition(image, dpi, suggestion);
     qvPostCloseMessageBox();
@@ -30,6 +34,13 @@ bool offerNextPage(const cv::Mat& image, const std::vector<cv::RotatedRect>& fra
     if (found.size() <= framed.size())
         return false;
     offer(image, dpi, found[framed.size()]);
+    return true;
+}
+
+bool offerSheet(unsigned index, const cv::Mat& image, const std::vector<cv::RotatedRect>& framed) {
+    if (image.empty() || ! offerNextPage(image, framed))
+        return false;
+    offeredSheet = index;
     return true;
 }
 
@@ -46,7 +57,7 @@ void qvMakeStandardPaperThreadFunction(const cv::Mat& image) {
         return;
     }
     qvStandardPaper.set(std::move(model.paper));
-    qvStandardImage.set(model.image);
+    qvSetShownSheet(framedSheet, model.image);
     qvPresentShownPaper(model.state == QV_TASK_STATE_SUCCESS ? L"" : qvTaskStateText(model.state));
 }
 
@@ -62,6 +73,8 @@ void qvAddPageBoxThreadFunction(const cv::Mat& image, const cv::RotatedRect& fra
     qvPageImagePos.with([&](auto& frames) { frames.push_back(frame); });
 
     const std::vector<cv::RotatedRect> frames = qvPageImagePos.get();
+    if (frames.size() == 1)
+        framedSheet = offeredSheet;
     const bool complete = frames.size() == kMaxFramedPages;
     if (! complete && offerNextPage(image, frames, qvFrameDpi(frame)))
         return;
@@ -92,8 +105,7 @@ void qvStartCalibration() {
     for (unsigned index = 0; index < count; ++index) {
         qvWorkTask.currentIndex = static_cast<int>(index);
         qvPostRecognisingText(index);
-        const cv::Mat image = qvLoadImage(qvWorkTask.item(index).imagePath);
-        if (! image.empty() && offerNextPage(image, {}))
+        if (offerSheet(index, qvLoadImage(qvWorkTask.item(index).imagePath), {}))
             return;
     }
     qvPostWarningForWaitBox(count == 0 ? kEmptyBatch : L"无法识别试卷！");
@@ -117,8 +129,6 @@ void qvShowNextPaperThreadFunction(const std::vector<cv::RotatedRect>& frames, u
     qvWorkTask.currentIndex = static_cast<int>(*next);
     const std::wstring path = qvWorkTask.item(*next).imagePath;
     const cv::Mat image = qvLoadImage(path);
-    if (image.empty())
-        qvPostWarningForWaitBox(path + L" 无法读取或者格式不支持！");
-    else if (! offerNextPage(image, frames))
-        qvPostWarningForWaitBox(path + L" 无法识别页面！");
+    if (! offerSheet(*next, image, frames))
+        qvPostWarningForWaitBox(path + (image.empty() ? L" 无法读取或者格式不支持！" : L" 无法识别页面！"));
 }

@@ -28,7 +28,7 @@ public:
         for (unsigned index = 0; index < count; ++index) {
             qvPostRecognisingText(index);
             if (trySheet(qvWorkTask.item(index).imagePath)) {
-                qvWorkTask.currentIndex = static_cast<int>(index);
+                sheetIndex = index;
                 return true;
             }
         }
@@ -38,6 +38,7 @@ public:
     QvExamLookup lookup;  // the last one; its result is also that of the last recognition
     bool lookedUpQrCode = false;
     QV_EXAM_MATCH_MODE matchMode = QV_EXAM_MATCH_SELECTED;
+    unsigned sheetIndex = 0;
     QvPaperInfo sheet;
     cv::Mat joined;
 
@@ -89,7 +90,7 @@ void adopt(const ExamSearch& search) {
     qvSelectExam(search.lookup);
     qvStandardPaper.set(search.lookup.hasStandard ? search.lookup.standardPaper : search.sheet);
     if (! search.lookup.hasStandard)
-        qvStandardImage.set(search.joined);
+        qvSetShownSheet(search.sheetIndex, search.joined);
 }
 
 void goOnWith(QV_EXAM_MATCH_MODE matchMode) {

@@ -1,6 +1,5 @@
 #include "workflow/exam_calls.h"
 
-#include "foundation/check.h"
 #include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
@@ -13,13 +12,6 @@
 #include "workflow/work_task.h"
 
 namespace {
-
-bool isHomework(const QvExamInfo& examInfo) {
-    if (examInfo.markingMode == QV_MARKING_MODE_TRACED || examInfo.markingMode == QV_MARKING_MODE_TRACELESS)
-        return false;
-    QV_ASSERT(examInfo.markingMode == QV_MARKING_MODE_ERROR_REGISTRY_FORM);
-    return true;
-}
 
 QV_TASK_STATE sendStandardPaper(QvServer& server, const cv::Mat& image, const QvPaperInfo& paper,
                                 const QvExamInfo& exam, const std::string& prefix) {
@@ -62,8 +54,8 @@ QvCallResult qvPutFile(QvServer& server, int attempts, const std::wstring& path,
 
 QvCallResult qvSendPaperData(QvServer& server, const QvExamInfo& exam, const QvPaperInfo& paper,
                              const std::string& imageUrl) {
-    return isHomework(exam) ? qvCallOnce(server, &QvServer::uploadErrorRegistryData, paper, imageUrl)
-                            : qvCallOnce(server, &QvServer::uploadPaperInfo, exam, paper, imageUrl);
+    return qvIsHomeworkForm(exam) ? qvCallOnce(server, &QvServer::uploadErrorRegistryData, paper, imageUrl)
+                                  : qvCallOnce(server, &QvServer::uploadPaperInfo, exam, paper, imageUrl);
 }
 
 QvCallResult qvSendStartNotice(QvServer& server, const QvExamInfo& exam) {
@@ -71,8 +63,8 @@ QvCallResult qvSendStartNotice(QvServer& server, const QvExamInfo& exam) {
 }
 
 QvCallResult qvSendFinishNotice(QvServer& server, QvRepeatRule shouldRepeat, const QvExamInfo& exam) {
-    return isHomework(exam) ? qvCall(server, shouldRepeat, &QvServer::notifyErrorRegistryFinish, exam.examCode)
-                            : qvCall(server, shouldRepeat, &QvServer::notifyUploadFinish, exam);
+    return qvIsHomeworkForm(exam) ? qvCall(server, shouldRepeat, &QvServer::notifyErrorRegistryFinish, exam.examCode)
+                                  : qvCall(server, shouldRepeat, &QvServer::notifyUploadFinish, exam);
 }
 
 QvCallResult qvAskForStandardPaper(QvServer& server, const QvExamInfo& exam, bool& held) {

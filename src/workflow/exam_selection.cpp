@@ -41,6 +41,13 @@ void qvUpdateSubjectListThreadFunction(const QvGradeInfo& grade) {
     qvPostSubjectList(subjects);
 }
 
+// Framing that was begun again and then given up leaves a paper that no sheet can be matched against.
+bool showsUsablePaper() {
+    const QvPaperInfo paper = qvStandardPaper.get();
+    const bool lacksFeatures = paper.locateMethod == QV_LOCATE_BY_MATCHING && paper.modelPages.pageGrayImgs.empty();
+    return ! qvStandardImage.get().empty() && ! lacksFeatures;
+}
+
 // The operator has only corrected the examination, so the work done on the shown sheet is kept.
 void keepShownPaper(bool markingModeChanged) {
     if (markingModeChanged) {
@@ -55,7 +62,7 @@ void keepShownPaper(bool markingModeChanged) {
 }
 
 void qvSelectExamThreadFunction(const std::wstring& examCode) {
-    const bool showsLocalPaper = ! qvStandardFromService && ! qvStandardImage.get().empty();
+    const bool showsLocalPaper = ! qvStandardFromService && showsUsablePaper();
     const QV_MARKING_MODE previousMode = qvExamInfo.get().markingMode;
 
     const QvExamLookup lookup = qvFetchExamByExamNumber(*qvServerConnectorPool.acquire(), examCode);

@@ -1,32 +1,17 @@
 #include "workflow/ocr_error_sets.h"
 
-#include <algorithm>
-
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "workflow/application.h"
 #include "workflow/apply_config.h"
 #include "workflow/batch.h"
+#include "workflow/file_names.h"
 #include "workflow/posts.h"
 #include "workflow/service_call.h"
 #include "workflow/work_task.h"
 
 namespace {
-
-// Names come from the service and the bucket, and must not lead out of the scan folder.
-std::wstring plainName(std::wstring name) {
-    std::ranges::replace_if(
-        name, [](wchar_t each) { return each == L'/' || each == L'\\' || each < L' '; }, L'_');
-    return name.find_first_not_of(L'.') == std::wstring::npos ? L"_" + name : name;
-}
-
-std::wstring unusedPath(const std::wstring& folder, const std::wstring& name) {
-    std::wstring path = folder + name;
-    for (int number = 2; lwPathExists(path); ++number)
-        path = folder + qvFormatWstring(L"%s_%d%s", lwFileStem(name), number, lwFileExtension(name));
-    return path;
-}
 
 // Empty, once the operator has been told, when there is nothing to fetch.
 std::vector<AliyunOssObject> listSet(const AliyunOss& oss, const std::string& encodedKey, const std::string& url) {
@@ -43,8 +28,8 @@ std::vector<AliyunOssObject> listSet(const AliyunOss& oss, const std::string& en
 }
 
 void fetch(const AliyunOss& oss, const std::string& key, const std::wstring& folder, std::vector<std::wstring>& files) {
-    const std::wstring path = unusedPath(folder, plainName(lwUtf8ToWstring(lwFileName(key))));
-    const bool fetched = retry(kCallAttempts, std::logical_not(), [&] { return oss.getObjectToFile(key, path); });
+    const std::wstring path = qvUnusedPath(folder, qvPlainFileName(lwUtf8ToWstring(lwFileName(key))));
+    const bool fetched = retry(kCallAttempts, whileFalse, [&] { return oss.getObjectToFile(key, path); });
     qvLog(L"下载图片: " + lwUtf8ToWstring(key) + L" 保存到: " + path + (fetched ? L" 成功" : L" 失败"));
     if (fetched)
         files.push_back(path);
@@ -72,7 +57,7 @@ QvOcrErrorStatus download(QvOcrErrorRecord& record, const QvOcrErrorListener& on
         return QvOcrErrorStatus::NotDownloaded;
 
     const std::wstring folder =
-        config.scanFolder + plainName(lwUtf8ToWstring(record.stationMac) + L"_" + record.paperNumber) + L"/";
+        config.scanFolder + qvPlainFileName(lwUtf8ToWstring(record.stationMac) + L"_" + record.paperNumber) + L"/";
     lwCreateDirectories(folder);
     record.count = static_cast<int>(objects.size());
     for (const AliyunOssObject& object : objects) {

@@ -13,6 +13,20 @@
 
 namespace {
 
+// The paper shown before goes on locating pages. The operator may draw questions on the failed sheet and upload it,
+// so nothing of the other pupil may stay, and it needs pages.
+QvPaperInfo paperForFailedSheet(const QvPaperInfo& failed) {
+    QvPaperInfo paper = qvStandardPaper.get();
+    if (paper.pagePos.empty() && ! failed.pagePos.empty())
+        paper = failed;
+    paper.studentId = failed.studentId;
+    paper.absent = failed.absent;
+    paper.questions.clear();
+    paper.commentSymbols.clear();
+    paper.errorGrids.clear();
+    return paper;
+}
+
 // A sheet that fails is shown only when the operator asked for it or nothing better has been found.
 QV_TASK_STATE recogniseAndShow(unsigned index, bool showFailure) {
     const QvExamInfo exam = qvExamInfo.get();
@@ -28,20 +42,15 @@ QV_TASK_STATE recogniseAndShow(unsigned index, bool showFailure) {
     modelSource.set(model);
 
     const bool recognised = state == QV_TASK_STATE_SUCCESS;
-    if (recognised) {
+    if (recognised)
         paper.modelPages = std::move(model.modelPages);
-    } else {
-        paper = qvStandardPaper.get();
-        if (showFailure)
-            paper.questions.clear();
-    }
+    else
+        paper = showFailure ? paperForFailedSheet(paper) : qvStandardPaper.get();
     paper.examName = exam.examName;
     paper.paperCode = exam.examCode;
     qvStandardPaper.set(std::move(paper));
-    if (recognised || showFailure) {
-        qvStandardImage.set(joined);
-        qvWorkTask.currentIndex = static_cast<int>(index);
-    }
+    if (recognised || showFailure)
+        qvSetShownSheet(index, joined);
     return state;
 }
 
@@ -99,6 +108,12 @@ void qvRecogniseFirstPapers() {
         qvPresentShownPaper(kept);
     else
         qvStartCalibration();
+}
+
+void qvSetShownSheet(unsigned index, const cv::Mat& joined) {
+    qvStandardImage.set(joined);
+    qvWorkTask.shownIndex = index;
+    qvWorkTask.currentIndex = static_cast<int>(index);
 }
 
 void qvRereadShownPaper() {

@@ -1,6 +1,8 @@
 // Recognises a sheet of the batch and makes it the one that the operator checks.
 #pragma once
 
+#include <opencv2/core/mat.hpp>
+
 #include <string>
 
 // How many sheets a pass tries before it gives up: the first ones may be blank or badly fed.
@@ -12,6 +14,9 @@ void qvPostRecognisePaper(unsigned index);
 // On the work-flow thread; both close the wait box.
 bool qvRecognisePaperThreadFunction(unsigned index);
 void qvRecogniseFirstPapers();
+
+// The joined pages go with their sheet, so that a single upload files away the sheet that it has sent.
+void qvSetShownSheet(unsigned index, const cv::Mat& joined);
 
 // Reads the shown sheet again in the selected examination's marking mode, without a model paper.
 void qvRereadShownPaper();

@@ -48,6 +48,9 @@ bool takesModelOnly(const QvExamInfo& exam) {
 }
 
 std::string prepareBatch(const QvExamInfo& exam, const QvConfig& config) {
+    // The disk may have refused the batch's folders when it was opened.
+    if (const std::wstring folder = qvWorkTask.read(&QvWorkTask::taskFolder); ! folder.empty())
+        qvSetTaskFolders(folder);
     qvRenameTaskFolder();
     lwDeleteDirectory(config.tempFolder);
     lwCreateDirectories(config.tempFolder);

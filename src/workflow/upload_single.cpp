@@ -75,7 +75,7 @@ void qvUploadSinglePaperThreadFunction(const cv::Mat& image, const QvPaperInfo& 
         return;
     }
     qvRenameTaskFolder();
-    const auto index = static_cast<unsigned>(qvWorkTask.currentIndex.load());
+    const unsigned index = qvWorkTask.shownIndex;
     QvWorkTaskItem item = qvWorkTask.item(index);
     item.paperInfo = paper;
     if (writeImage(item, image) && send(item, image, exam)) {

@@ -50,7 +50,8 @@ struct QvWorkTask {
     int64_t startTimeMs = 0;
     bool temporary = true;                  // the folder is named anew when a run starts and ends
     std::vector<QvWorkTaskItem> taskArray;  // an item's index is its identity
-    std::atomic<int> currentIndex = 0;      // the sheet being checked or framed
+    std::atomic<int> currentIndex = 0;      // the sheet tried last, from which paging goes on
+    std::atomic<unsigned> shownIndex = 0;   // the sheet that qvStandardImage was made from
 
     // The current upload run.
     LwTimer ocrTimer;

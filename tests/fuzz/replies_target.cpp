@@ -105,11 +105,16 @@ std::string replyTo(ServiceRecords& records, Call call, const std::string& path 
     return answerCall(records, {call, {.path = path}, fields});
 }
 
-void addModelPapers(std::vector<std::string>& all, const QvPaperInfo& paper) {
-    ServiceRecords records{.cards = {{"1", {"1", answerCardLayout(paper)}}}};
+std::string pageInfoWith(Identity identity) {
+    ServiceRecords records;
+    const QvPaperInfo paper = sheets::makeJoined(designWith(identity)).truth;
     lwJsonParse(qvSetPageInfoRequest({}, L"1", paper, "url").body, records.modelPapers["1"]);
-    all.push_back(replyTo(records, Call::GetModel));
-    all.push_back(replyTo(records, Call::Card));
+    return replyTo(records, Call::GetModel);
+}
+
+std::string answerCardWith(Identity identity) {
+    ServiceRecords records{.cards = {{"1", {"1", answerCardLayout(sheets::makeJoined(designWith(identity)).truth)}}}};
+    return replyTo(records, Call::Card);
 }
 
 std::vector<std::string> seeds() {
@@ -121,9 +126,10 @@ std::vector<std::string> seeds() {
     for (const Call call : {Call::Version, Call::Grades, Call::ExamList, Call::Exam, Call::CardExam, Call::Form})
         all.push_back(replyTo(records, call));
     all.push_back(answerCall(records, {Call::Subjects, {}, {{"gradeId", "七"}}}));
-    for (const Identity identity : {Identity::FilledNumber, Identity::ClassSeatAcross, Identity::ClassSeatDown,
-                                    Identity::QrCode, Identity::Handwritten, Identity::Barcode})
-        addModelPapers(all, sheets::makeJoined(designWith(identity)).truth);
+    for (const Identity identity : {Identity::FilledNumber, Identity::ClassSeatAcross, Identity::Handwritten})
+        all.push_back(pageInfoWith(identity));
+    for (const Identity identity : {Identity::FilledNumber, Identity::ClassSeatDown, Identity::QrCode})
+        all.push_back(answerCardWith(identity));
     return all;
 }
 

@@ -182,6 +182,7 @@ TEST_F(Connection, AnswersOfflineWithoutARequest) {
     EXPECT_THAT(std::tie(pageTotal, exams.at(0).examCode), testing::FieldsAre(5, L"0000001"));
     EXPECT_THAT(std::tie(exam.examCode, exam.examName, exam.markingMode, form.examName),
                 testing::FieldsAre(L"12", L"测试考试", QV_MARKING_MODE_TRACED, L"离线测试"));
+    EXPECT_TRUE(qvIsHomeworkForm(form));
     EXPECT_THAT(url, testing::EndsWith("/k"));
 
     server.setConfig({.offlineDebug = true});

@@ -107,7 +107,10 @@ TEST_F(PageInfo, IsStoredOnceAndComesBackWhole) {
     EXPECT_FALSE(exists);
 
     EXPECT_EQ(server.uploadStandardPaperInfo(exam, sent, "U", code, message), QV_TASK_STATE_SUCCESS);
-    EXPECT_EQ(server.uploadStandardPaperInfo(exam, sent, "U", code, message), QV_TASK_STATE_ALREADY_EXISTS);
+    QvPaperInfo edited = sent;
+    edited.questions.pop_back();
+    EXPECT_EQ(server.uploadStandardPaperInfo(exam, edited, "U", code, message), QV_TASK_STATE_ALREADY_EXISTS);
+    EXPECT_EQ(server.uploadStandardPaperInfo(exam, sent, "V", code, message), QV_TASK_STATE_ALREADY_EXISTS);
     EXPECT_EQ(service.count(Call::LegacyModel), 1);
 
     ASSERT_EQ(server.getExamPageInfo(exam, paper, exists, code, message), QV_TASK_STATE_SUCCESS);

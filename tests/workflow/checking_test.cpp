@@ -7,6 +7,7 @@
 #include "workflow/run_fixture.h"
 #include "workflow/shown_paper.h"
 #include "workflow/standard_paper.h"
+#include "workflow/upload.h"
 
 using testing::ElementsAre;
 using testing::EndsWith;
@@ -26,6 +27,20 @@ protected:
 
     [[nodiscard]] bool frame(const cv::RotatedRect& page) {
         return window.request([&] { qvPostAddPageBox(window.offer.image, page); });
+    }
+
+    [[nodiscard]] bool frameAgainFrom(unsigned index) {
+        qvSetWorkStep(QV_WORK_STEP_CALIBRATE_PAGES);
+        return window.request([&] { qvPostShowNextPaper({}, index); });
+    }
+
+    // The names of the files that count as uploaded afterwards.
+    std::vector<std::wstring> uploadShownSheet() {
+        EXPECT_TRUE(window.request([] { qvPostUploadSinglePaper(qvExamInfo.get()); }));
+        std::vector<std::wstring> names;
+        for (const std::wstring& path : imagesIn(L"已上传"))
+            names.push_back(lwFileName(path));
+        return names;
     }
 
     static std::wstring shownPupil() { return qvStudentIdText(qvStandardPaper.get().studentId); }
@@ -103,10 +118,9 @@ TEST_F(Checking, PagingShowsEachSheetAndWrapsRound) {
         ASSERT_TRUE(window.request([&] { qvPostRecognisePaper(each.asked); }));
         EXPECT_EQ(window.takeMessages(), each.messages);
         EXPECT_EQ(qvWorkTask.currentIndex, each.shown);
-        if (each.shown < 2)
-            EXPECT_EQ(shownPupil(), qvStudentIdText(truths[each.shown].studentId));
-        else
-            EXPECT_THAT(qvStandardPaper.get().questions, IsEmpty());
+        const bool recognised = each.shown < 2;
+        EXPECT_EQ(shownPupil(), recognised ? qvStudentIdText(truths[each.shown].studentId) : L"");
+        EXPECT_EQ(qvStandardPaper.get().questions.empty(), ! recognised);
     }
 }
 
@@ -121,6 +135,35 @@ TEST_F(Checking, CorrectingTheExaminationKeepsTheShownSheet) {
     ASSERT_TRUE(select(L"other mode"));
     EXPECT_GE(qvStandardPaper.get().questions.size(), 5U);
     EXPECT_EQ(shownPupil(), qvStudentIdText(truths[1].studentId));
+}
+
+TEST_F(Checking, FramingThatIsGivenUpLeavesTheShownSheetItsOwnFile) {
+    ASSERT_TRUE(checkSheets(2) && window.request([] { qvPostRecognisePaper(1); }));
+    ASSERT_TRUE(frameAgainFrom(0) && select(kExamCode));
+    EXPECT_THAT(uploadShownSheet(), ElementsAre(L"002.jpg"));
+    EXPECT_EQ(readingsAtService(), readingsOf({truths[1]}));
+}
+
+TEST_F(Checking, ASheetThatCannotBeOfferedDoesNotPassForTheFramedOne) {
+    writeImage(input + L"002.jpg.png", "not an image");
+    ASSERT_TRUE(checkSheets(2) && frameAgainFrom(1));
+    ASSERT_TRUE(window.request([] { qvPostShowNextPaper({}, 2); }));
+    ASSERT_THAT(window.takeMessages(), ElementsAre(EndsWith(L"无法读取或者格式不支持！")));
+    ASSERT_TRUE(frame(truths[1].pages.at(0).position));
+    ASSERT_EQ(window.step, QV_WORK_STEP_EDIT_QUESTIONS);
+    EXPECT_THAT(uploadShownSheet(), ElementsAre(L"002.jpg"));
+}
+
+TEST_F(Checking, ASheetThatFailsAfterItsPagesWereFoundCanStillBeUploaded) {
+    config.discern.checkPaperId = QV_CHECK_REQUIRE_TEXT;
+    sheets::Design design = smallDesign();
+    design.printedNumber.clear();
+    service.addExam(examOf(kExamCode));
+    truths = writeSheets(input, design, 1);
+    ASSERT_TRUE(start() && check(input) && select(kExamCode));
+    ASSERT_THAT(window.takeMessages(), ElementsAre(EndsWith(L"请注意检查！")));
+    qvStandardPaper.with([&](QvPaperInfo& paper) { paper.questions = truths[0].questions; });
+    EXPECT_THAT(uploadShownSheet(), ElementsAre(L"001.jpg"));
 }
 
 TEST_F(Checking, AModelPaperFramedByHandServesThisBatchAndTheNext) {

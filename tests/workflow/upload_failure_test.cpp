@@ -65,6 +65,23 @@ TEST_F(UploadFailure, AStartThatFailsSaysWhyAndCanBeRepeated) {
     expectAllUploaded();
 }
 
+TEST_F(UploadFailure, AModelPaperThatHalfArrivedIsCompleted) {
+    ASSERT_TRUE(checkSheets(1));
+    service.fail(Call::SetModel, Fault::DropReply, 1);
+    service.fail(Call::LegacyModel, Fault::Drop, 1);
+    ASSERT_TRUE(upload()) << testing::PrintToString(window.takeMessages());
+    EXPECT_EQ(service.count(Call::LegacyModel), 1U);
+    expectAllUploaded();
+}
+
+TEST_F(UploadFailure, ABatchWhoseFoldersCouldNotBeMadeGetsThemAtItsStart) {
+    block(config.paperFolder);
+    ASSERT_TRUE(checkSheets(1));
+    lwDeleteFile(lwWithoutTrailingSlash(config.paperFolder));
+    ASSERT_TRUE(upload());
+    expectAllUploaded();
+}
+
 TEST_F(UploadFailure, ARetryUploadsWhatFailedUnderTheSameKeys) {
     config.ocrThreads = config.uploadThreads = 1;
     ASSERT_TRUE(checkSheets(4));

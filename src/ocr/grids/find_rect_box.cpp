@@ -65,20 +65,6 @@ cv::Mat printedLines(const cv::Mat& gray) {
     return horizontal.mask | vertical.mask;
 }
 
-// Also of the shapes that lie within another's hole.
-std::vector<cv::Rect> outerBounds(const cv::Mat& mask) {
-    constexpr int kParent = 3;
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(mask, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
-    std::vector<cv::Rect> bounds;
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        if (hierarchy[i][kParent] < 0)
-            bounds.push_back(cv::boundingRect(contours[i]));
-    }
-    return bounds;
-}
-
 bool isLargeEnough(const cv::Rect& box) {
     return box.width >= kMinBoxSide && box.height >= kMinBoxSide;
 }
@@ -113,7 +99,8 @@ void qvFindRectBoxes(const cv::Mat& gray, std::vector<cv::Rect>& boxes) {
     QV_ASSERT(! gray.empty());
     QV_ASSERT(gray.type() == CV_8UC1);
     const cv::Mat lines = printedLines(gray);
-    for (cv::Rect box : outerBounds(lines)) {
+    for (const auto& outline : qvOuterContours(lines)) {
+        cv::Rect box = cv::boundingRect(outline);
         if (isLargeEnough(box) && qvShrinkRectToLines(lines, box, kMinEdgeInk) && isLargeEnough(box))
             boxes.push_back(box);
     }

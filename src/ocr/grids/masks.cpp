@@ -58,3 +58,16 @@ std::vector<int> qvRulingEdges(const cv::Mat& mask, QvRulingLimits limits, bool 
     }
     return edges;
 }
+
+std::vector<std::vector<cv::Point>> qvOuterContours(const cv::Mat& mask) {
+    constexpr int kParent = 3;  // the place of the enclosing contour in OpenCV's hierarchy entries
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    cv::findContours(mask, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<std::vector<cv::Point>> outer;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        if (hierarchy[i][kParent] < 0)
+            outer.push_back(std::move(contours[i]));
+    }
+    return outer;
+}

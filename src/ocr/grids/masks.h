@@ -29,3 +29,6 @@ struct QvRulingLimits {
 
 // The rows at which a mask of horizontal lines turns from clear to ruled or back.
 std::vector<int> qvRulingEdges(const cv::Mat& mask, QvRulingLimits limits, bool beginsRuled);
+
+// The outline of every shape, also of those that lie within another's hole.
+std::vector<std::vector<cv::Point>> qvOuterContours(const cv::Mat& mask);

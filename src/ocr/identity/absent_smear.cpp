@@ -5,19 +5,15 @@
 #include <algorithm>
 
 #include "foundation/check.h"
+#include "ocr/grids/box_leeway.h"
 #include "ocr/grids/full_filling_block_find.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
-// Pixels from the start, end and size of the model's box, and of a drawn rectangle.
-struct Tolerance {
-    QvSearchRange start;
-    QvSearchRange end;
-    QvSearchRange size;
-};
-constexpr Tolerance kKnown{{-6, 6, 0, -0.05}, {-6, 6, 0, -0.05}, {-1, 1, 0, -1.0}};
-constexpr Tolerance kDrawn{{-4, 8, 1, -0.25}, {-8, 4, -1, -0.25}, {-12, 6, -2, -0.5}};
+// Around the model's box, and inside a drawn rectangle.
+constexpr QvBoxLeeway kKnown{{-6, 6, 0, -0.05}, {-6, 6, 0, -0.05}, {-1, 1, 0, -1.0}};
+constexpr QvBoxLeeway kDrawn{{-4, 8, 1, -0.25}, {-8, 4, -1, -0.25}, {-12, 6, -2, -0.5}};
 constexpr int kMinDrawnPercent = 60;  // of the rectangle's side that the box takes
 constexpr int kMinBoxSide = 6;
 
@@ -27,16 +23,8 @@ constexpr double kUnsureAbove = 80;
 constexpr double kUnsureBelow = 180;
 constexpr double kWhite = 255;
 
-QvBlocksSearchAxis oneBlock(const Tolerance& tolerance, int start, int length) {
-    return {.start = tolerance.start.from(start),
-            .end = tolerance.end.from(start + length),
-            .size = tolerance.size.from(length),
-            .itemSize = tolerance.size.from(length),
-            .number = QvSearchRange::exactly(1)};
-}
-
 QvBlocksSearchAxis drawnBlock(int start, int length) {
-    QvBlocksSearchAxis axis = oneBlock(kDrawn, start, length);
+    QvBlocksSearchAxis axis = kDrawn.around(start, length);
     axis.size.minVal = std::max({axis.size.minVal, length * kMinDrawnPercent / 100, kMinBoxSide});
     return axis;
 }
@@ -64,7 +52,7 @@ bool qvAbsentSmearRead(QvFillResult& result, const cv::Mat& gray, const QvBlocks
 bool qvAbsentSmearDiscern(QvFillResult& result, const cv::Mat& gray, const QvFillResult& model) {
     const cv::Rect box = model.pos;
     return qvIsPlausibleRect(box) &&
-           qvAbsentSmearRead(result, gray, {oneBlock(kKnown, box.x, box.width), oneBlock(kKnown, box.y, box.height)});
+           qvAbsentSmearRead(result, gray, {kKnown.around(box.x, box.width), kKnown.around(box.y, box.height)});
 }
 
 bool qvAbsentSmearDiscernInRect(QvFillResult& result, const cv::Mat& gray, const cv::Rect& rect) {

@@ -27,6 +27,7 @@ constexpr double kSureLocatedQuality = 0.25;
 constexpr std::size_t kMinCellsPerColumn = 2;
 constexpr double kUnreadableBelow = 0.2;
 constexpr double kUnsureBelow = 0.4;
+constexpr double kFaintDigitConfidence = 0.1;  // the printed digits of a blank column lead by a third of this
 
 bool hasNumberGrid(const QvPaperInfo* model) {
     return model && model->studentId.type == QV_STUDENT_ID_NUMBER;
@@ -174,10 +175,9 @@ void qvStudentNumberReadColumns(QvStudentNumberInfo& inOut, const cv::Mat& gray)
     std::vector<QvFillPick> columns;
     for (const auto& cells : inOut.itemPos)
         columns.push_back(qvPickFilled(inOut.itemProb.emplace_back(fillValues(cells, gray))));
-    // A digit that would be read in any other position may be a faint mark, so dropping it is doubtful.
     bool droppedDigit = false;
     for (; columns.size() > 1 && ! looksFilled(columns.back()); columns.pop_back())
-        droppedDigit = droppedDigit || columns.back().confidence >= kUnreadableBelow;
+        droppedDigit = droppedDigit || columns.back().confidence >= kFaintDigitConfidence;
 
     inOut.number.clear();
     inOut.confidence = 1;

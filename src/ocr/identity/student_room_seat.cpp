@@ -3,24 +3,18 @@
 #include <algorithm>
 
 #include "ocr/grids/box_grid.h"
+#include "ocr/grids/box_leeway.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 // Sizes are pixels of the joined page image, 100 to the inch.
-struct Extent {
-    QvSearchRange start;
-    QvSearchRange end;
-    QvSearchRange size;
-};
-
 // Where the vertical block is on a sheet without a model.
-constexpr Extent kUsualX{{0, 100, 30, 0}, {25, 155, 70, 0}, {25, 55, 40, 0}};
-constexpr Extent kUsualY{{0, 220, 70, 0}, {485, 835, 620, 0}, {485, 615, 550, 0}};
-// From the start, end and size of the model's block, and of a drawn rectangle.
-constexpr Extent kKnownX{{-10, 10, 0, -0.5}, {-10, 10, 0, -0.5}, {-5, 5, 0, -1.0}};
-constexpr Extent kKnownY{{-10, 10, 0, -0.5}, {-10, 10, 0, -0.5}, {-20, 20, 0, -1.0}};
-constexpr Extent kDrawn{{-5, 20, 2, -0.5}, {-20, 5, -2, -0.5}, {-40, 10, -4, 0}};
+constexpr QvBoxLeeway kUsualX{{0, 100, 30, 0}, {25, 155, 70, 0}, {25, 55, 40, 0}};
+constexpr QvBoxLeeway kUsualY{{0, 220, 70, 0}, {485, 835, 620, 0}, {485, 615, 550, 0}};
+// Around the model's block.
+constexpr QvBoxLeeway kKnownX{{-10, 10, 0, -0.5}, {-10, 10, 0, -0.5}, {-5, 5, 0, -1.0}};
+constexpr QvBoxLeeway kKnownY{{-10, 10, 0, -0.5}, {-10, 10, 0, -0.5}, {-20, 20, 0, -1.0}};
 
 constexpr int kFrameMargin = 2;  // from the middle of the frame's line to the paper outside it
 const cv::Rect kMaxShiftFromModel(15, 15, 15, 15);
@@ -29,16 +23,6 @@ const cv::Rect kMaxShiftFromModel(15, 15, 15, 15);
 constexpr double kMinKnownContrast = 20;
 constexpr double kMinUsualContrast = 80;
 constexpr double kMinReadingScore = 0.01;
-
-QvBlocksSearchAxis oneBox(const Extent& extent, int start = 0, int length = 0) {
-    QvBlocksSearchAxis axis{.start = extent.start.from(start),
-                            .end = extent.end.from(start + length),
-                            .size = extent.size.from(length),
-                            .itemSize = extent.size.from(length),
-                            .number = QvSearchRange::exactly(1)};
-    axis.itemSize.weight = 0;
-    return axis;
-}
 
 struct Frame {
     cv::Rect box;
@@ -53,10 +37,10 @@ Frame findFrame(const cv::Mat& gray, const QvBlocksSearchParam& ranges) {
             std::min(found.x.score, found.y.score)};
 }
 
-Frame findFrameNear(const cv::Mat& gray, const cv::Rect& rect, const Extent& x, const Extent& y) {
+Frame findFrameNear(const cv::Mat& gray, const cv::Rect& rect, const QvBoxLeeway& x, const QvBoxLeeway& y) {
     if (! qvIsPlausibleRect(rect))
         return {};
-    return findFrame(gray, {oneBox(x, rect.x, rect.width), oneBox(y, rect.y, rect.height)});
+    return findFrame(gray, {x.around(rect.x, rect.width), y.around(rect.y, rect.height)});
 }
 
 bool readBest(QvRoomSeatInfo& info, const cv::Mat& gray, const std::vector<cv::Rect>& candidates,
@@ -96,7 +80,7 @@ bool qvRoomSeatDiscernV(QvRoomSeatInfo& info, const cv::Mat& gray, const std::ve
 bool qvRoomSeatLocateV(cv::Rect& rect, const cv::Mat& gray, const QvPaperInfo* model) {
     const bool known = model && (model->studentId.type & QV_STUDENT_ID_ROOM_SEAT_V) != 0;
     const Frame frame = known ? findFrameNear(gray, model->studentId.roomSeatV.pos, kKnownX, kKnownY)
-                              : findFrame(gray, {oneBox(kUsualX), oneBox(kUsualY)});
+                              : findFrame(gray, {kUsualX.around(0, 0), kUsualY.around(0, 0)});
     if (frame.contrast <= (known ? kMinKnownContrast : kMinUsualContrast))
         return false;
     rect = frame.box;
@@ -104,7 +88,7 @@ bool qvRoomSeatLocateV(cv::Rect& rect, const cv::Mat& gray, const QvPaperInfo* m
 }
 
 bool qvRoomSeatDiscernInRect(QvStudentIdInfo& studentId, const cv::Mat& gray, const cv::Rect& rect) {
-    const auto [box, contrast] = findFrameNear(gray, rect, kDrawn, kDrawn);
+    const auto [box, contrast] = findFrameNear(gray, rect, kQvDrawnFrameLeeway, kQvDrawnFrameLeeway);
     if (contrast < kMinKnownContrast || ! qvRectInside(box, gray.size()))
         return false;
     const bool vertical = box.width < box.height;

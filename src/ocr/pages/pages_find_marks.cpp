@@ -4,6 +4,7 @@
 #include <span>
 
 #include "foundation/check.h"
+#include "ocr/grids/masks.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/pages_find_base.h"
 
@@ -46,15 +47,9 @@ cv::Mat withoutGaps(const cv::Mat& mask) {
 }
 
 std::vector<cv::RotatedRect> blobRects(const cv::Mat& blobImg) {
-    constexpr int kParent = 3;
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(blobImg, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
     std::vector<cv::RotatedRect> rects;
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        if (hierarchy[i][kParent] < 0)
-            rects.push_back(cv::minAreaRect(contours[i]));
-    }
+    for (const auto& outline : qvOuterContours(blobImg))
+        rects.push_back(cv::minAreaRect(outline));
     return rects;
 }
 

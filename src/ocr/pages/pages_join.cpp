@@ -98,7 +98,7 @@ QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const
 }
 
 std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Mat>& pageImgs) {
-    QV_ASSERT(pageImgs.size());
+    QV_ASSERT(! pageImgs.empty());
     std::vector<cv::Rect> places;
     for (const cv::Mat& page : pageImgs) {
         QV_ASSERT(! page.empty() && page.type() == CV_8UC3);

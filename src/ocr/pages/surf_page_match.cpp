@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::size_t kMinKeypoints = 15;
 
-// Four pages of dense print stay below this; it bounds the time that a scan of pure noise takes.
-constexpr std::size_t kMaxKeypoints = 40000;
+// Three pages of dense print at the slowest level. It bounds the time that a scan of pure noise takes.
+constexpr std::size_t kMaxKeypoints = 20000;
 
 constexpr int kTrees = 4;
 constexpr int kChecks = 32;

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "foundation/check.h"
+#include "ocr/grids/masks.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 constexpr int kMinStrokeBreadth = 3;  // pixels
-constexpr int kParent = 3;            // the place of the enclosing contour in OpenCV's hierarchy entries
 
 // Red's lead over the other two, less a share for leaning towards orange or purple.
 uchar redness(const cv::Vec3b& pixel) {
@@ -37,15 +37,11 @@ void qvRedInkMap(const cv::Mat& bgr, cv::Mat& red) {
 std::vector<cv::Rect> qvFindStrokes(const cv::Mat& mask, const cv::Mat& element, int minLength) {
     cv::Mat joined;
     cv::dilate(mask, joined, element);
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(joined, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
-
     std::vector<cv::Rect> strokes;
-    for (size_t i = 0; i < contours.size(); ++i) {
-        const cv::Rect bounds = qvGrowRect(cv::boundingRect(contours[i]), -(element.cols / 2));
+    for (const auto& outline : qvOuterContours(joined)) {
+        const cv::Rect bounds = qvGrowRect(cv::boundingRect(outline), -(element.cols / 2));
         const auto [breadth, length] = std::minmax(bounds.width, bounds.height);
-        if (hierarchy[i][kParent] < 0 && length >= minLength && breadth >= kMinStrokeBreadth)
+        if (length >= minLength && breadth >= kMinStrokeBreadth)
             strokes.push_back(bounds);
     }
     return strokes;

@@ -2,6 +2,7 @@
 
 #include "foundation/check.h"
 #include "ocr/grids/box_grid.h"
+#include "ocr/grids/box_leeway.h"
 #include "ocr/grids/rects.h"
 #include "ocr/questions/score_box.h"
 #include "paper/question_number.h"
@@ -12,30 +13,11 @@ constexpr int kFrameMargin = 2;         // pixels from the middle of a box's lin
 constexpr double kFullLineScore = 120;  // grey levels of contrast
 constexpr double kMinScore = 0.01;
 
-// Pixels relative to the rectangle given, and the pull towards the expected value.
-struct Leeway {
-    QvSearchRange start;
-    QvSearchRange end;
-    QvSearchRange size;
-};
+constexpr QvBoxLeeway kAroundModel = {{-20, 20, 2, -2.0}, {-20, 20, -2, -2.0}, {-8, 8, -4, -4.0}};
 
-constexpr Leeway kAroundModel = {{-20, 20, 2, -2.0}, {-20, 20, -2, -2.0}, {-8, 8, -4, -4.0}};
-constexpr Leeway kInsideDrawn = {{-5, 20, 2, -0.5}, {-20, 5, -2, -0.5}, {-40, 10, -4, 0}};
-
-QvBlocksSearchAxis searchAxis(int start, int length, const Leeway& leeway) {
-    QvBlocksSearchAxis axis = {.start = leeway.start.from(start),
-                               .end = leeway.end.from(start + length),
-                               .size = leeway.size.from(length),
-                               .itemSize = leeway.size.from(length),
-                               .number = QvSearchRange::exactly(1)};
-    axis.itemSize.weight = 0;
-    return axis;
-}
-
-bool locateNear(QvQuestionInfo& question, const cv::Mat& gray, cv::Rect rect, const Leeway& leeway) {
+bool locateNear(QvQuestionInfo& question, const cv::Mat& gray, cv::Rect rect, const QvBoxLeeway& leeway) {
     return qvIsPlausibleRect(rect) &&
-           qvScoreBoxLocate(question, gray,
-                            {searchAxis(rect.x, rect.width, leeway), searchAxis(rect.y, rect.height, leeway)});
+           qvScoreBoxLocate(question, gray, {leeway.around(rect.x, rect.width), leeway.around(rect.y, rect.height)});
 }
 
 }  // namespace
@@ -58,7 +40,7 @@ bool qvScoreBoxRelocate(QvQuestionInfo& inOutPos, const cv::Mat& gray) {
 bool qvAddScoreBoxQuestion(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, const cv::Rect& rect,
                            const QvDiscernParams& params, bool read, const cv::Mat& img) {
     QvQuestionInfo question;
-    if (! locateNear(question, gray, rect, kInsideDrawn))
+    if (! locateNear(question, gray, rect, kQvDrawnFrameLeeway))
         return false;
     question.type = QV_QUESTION_SCORE_BOX;
     question.autoNo = static_cast<int>(questions.size()) + 1;

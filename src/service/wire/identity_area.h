@@ -1,8 +1,6 @@
 // How the upload forms present a pupil's identity.
 #pragma once
 
-#include <optional>
-
 #include "paper/paper_info.h"
 #include "service/exam_info.h"
 
@@ -10,15 +8,6 @@ constexpr int kQuarterTurn = 90;  // degrees
 
 // The value of "codeType".
 enum QV_IDENTITY_FORM : int { QV_IDENTITY_FORM_GRID = 0, QV_IDENTITY_FORM_CODE = 1 };
-
-// Of a code, the area that it is searched in rather than its own outline. Nothing when no identity was located.
-inline std::optional<cv::Rect> qvIdentityArea(const QvStudentIdInfo& id) {
-    cv::Rect area;
-    if (! qvStudentIdRect(id, area))
-        return std::nullopt;
-    const bool isCode = (id.type & (QV_STUDENT_ID_ANY_QR_CODE | QV_STUDENT_ID_BAR_CODE)) != 0;
-    return isCode ? id.code.area : area;
-}
 
 // Otherwise the identity goes in the class and seat fields, as a school's own barcodes do.
 inline bool qvIsSentAsCode(const QvStudentIdInfo& id, const QvExamInfo& exam) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr QColor kDeskColor(220, 220, 220);
-
 constexpr auto kEditingPrompt = "直接在试卷上拖拽鼠标画矩形进行切题操作，切题框可以移动和调整，右击可删除。";
 constexpr auto kReadOnlyPrompt = "该考试上传过，不能修改。请核对试卷信息。如不正确，请纠正考试信息或更换试卷。";
 
@@ -71,8 +69,7 @@ void QvEditorPage::showPaperCheck() {
     questionImageBox.setImage(questionGridImageBox.sheetImage);
 
     const bool scored = qvExamInfo.get().markingMode != QV_MARKING_MODE_TRACED;
-    bind("NetChoiceQuestionGridLayout")->setVisible(scored);
-    bind("NetSubjectiveQuestionGridLayout")->setVisible(scored);
+    showControls({"NetChoiceQuestionGridLayout", "NetSubjectiveQuestionGridLayout"}, scored);
     choiceGrid.setScoresShown(scored);
     subjectiveGrid.setScoresShown(scored);
     rebuildGrids();
@@ -88,9 +85,8 @@ void QvEditorPage::applyEditingRights() {
     questionImageBox.editable = questionImageBox.drawEnabled = editable;
     choiceGrid.setEditable(editable);
     subjectiveGrid.setEditable(editable);
-    bind("NetChangePageImageButton")->setVisible(editable);
-    bind("NetChoiceQuestionBulkEditingButton")->setEnabled(editable);
-    bind("NetSubjectiveQuestionBulkEditingButton")->setEnabled(editable);
+    showControls({"NetChangePageImageButton"}, editable);
+    enableControls({"NetChoiceQuestionBulkEditingButton", "NetSubjectiveQuestionBulkEditingButton"}, editable);
     for (QAbstractButton* option : drawIntents_.buttons())
         option->setEnabled(editable);
 

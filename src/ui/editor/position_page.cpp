@@ -19,9 +19,6 @@ constexpr double kZoomStep = 0.9;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 2.0;
 
-constexpr int kUnscaledPercent = 100;
-constexpr QColor kDeskColor(220, 220, 220);
-
 double normalized(double angle) {
     const double rest = std::fmod(angle, kFullTurn);
     return rest < 0 ? rest + kFullTurn : std::abs(rest);
@@ -72,7 +69,7 @@ void QvPositionPage::showManualPagePosition(const cv::Mat& image, int dpi, const
 
 void QvPositionPage::resetPagePosition() {
     qvClearFramedPages();
-    rotateBox.setPageImage({}, kUnscaledPercent);
+    rotateBox.setPageImage({});
 }
 
 void QvPositionPage::setPageAngle(double angle) {

@@ -70,25 +70,16 @@ void QvQuestionGrid::setScoresShown(bool shown) {
     for (int column = 0; column < columnCount(); ++column)
         setCellText(0, column, shownColumns_[column]->header);
     stripeRow(0);
-    fitColumns();
+    QvQuestionGrid::fitColumns();
     refresh(true);
 }
 
 // The columns right of the ordinal share whatever width is spare.
 void QvQuestionGrid::fitColumns() {
-    int spare = viewport()->width() - 1;
-    for (const Column* column : shownColumns_)
-        spare -= column->width + 1;
-    for (int column = 0; column < columnCount(); ++column) {
-        const int share = column == 0 ? 0 : std::max(spare, 0) / (columnCount() - column);
-        setColumnWidth(column, shownColumns_[column]->width + share);
-        spare -= share;
-    }
-}
-
-void QvQuestionGrid::resizeEvent(QResizeEvent* /*event*/) {
-    endEdit(LwGridEditEnd::FocusLost);
-    fitColumns();
+    for (int column = 0; column < columnCount(); ++column)
+        setColumnWidth(column, shownColumns_[column]->width);
+    for (int column = 1; column < columnCount(); ++column)
+        setColumnWidth(column, shownColumns_[column]->width + std::max(spareWidth(), 0) / (columnCount() - column));
 }
 
 void QvQuestionGrid::setEditable(bool editable) {
@@ -168,7 +159,9 @@ void QvQuestionGrid::onRButtonUp(QPoint point) {
 
 void QvQuestionGrid::onCellEdited(LwGridEditEnd reason, int row, int column, const std::wstring& text) {
     std::optional<QvQuestionPosition> position = positionOf(row);
-    if (reason == LwGridEditEnd::Cancelled || ! position)
+    // A click opens the editor, and merely selecting a row must not rewrite its answer or its type.
+    const bool untouched = reason == LwGridEditEnd::FocusLost && text == cell(row, column).text;
+    if (reason == LwGridEditEnd::Cancelled || untouched || ! position)
         return;
     if (const auto edit = shownColumns_[column]->edit)
         edit(paper_.questions[position->questionIndex], text);

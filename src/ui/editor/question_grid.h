@@ -49,10 +49,9 @@ protected:
     void onLButtonUp(QPoint point) override;
     void onRButtonUp(QPoint point) override;
     void onCellEdited(LwGridEditEnd reason, int row, int column, const std::wstring& text) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void fitColumns() override;
 
 private:
-    void fitColumns();
     std::optional<QvQuestionPosition> positionOf(int row) const;
     void fillRow(int row, const QvQuestionInfo& question);
     QvQuestionPosition changeQuestionNumber(QvQuestionPosition position, const std::wstring& text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ocr/grids/rects.h"
 #include "workflow/editing/question_areas.h"
 
 namespace {
@@ -93,18 +94,37 @@ void QvQuestionImageBox::onMouseMove(QPoint point) {
 // The drag ends only afterwards, so that a new rectangle stays in sight while the agent asks about it.
 void QvQuestionImageBox::onLButtonUp(QPoint point) {
     onMouseMove(point);
-    if (dragState_ == DragState::Dragging) {
-        if (! grabbed_ && drawEnabled)
-            agent_.onNewRect(*this, dragRect());
-        else if (grabbedRect() && grabbed_ && grabbed_->position)
-            agent_.onPositionChanged(*this, *grabbed_->position);
-    }
+    if (dragState_ != DragState::Idle)
+        drop();
     dragState_ = DragState::Idle;
     redraw();
 }
 
+void QvQuestionImageBox::drop() {
+    const bool dragged = dragState_ == DragState::Dragging;
+    if (! grabbed_) {
+        if (dragged && drawEnabled)
+            agent_.onNewRect(*this, dragRect());
+        return;
+    }
+    const std::optional<QvQuestionPosition> position = grabbed_->position;
+    cv::Rect* rect = grabbedRect();
+    if (! rect)
+        return;
+    // The agent hears neither of a nudge nor of the absent mark, and they too must stay on the sheet.
+    if (dragged && position)
+        agent_.onPositionChanged(*this, *position);
+    else if (const cv::Rect onSheet = qvClipRect(*rect, image().size()); ! onSheet.empty())
+        *rect = onSheet;
+}
+
+// Not during a drag: the menu would take the left button's release, and could delete what is being dragged.
+std::optional<QvQuestionImageBox::Hit> QvQuestionImageBox::rightClickTarget(QPoint point) const {
+    return dragState_ == DragState::Idle ? hitTest(clientToImage(point)) : std::nullopt;
+}
+
 void QvQuestionImageBox::onRButtonDown(QPoint point) {
-    const std::optional<Hit> hit = hitTest(clientToImage(point));
+    const std::optional<Hit> hit = rightClickTarget(point);
     if (! hit)
         return;
     if (hit->position) {
@@ -117,8 +137,7 @@ void QvQuestionImageBox::onRButtonDown(QPoint point) {
 }
 
 void QvQuestionImageBox::onRButtonUp(QPoint point) {
-    onMouseMove(point);
-    if (const std::optional<Hit> hit = hitTest(clientToImage(point)); hit && hit->position && selection_)
+    if (const std::optional<Hit> hit = rightClickTarget(point); hit && hit->position && selection_)
         agent_.onContextMenu(*this, *selection_);
 }
 
@@ -150,8 +169,8 @@ void QvQuestionImageBox::drawOverlay(QPainter& painter) const {
 
 void QvQuestionImageBox::drawIdentity(QPainter& painter) const {
     const QvStudentIdInfo& id = paper_.studentId;
-    if (cv::Rect area; qvStudentIdRect(id, area))
-        drawOutline(painter, area, Qt::blue, kAreaThickness);
+    if (const std::optional<cv::Rect> area = qvIdentityArea(id))
+        drawOutline(painter, *area, Qt::blue, kAreaThickness);
     if (id.type == QV_STUDENT_ID_HANDWRITTEN)
         drawItems(painter, id.handwritten.itemPos);
     if (id.type == QV_STUDENT_ID_NUMBER) {

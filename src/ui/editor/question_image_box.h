@@ -53,7 +53,9 @@ private:
 
     std::optional<cv::Point> pointOnSheet(QPoint point) const;
     std::optional<Hit> hitTest(std::optional<cv::Point> point) const;
+    std::optional<Hit> rightClickTarget(QPoint point) const;
     cv::Rect* grabbedRect();
+    void drop();
     cv::Rect dragRect() const;
     void drawItems(QPainter& painter, const std::vector<cv::Rect>& items) const;
     void drawIdentity(QPainter& painter) const;

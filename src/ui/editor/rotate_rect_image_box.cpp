@@ -13,9 +13,9 @@ namespace {
 // Pixels of the shown image.
 constexpr int kEdgeReach = 8;
 constexpr int kMinFrameSide = 4;
+constexpr int kMaxOverhang = 50;  // for a page that the scanner has cut; further out the frame would be lost from sight
 
 constexpr int kFrameThickness = 2;
-constexpr int kUnscaledPercent = 100;
 
 // Undoes a turn by `degrees` and shifts the result to the origin; `turned` receives its size.
 cv::Mat turningTransform(cv::Size size, double degrees, cv::Size& turned) {
@@ -86,7 +86,9 @@ void QvRotateRectImageBox::onLButtonDown(QPoint point) {
 
 void QvRotateRectImageBox::onMouseMove(QPoint point) {
     if (const std::optional<cv::Point> pointer = clientToImage(point); pointer && grip_) {
-        grip_->drag(selection_, *pointer, kMinFrameSide);
+        const cv::Point withinReach(std::clamp(pointer->x, -kMaxOverhang, image().cols + kMaxOverhang),
+                                    std::clamp(pointer->y, -kMaxOverhang, image().rows + kMaxOverhang));
+        grip_->drag(selection_, withinReach, kMinFrameSide);
         viewport()->update();
     }
 }

@@ -9,10 +9,10 @@
 
 class QvRotateRectImageBox : public LwcvImageBox {
 public:
-    using LwcvImageBox::LwcvImageBox;
+    static constexpr int kUnscaledPercent = 100;
 
     // The scan is shown at 100 / `scalePercent` of its size: given its resolution, at 100 dpi.
-    void setPageImage(const cv::Mat& image, int scalePercent);
+    void setPageImage(const cv::Mat& image, int scalePercent = kUnscaledPercent);
     const cv::Mat& pageImage() const { return pageImage_; }
 
     // In pixels of the scan.

@@ -31,6 +31,7 @@ void QvExamInfoGrid::setExamList(const std::vector<QvExamInfo>& exams) {
         centreRow(row);
         stripeRow(row);
     }
+    setFocusCell(-1, -1);
     QvExamInfoGrid::setSelection({});
 }
 

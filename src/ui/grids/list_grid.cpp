@@ -7,7 +7,6 @@ constexpr int kMinFlexibleWidth = 140;
 }  // namespace
 
 QvListGrid::QvListGrid(std::span<const QvListColumn> columns, int flexibleColumn) : flexibleColumn_(flexibleColumn) {
-    setFrameShape(QFrame::NoFrame);
     setHeaderRows(1, true);
     setHeaderColumns(1, true);
     setSelectionMode(LwGridSelectionMode::Rows);
@@ -31,13 +30,6 @@ void QvListGrid::centreRow(int row) {
         cell(row, column).format = Qt::AlignCenter;
 }
 
-void QvListGrid::resizeEvent(QResizeEvent* event) {
-    // Every column has a grid line before it, and the last has one after it too.
-    int spare = viewport()->width() - columnCount() - 1;
-    for (int column = 0; column < columnCount(); ++column) {
-        if (column != flexibleColumn_)
-            spare -= cellRect(0, column).width();
-    }
-    setColumnWidth(flexibleColumn_, std::max(spare, kMinFlexibleWidth));
-    LwGridCtl::resizeEvent(event);
+void QvListGrid::fitColumns() {
+    setColumnWidth(flexibleColumn_, std::max(cellRect(0, flexibleColumn_).width() + spareWidth(), kMinFlexibleWidth));
 }

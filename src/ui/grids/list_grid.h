@@ -20,7 +20,7 @@ protected:
     void setRowTexts(int row, std::initializer_list<std::wstring> texts);
     void centreRow(int row);
 
-    void resizeEvent(QResizeEvent* event) override;
+    void fitColumns() override;
 
 private:
     int flexibleColumn_;

@@ -1,6 +1,5 @@
 #include "workflow/updater/installer.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "platform/launch.h"
 #include "platform/signature.h"
 #include "service/download.h"
+#include "workflow/file_names.h"
 
 namespace {
 
@@ -42,10 +42,7 @@ bool isProgram(const std::filesystem::path& path) {
 }  // namespace
 
 std::wstring qvInstallerFileName(const std::string& url) {
-    std::wstring name = lwUtf8ToWstring(lwFileName(url.substr(0, url.find_first_of("?#"))));
-    std::ranges::replace_if(
-        name, [](wchar_t letter) { return letter < L' '; }, L'_');
-    return name.find_first_not_of(L'.') == std::wstring::npos ? L"setup" : name;
+    return qvPlainFileName(lwUtf8ToWstring(lwFileName(url.substr(0, url.find_first_of("?#")))));
 }
 
 bool qvDownloadInstaller(const std::string& url, const std::wstring& path, const std::string& publicKey,

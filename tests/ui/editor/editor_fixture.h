@@ -1,6 +1,7 @@
 // The operator's gestures on the positioning page and in the editor. Points are pixels of the shown image.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QScrollBar>
 
@@ -8,6 +9,8 @@
 
 class EditorFixture : public WindowFixture {
 protected:
+    static constexpr int kArrowInset = 8;
+
     QvEditorPage& editor() const { return window->editorPage; }
     QvQuestionImageBox& sheetView() const { return editor().questionImageBox; }
     QvRotateRectImageBox& pageView() const { return window->positionPage.rotateBox; }
@@ -27,11 +30,28 @@ protected:
 
     void draw(const cv::Rect& rect) { drag(sheetView(), rect.tl(), rect.br()); }
 
+    // Opens the list by its arrow and clicks the entry. What the list lacks is typed.
+    static void choose(QComboBox& combo, const QString& text) {
+        const int entry = combo.findText(text);
+        if (entry < 0) {
+            QTest::keyClick(&combo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&combo, text);
+            return;
+        }
+        click(combo, {combo.width() - kArrowInset, combo.height() / 2});
+        QAbstractItemView& list = *combo.view();
+        ASSERT_TRUE(list.isVisible());
+        const QModelIndex index = list.model()->index(entry, 0);
+        list.scrollTo(index);
+        click(*list.viewport(), list.visualRect(index).center());
+        ASSERT_EQ(combo.currentText(), text);
+    }
+
     // Sets the dialog's combo boxes, named without their "combo_object_", and confirms it.
     void draw(const cv::Rect& rect, const std::vector<std::pair<QString, QString>>& choices) {
         inNextDialog([choices](QWidget& dialog) {
             for (const auto& [name, text] : choices)
-                dialog.findChild<QComboBox*>("combo_object_" + name)->setCurrentText(text);
+                choose(*dialog.findChild<QComboBox*>("combo_object_" + name), text);
             click(*dialog.findChild<QWidget*>("btn_ok"));
         });
         draw(rect);

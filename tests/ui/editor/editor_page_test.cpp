@@ -53,10 +53,23 @@ TEST_F(Editor, AnAreaIsMovedByItsInsideAndResizedByItsEdges) {
         EXPECT_EQ(paper().questions[0].pos[0], expected);
         EXPECT_EQ(paper().questions.size(), 4);
     }
-    drag(sheetView(), centreOf(area(5)), centreOf(area(5)) + cv::Point(100, 0));
-    EXPECT_EQ(paper().absent.pos.x, 150);
+    drag(sheetView(), centreOf(area(5)), centreOf(area(5)) + cv::Point(280, 0));
+    EXPECT_EQ(paper().absent.pos, cv::Rect(330, 320, 70, 40));
     rightClick(centreOf(paper().absent.pos));
     EXPECT_EQ(paper().absent.kind, QV_FILL_NONE);
+}
+
+TEST_F(Editor, TheRightButtonDoesNothingDuringADrag) {
+    load();
+    QTest::mousePress(sheetView().viewport(), Qt::LeftButton, {}, sheetView().imageToClient(centreOf(area(0))));
+    rightClick(centreOf(area(0)));
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
+TEST_F(Editor, AModelsCodeIsShownByItsArea) {
+    load();
+    paper().studentId = {.type = QV_STUDENT_ID_ANY_QR_CODE, .code = {.area = {250, 30, 80, 80}}};
+    EXPECT_EQ(colorAt({250, 30}), Qt::blue);
 }
 
 TEST_F(Editor, TheSheetAndTheGridsShareOneSelection) {
@@ -106,6 +119,36 @@ TEST_F(Editor, AnOpenEditIsKeptWhenAButtonIsClicked) {
     QTest::keyClicks(window->focusWidget(), "ca");
     click("NetStartUploadButton");
     EXPECT_EQ(qvStandardPaper.get().questions[2].answer, L"AC");
+}
+
+TEST_F(Editor, AnEditThatIsRefusedHoldsBackTheButtonThatEndedIt) {
+    load();
+    click(*editor().choiceGrid.viewport(), editor().choiceGrid.cellRect(1, kNumberColumn).center());
+    QTest::keyClicks(window->focusWidget(), "4");
+    click("NetStartUploadButton");
+    click("btn_ok");
+    EXPECT_EQ(boxText(), L"");
+}
+
+TEST_F(Editor, PassingOverAnAnswerLeavesItAndItsTypeAlone) {
+    load();
+    QvQuestionGrid& grid = editor().choiceGrid;
+    paper().questions[2].answer = L"A";
+    paper().questions[3].answer = L"对";
+    editor().setQuestionScores(3, 3, QV_QUESTION_MULTIPLE_CHOICE, 2);
+    for (const int row : {1, 2, 1})
+        click(*grid.viewport(), grid.cellRect(row, kAnswerColumn).center());
+    EXPECT_EQ(rowOf(grid, 1) + L", " + rowOf(grid, 2), L"3 3 A 2 多选题 0, 4 4 对 0 单选题 0");
+}
+
+TEST_F(Editor, AColumnStaysAsWideAsItWasDragged) {
+    load();
+    QvQuestionGrid& grid = editor().choiceGrid;
+    const QRect header = grid.cellRect(0, kNumberColumn);
+    const QPoint border(header.right() + 1, header.center().y());
+    dragMouse(grid.viewport(), border, border + QPoint(60, 0));
+    settle();
+    EXPECT_EQ(grid.cellRect(0, kNumberColumn).width(), header.width() + 60);
 }
 
 TEST_F(Editor, ColumnsFollowTheMarkingMode) {

@@ -47,10 +47,10 @@ protected:
 
         auto* subjects = window->bind<QComboBox>("ExamListSubjectCombo");
         const std::size_t asked = service.count(Call::Subjects);
-        window->bind<QComboBox>("ExamListGradeCombo")->setCurrentText("八年级");
         subjects->clear();
+        choose(*window->bind<QComboBox>("ExamListGradeCombo"), "八年级");
         ASSERT_TRUE(runUntil([&] { return service.count(Call::Subjects) > asked && subjects->count() > 0; }));
-        subjects->setCurrentText("数学");
+        choose(*subjects, "数学");
         click("ExamListQueryButton");
         ASSERT_TRUE(reaches(QvPage::ExamList));
         ASSERT_EQ(columnOf(list, 1), L"119");

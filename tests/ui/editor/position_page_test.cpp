@@ -33,6 +33,7 @@ TEST_F(PositionPage, AFrameDraggedOnTheTurnedScanIsKeptInTheScansPixels) {
     } cases[] = {{0, {0, 0}, {20, 10}, {340, 220}, {200, 120}},
                  {90, {0, 0}, {20, 0}, {300, 240}, {200, 120}},
                  {210, {50, 0}, {20, 0}, {282.7F, 190}, {240, 120}},
+                 {0, {50, 0}, {9000, 0}, {550, 200}, {700, 120}},
                  {0, {-50, 0}, {150, 0}, {396, 200}, {8, 120}}};
     for (const auto& [angle, grab, move, centre, size] : cases) {
         offer(angle);

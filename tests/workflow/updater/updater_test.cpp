@@ -175,8 +175,8 @@ TEST_F(Updater, TrustsNothingButASignatureUnderTheInstallationsKey) {
 TEST(InstallerFileName, CannotLeaveItsFolder) {
     const std::vector<std::pair<std::string, std::wstring>> cases{{"http://h/a/setup.exe", L"setup.exe"},
                                                                   {"http://h/a\\..\\b.deb?x=/c", L"b.deb"},
-                                                                  {"http://h/..", L"setup"},
-                                                                  {"http://h/", L"setup"},
+                                                                  {"http://h/..", L"_.."},
+                                                                  {"http://h/", L"_"},
                                                                   {"http://h/..%2Fa", L"..%2Fa"},
                                                                   {std::string("http://h/..\0a", 13), L".._a"}};
     for (const auto& [url, name] : cases)
