@@ -59,7 +59,7 @@ def empty_single_boxes(dice, hands):
 
 
 def empty_double_boxes(dice, hands):
-    return ((scores.double(dice, hands, "", ""), "") for _ in range(2000))
+    return ((scores.double(dice, hands, "", ""), "") for _ in range(10_000))
 
 
 def correction_symbols(dice, hands):

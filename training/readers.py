@@ -34,6 +34,9 @@ FLAGGED_SHARE = 0.03
 # The score reader flags a box whose probabilities multiply to less than this.
 UNSURE_BELOW = 0.5
 DOUBT_STEEPNESS = 20
+# Log odds. Sheets have far more empty cells than training has, and a neighbour's stroke at the edge looks like a 1.
+# The doubt output ignores the prior, so a cell that it tips over stays flagged.
+CONTENT_PRIOR = np.float32(1.5) * (np.arange(CELL.heads[1]) == cells.EMPTY)
 
 
 def _train(design, dice, sample, count, epochs):
@@ -62,12 +65,13 @@ def export_cell_network(folder, net, raw, labels):
     caffe.inner_product(
         "doubt", squares, DOUBT_STEEPNESS * np.stack([certainty, 0 * certainty]), [0, DOUBT_STEEPNESS * bar]
     )
-    caffe.add("content", "Softmax", [heads[1]])
+    weights, bias = network.parameters(net.heads[1])
+    caffe.inner_product("content", features, weights, bias + CONTENT_PRIOR)
     caffe.save(folder)
 
     def outputs(spoilt, content):
         clean = torch.sigmoid(DOUBT_STEEPNESS * (_certainty(spoilt, content) - bar))
-        return [torch.stack([clean, 1 - clean], 1), content.softmax(1)]
+        return [torch.stack([clean, 1 - clean], 1), (content + torch.from_numpy(CONTENT_PRIOR)).softmax(1)]
 
     return outputs
 

@@ -63,7 +63,7 @@ protected:
         std::set<std::string> pending;
         for (const std::wstring& image : imagesIn(L"待处理"))
             pending.insert(lwNativePath(lwDirName(image)));
-        std::vector<std::string> arguments{HEADLESS_UPLOAD};
+        std::vector<std::string> arguments{lwNativePath(qvGetModuleFolder() + L"headless_upload")};
         arguments.insert(arguments.end(), pending.begin(), pending.end());
         arguments.push_back(lwNativePath(config.scanFolder));
         return Child(arguments);
