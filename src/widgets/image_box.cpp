@@ -159,6 +159,7 @@ void LwcvImageBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LwcvImageBox::wheelEvent(QWheelEvent* event) {
-    setFocus();
+    if (focusPolicy() != Qt::NoFocus)
+        setFocus();
     lwScrollByWheel(*this, *event);
 }

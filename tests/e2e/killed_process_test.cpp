@@ -1,8 +1,5 @@
 // The program is killed again and again in mid-run, and each time the operator adds what is left. The sheets start in
 // the scan folder, so they exist nowhere else.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <list>
 #include <random>
@@ -11,6 +8,7 @@
 #include "e2e/soak_run.h"
 #include "foundation/paths.h"
 #include "platform/encoding.h"
+#include "support/child_process.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -19,35 +17,6 @@ constexpr int kNewSheetsPerRun = 8;
 // A run makes about half a dozen calls before its first sheet, and then one for each sheet.
 constexpr int kMaxCallsBeforeKill = 20;
 constexpr double kMaxDelayMicroseconds = 50'000;
-
-class Child {
-public:
-    explicit Child(std::vector<std::string> arguments) {
-        std::vector<char*> pointers;
-        pointers.reserve(arguments.size() + 1);
-        for (std::string& argument : arguments)
-            pointers.push_back(argument.data());
-        pointers.push_back(nullptr);
-        if (posix_spawn(&id_, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + arguments[0]);
-    }
-
-    bool hasEnded() { return ended_ = ended_ || waitpid(id_, &status_, WNOHANG) == id_; }
-
-    // Returns the wait status, which is its own if it had ended before.
-    int kill() {
-        if (! hasEnded()) {
-            ::kill(id_, SIGKILL);
-            ended_ = waitpid(id_, &status_, 0) == id_;
-        }
-        return status_;
-    }
-
-private:
-    pid_t id_ = 0;
-    int status_ = 0;
-    bool ended_ = false;
-};
 
 class KilledProcess : public SoakRun {
 protected:
@@ -59,21 +28,21 @@ protected:
         service.onCall([calls = calls_](const ReceivedCall&) { ++*calls; });
     }
 
-    Child launch() const {
+    ChildProcess launch() const {
         std::set<std::string> pending;
         for (const std::wstring& image : imagesIn(L"待处理"))
             pending.insert(lwNativePath(lwDirName(image)));
         std::vector<std::string> arguments{lwNativePath(qvGetModuleFolder() + L"headless_upload")};
         arguments.insert(arguments.end(), pending.begin(), pending.end());
         arguments.push_back(lwNativePath(config.scanFolder));
-        return Child(arguments);
+        return ChildProcess(arguments);
     }
 
     // The moment goes by the run's progress, so that it falls in every phase however fast the machine is. Files are
     // moved right after a call, so short delays are the likeliest.
     int runAndKill() {
         const int moment = *calls_ + std::uniform_int_distribution(1, kMaxCallsBeforeKill)(random_);
-        Child child = launch();
+        ChildProcess child = launch();
         EXPECT_TRUE(waitUntil([&] { return *calls_ >= moment || child.hasEnded(); }));
         const double delay = std::pow(kMaxDelayMicroseconds, std::uniform_real_distribution()(random_));
         std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay));
@@ -95,7 +64,7 @@ TEST_F(KilledProcess, LosesAndDamagesNoImage) {
         ASSERT_THAT(faults(), testing::IsEmpty()) << "after " << kills << " kills";
         kills += status == SIGKILL ? 1 : 0;
     }
-    Child last = launch();
+    ChildProcess last = launch();
     EXPECT_TRUE(waitUntil([&] { return last.hasEnded(); }));
     ASSERT_EQ(last.kill(), 0);
 

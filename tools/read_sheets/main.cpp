@@ -2,16 +2,14 @@
 
 #include <opencv2/core/utility.hpp>
 
-#include <charconv>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "foundation/text.h"
 #include "ocr/image_file.h"
 #include "platform/memory.h"
 #include "read_sheets/model_paper.h"
+#include "read_sheets/number_between.h"
 #include "read_sheets/sheet_reader.h"
 #include "workflow/page_framing.h"
 
@@ -25,7 +23,6 @@ constexpr auto kUsage =
     "  --draw     a JSON array of objects drawn on the model: type, rect, horizontal, number, options\n";
 
 constexpr int kMaxThreads = 64;
-constexpr float kMaxFramePixels = 30000;
 
 struct Options {
     std::optional<QV_MARKING_MODE> mode;
@@ -36,25 +33,6 @@ struct Options {
     std::vector<std::wstring> files;
 };
 
-template <typename Number>
-Number numberBetween(Number low, Number high, const std::string& text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || *end != '\0' || ! (low <= value && value <= high))
-        throw std::invalid_argument("\"" + text + "\" is not a number that fits here");
-    return value;
-}
-
-cv::RotatedRect frameOf(const std::string& text) {
-    std::vector<float> numbers;
-    std::istringstream parts(text);
-    for (std::string part; std::getline(parts, part, ',');)
-        numbers.push_back(numberBetween(-kMaxFramePixels, kMaxFramePixels, part));
-    if (numbers.size() != 5)
-        throw std::invalid_argument("a frame is five numbers");
-    return {{numbers[0], numbers[1]}, cv::Size2f(numbers[2], numbers[3]), numbers[4]};
-}
-
 void setOption(Options& options, const std::string& name, const std::string& value) {
     if (name == "--mode")
         options.mode = QV_MARKING_MODE(numberBetween<int>(0, QV_MARKING_MODE_ERROR_REGISTRY_FORM, value));
@@ -63,7 +41,7 @@ void setOption(Options& options, const std::string& name, const std::string& val
     else if (name == "--model")
         options.model = value;
     else if (name == "--frame")
-        options.frames.push_back(frameOf(value));
+        options.frames.push_back(parseFrame(value));
     else if (name == "--draw")
         options.drawing = value;
     else
@@ -90,15 +68,6 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-std::vector<DrawnObject> loadDrawing(const std::string& path) {
-    if (path.empty())
-        return {};
-    std::ifstream file(path);
-    if (! file)
-        throw std::runtime_error(path + " cannot be read");
-    return parseDrawnObjects({std::istreambuf_iterator<char>(file), {}});
-}
-
 void run(const Options& options) {
     // Sheets run side by side; threads within one would only compete with those.
     cv::setNumThreads(0);
@@ -107,7 +76,7 @@ void run(const Options& options) {
         std::cerr << "read_sheets: trained models are missing; what they read stays empty and doubtful\n";
     std::optional<QvPaperInfo> model;
     if (! options.model.empty())
-        model = makeModelPaper(qvReadImageColor(options.model), options.frames, loadDrawing(options.drawing),
+        model = makeModelPaper(qvReadImageColor(options.model), options.frames, loadDrawnObjects(options.drawing),
                                *options.mode);
     const SheetReader reader{*options.mode, model ? &*model : nullptr};
     for (const SheetReading& reading : reader.readAll(options.files, options.threads))

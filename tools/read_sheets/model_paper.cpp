@@ -1,17 +1,21 @@
 #include "read_sheets/model_paper.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "foundation/format.h"
 #include "foundation/json.h"
 #include "foundation/text.h"
 #include "ocr/test_paper_discern.h"
+#include "read_sheets/number_between.h"
 #include "workflow/editing/drawn_object.h"
 #include "workflow/page_framing.h"
 
 namespace {
 
 constexpr int kDigits = 10;
+constexpr float kMaxFramePixels = 30000;
 
 void require(bool condition, const std::wstring& complaint) {
     if (! condition)
@@ -71,6 +75,25 @@ std::vector<DrawnObject> parseDrawnObjects(const std::string& json) {
     for (const Json::Value& entry : root)
         objects.push_back(drawnObjectOf(entry));
     return objects;
+}
+
+std::vector<DrawnObject> loadDrawnObjects(const std::string& path) {
+    if (path.empty())
+        return {};
+    std::ifstream file(path);
+    if (! file)
+        throw std::runtime_error(path + " cannot be read");
+    return parseDrawnObjects({std::istreambuf_iterator<char>(file), {}});
+}
+
+cv::RotatedRect parseFrame(const std::string& text) {
+    std::vector<float> numbers;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');)
+        numbers.push_back(numberBetween(-kMaxFramePixels, kMaxFramePixels, part));
+    if (numbers.size() != 5)
+        throw std::invalid_argument("a frame is five numbers");
+    return {{numbers[0], numbers[1]}, cv::Size2f(numbers[2], numbers[3]), numbers[4]};
 }
 
 QvPaperInfo makeModelPaper(const cv::Mat& scan, const std::vector<cv::RotatedRect>& frames,

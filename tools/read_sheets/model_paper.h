@@ -19,6 +19,12 @@ struct DrawnObject {
 // Throws std::runtime_error when the text is anything else.
 std::vector<DrawnObject> parseDrawnObjects(const std::string& json);
 
+// The same from a file; none for an empty path.
+std::vector<DrawnObject> loadDrawnObjects(const std::string& path);
+
+// From "CX,CY,W,H,ANGLE". Throws std::invalid_argument when the text is anything else.
+cv::RotatedRect parseFrame(const std::string& text);
+
 // Without frames the scan's pages are found by their marks. Throws std::runtime_error with the message
 // that the operator would get.
 QvPaperInfo makeModelPaper(const cv::Mat& scan, const std::vector<cv::RotatedRect>& frames,

@@ -18,22 +18,6 @@ constexpr const char* kUsage =
     "  --mixed     a different design and scanner for every sheet\n"
     "  --no-marks  no locating marks, so that the sheets must be matched to a model paper";
 
-constexpr int kBatchDpi = 200;
-constexpr double kBatchSkewShare = 0.4;
-
-// One feeder keeps its settings and its pile the right way up; only the paper's path varies.
-Scanner batchScanner(unsigned seed) {
-    const Scanner random = randomScanner(seed);
-    return {.dpi = kBatchDpi,
-            .skew = random.skew * kBatchSkewShare,
-            .shift = random.shift,
-            .blur = 0.3,
-            .noise = 2,
-            .paperGray = 245,
-            .jpegQuality = 80,
-            .seed = seed};
-}
-
 // As the --frame option of read_sheets takes it.
 std::string frameText(const cv::RotatedRect& page) {
     return qvFormatString("%.1f,%.1f,%.1f,%.1f,%.2f", page.center.x, page.center.y, page.size.width, page.size.height,

@@ -1,4 +1,4 @@
-// The command line of the two sheet tools.
+// The command line of the tools that make sheets.
 #pragma once
 
 #include <algorithm>
@@ -17,16 +17,26 @@ public:
 
     bool flag(const std::string& name) { return std::erase(arguments_, name) > 0; }
 
-    unsigned number(const std::string& name, unsigned fallback) {
+    // Empty when the option is not given.
+    std::string text(const std::string& name) {
         const auto option = std::ranges::find(arguments_, name);
         if (option == arguments_.end())
-            return fallback;
-        const std::string text = option + 1 == arguments_.end() ? "" : option[1];
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            throw std::invalid_argument(name + " needs a number");
+            return {};
+        if (option + 1 == arguments_.end() || option[1].empty())
+            throw std::invalid_argument(name + " needs a value");
+        std::string value = option[1];
         arguments_.erase(option, option + 2);
+        return value;
+    }
+
+    unsigned number(const std::string& name, unsigned fallback) {
+        const std::string digits = text(name);
+        if (digits.empty())
+            return fallback;
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc() || end != digits.data() + digits.size())
+            throw std::invalid_argument(name + " needs a number");
         return value;
     }
 

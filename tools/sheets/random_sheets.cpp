@@ -16,6 +16,9 @@ constexpr double kMaxSkew = 3;  // degrees
 constexpr double kMaxScaleError = 0.03;
 constexpr double kMaxShift = 10;
 
+constexpr int kBatchDpi = 200;
+constexpr double kBatchSkewShare = 0.4;
+
 constexpr std::array kFormats = {Format::A4, Format::A4BothSides, Format::A3, Format::A3BothSides};
 constexpr std::array kIdentities = {
     Identity::FilledNumber, Identity::FilledNumber,   Identity::ClassSeatAcross, Identity::ClassSeatDown,
@@ -144,6 +147,18 @@ Scanner randomScanner(unsigned seed) {
         .jpegQuality = dice.whole(60, 95),
         .seed = seed,
     };
+}
+
+Scanner batchScanner(unsigned seed) {
+    const Scanner random = randomScanner(seed);
+    return {.dpi = kBatchDpi,
+            .skew = random.skew * kBatchSkewShare,
+            .shift = random.shift,
+            .blur = 0.3,
+            .noise = 2,
+            .paperGray = 245,
+            .jpegQuality = 80,
+            .seed = seed};
 }
 
 }  // namespace sheets

@@ -131,4 +131,7 @@ Answers randomAnswers(const Design& design, unsigned seed);
 // 100, 200 or 300 dpi, either way up, up to 3 degrees of skew and 3 % of scale, with blur, noise and grey paper.
 Scanner randomScanner(unsigned seed);
 
+// One feeder keeps its settings and its pile the right way up; only the paper's path varies.
+Scanner batchScanner(unsigned seed);
+
 }  // namespace sheets

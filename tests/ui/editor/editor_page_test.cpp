@@ -193,6 +193,7 @@ TEST_F(Editor, TheMosaicDeletesByItsMarksAlone) {
     click("TradScoreBoxNumEdit");
     QvQuestionGridImageBox& mosaic = editor().questionGridImageBox;
     ASSERT_EQ(mosaic.image().size(), cv::Size(3 * 68, 68));
+    turnWheel(mosaic.viewport(), 1);
     settle();
     for (const cv::Point point : {cv::Point(100, 8), {128, 30}, {128, -8}, {264, 8}, {128, 8}})
         click(*mosaic.viewport(), mosaic.imageToClient(point));
