@@ -84,13 +84,14 @@ def write_set(folder, samples):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("folder", type=Path)
+    parser.add_argument("--seed", default="held out")
     parser.add_argument("--downloads", type=Path, default=ROOT / "build/training")
     options = parser.parse_args()
     cv2.setNumThreads(1)
     mnist.fetch(options.downloads)
     hands = MnistHands(options.downloads, "t10k")
     for samples in SETS:
-        write_set(options.folder / samples.__name__, samples(Dice(f"held out {samples.__name__}"), hands))
+        write_set(options.folder / samples.__name__, samples(Dice(f"{options.seed} {samples.__name__}"), hands))
 
 
 if __name__ == "__main__":

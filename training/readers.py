@@ -34,9 +34,11 @@ FLAGGED_SHARE = 0.03
 # The score reader flags a box whose probabilities multiply to less than this.
 UNSURE_BELOW = 0.5
 DOUBT_STEEPNESS = 20
-# Log odds. Sheets have far more empty cells than training has, and a neighbour's stroke at the edge looks like a 1.
-# The doubt output ignores the prior, so a cell that it tips over stays flagged.
-CONTENT_PRIOR = np.float32(1.5) * (np.arange(CELL.heads[1]) == cells.EMPTY)
+# Log odds. Sheets have far more empty cells and boxes than training has; a neighbour's stroke at the edge looks like a
+# 1, and a smudge like a minus. The cells' doubt output ignores the prior, so a cell that it tips over stays flagged.
+EMPTY_PRIOR = np.float32(1.5)
+CONTENT_PRIOR = EMPTY_PRIOR * (np.arange(CELL.heads[1]) == cells.EMPTY)
+SCORE_PRIORS = (np.float32(0), EMPTY_PRIOR * (np.arange(SCORE.heads[1]) == scores.NOTHING), np.float32(0))
 
 
 def _train(design, dice, sample, count, epochs):
@@ -86,10 +88,13 @@ def export_score_network(folder, net, raw, labels):
     temperature = next(t for t in np.arange(1, 10, 0.01) if flagged_share(t) >= FLAGGED_SHARE)
     caffe = CaffeNet(SCORE.name, len(SCORE.mean), SCORE.side)
     features = net.export_features(caffe)
-    for name, head in zip(("half", "first", "second"), net.heads):
-        caffe.inner_product(name, features, *(values / temperature for values in network.parameters(head)))
+    for name, head, prior in zip(("half", "first", "second"), net.heads, SCORE_PRIORS):
+        weights, bias = network.parameters(head)
+        caffe.inner_product(name, features, weights / temperature, bias / temperature + prior)
     caffe.save(folder)
-    return lambda *heads: [(head / temperature).softmax(1) for head in heads]
+    return lambda *heads: [
+        (head / temperature + torch.as_tensor(prior)).softmax(1) for head, prior in zip(heads, SCORE_PRIORS)
+    ]
 
 
 def _save_reference(folder, net, outputs, images):

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "foundation/check.h"
+#include "imaging/warp.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Ma
     // Bilinear sampling alone skips most pixels of a finer scan, and with them thin lines and a pencil's hatching.
     const int factor = reductionOf(rect.size, size);
     const cv::Mat source = factor > 1 ? reducedAround(img, rect, factor, map) : img;
-    cv::warpAffine(source, dst, map, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, borderColor);
+    lwcvWarpAffine(source, dst, map, size, borderColor);
 }
 
 cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point) {

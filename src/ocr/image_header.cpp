@@ -22,16 +22,32 @@ struct Numbers {
     }
 };
 
+constexpr std::uint8_t kMarker = 0xFF;
+
+// The byte after a JPEG marker.
+enum JpegCode : std::uint32_t {
+    kFirstFrame = 0xC0,
+    kHuffmanTables = 0xC4,
+    kExtension = 0xC8,
+    kArithmeticTables = 0xCC,
+    kLastFrame = 0xCF,
+    kFirstRestart = 0xD0,
+    kEndOfImage = 0xD9,
+};
+
+bool hasSegment(std::uint32_t code) {
+    return code >= kFirstFrame && code != kMarker && (code < kFirstRestart || code > kEndOfImage);
+}
+
+bool startsFrame(std::uint32_t code) {
+    return code >= kFirstFrame && code <= kLastFrame && code != kHuffmanTables && code != kExtension &&
+           code != kArithmeticTables;
+}
+
 // Walks from marker to marker. Segments are skipped by their length, since a thumbnail has an end of its own.
 QvImageHeader inspectJpeg(Bytes file) {
-    constexpr std::uint8_t kMarker = 0xFF;
-    constexpr std::uint32_t kEndOfImage = 0xD9;
-    const auto hasSegment = [](std::uint32_t code) {
-        return code >= 0xC0 && code != kMarker && (code < 0xD0 || code > 0xD9);
-    };
-    const auto startsFrame = [](std::uint32_t code) {
-        return code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-    };
+    constexpr std::size_t kHeightAt = 5;  // bytes from a frame's marker
+    constexpr std::size_t kWidthAt = 7;
     const Numbers number{file, std::endian::big};
     QvImageHeader header{.cutShort = true};
     for (std::size_t at = 0; at < file.size() && header.cutShort; ++at) {
@@ -42,24 +58,27 @@ QvImageHeader inspectJpeg(Bytes file) {
         if (! hasSegment(code))
             continue;
         if (startsFrame(code))
-            header.pixels = std::max(header.pixels, 1.0 * number(at + 5, 2) * number(at + 7, 2));
+            header.pixels = std::max(header.pixels, 1.0 * number(at + kHeightAt, 2) * number(at + kWidthAt, 2));
         at += 1 + number(at + 2, 2);
     }
     return header;
 }
 
 double pngPixels(Bytes file) {
+    constexpr std::size_t kSidesAt = 16;
     const Numbers number{file, std::endian::big};
-    return 1.0 * number(16, 4) * number(20, 4);
+    return 1.0 * number(kSidesAt, 4) * number(kSidesAt + 4, 4);
 }
 
 // The oldest header has sides of two bytes; in the others a negative height means top row first.
 double bmpPixels(Bytes file) {
+    constexpr std::size_t kHeaderLengthAt = 14;
+    constexpr std::size_t kSidesAt = 18;
     constexpr std::uint32_t kOldestHeaderLength = 12;
     const Numbers number{file, std::endian::little};
-    if (number(14, 4) == kOldestHeaderLength)
-        return 1.0 * number(18, 2) * number(20, 2);
-    return std::abs(1.0 * number(18, 4) * static_cast<std::int32_t>(number(22, 4)));
+    if (number(kHeaderLengthAt, 4) == kOldestHeaderLength)
+        return 1.0 * number(kSidesAt, 2) * number(kSidesAt + 2, 2);
+    return std::abs(1.0 * number(kSidesAt, 4) * static_cast<std::int32_t>(number(kSidesAt + 4, 4)));
 }
 
 double tiffPixels(const Numbers& number) {

@@ -16,16 +16,14 @@ namespace {
 struct Page {
     explicit Page(const cv::Mat& joined) : plain(qvRequireGray(joined, "qvDiscernPaperInfo")) {
         lwcvStretchContrast(plain, stretched, kDarkPixelRatio);
+        std::vector<cv::Rect> qrCodes;  // asked for only to keep them out of the other lists
         qvFindPageRectBoxes(stretched, &boxes.paperNumber, &boxes.roomSeatV, &boxes.roomSeatH, &boxes.general,
-                            &boxes.doubleScore, &boxes.singleScore, &unused_, nullptr);
+                            &boxes.doubleScore, &boxes.singleScore, &qrCodes);
     }
 
     cv::Mat plain;
     cv::Mat stretched;
     QvPageBoxes boxes;
-
-private:
-    std::vector<cv::Rect> unused_;
 };
 
 QV_TASK_STATE readPaperNumber(QvPaperInfo& paper, const Page& page, const QvDiscernParams& params, QV_MARKING_MODE mode,

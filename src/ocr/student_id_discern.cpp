@@ -45,7 +45,9 @@ void readRoomSeatV(QvRoomSeatInfo& block, const cv::Mat& gray, std::vector<cv::R
 
 // That a block is there at all matters more than how well it was filled in.
 double scoreOf(double locationQuality, double confidence) {
-    return 0.8 * locationQuality + 0.2 * confidence;
+    constexpr double kLocationWeight = 0.8;
+    constexpr double kReadingWeight = 0.2;
+    return kLocationWeight * locationQuality + kReadingWeight * confidence;
 }
 
 double scoreOf(const QvRoomSeatInfo& block) {

@@ -25,6 +25,8 @@ namespace {
 constexpr int kPositionsPerDoubt = 3;
 constexpr int kPositionsPerDoubtOfWeakMatch = 10;
 constexpr int kMinDoubtsToDistrust = 2;
+// So many are no accident, and count as a weak match: on a long grid of another pitch, most rows are still "found".
+constexpr int kManyDoubts = 8;
 
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";
@@ -56,6 +58,8 @@ bool hasTooManyDoubts(const QvPaperInfo& paper, bool identityDoubt, int position
         ++positions;
         doubts += question.locationDoubt ? 1 : 0;
     }
+    if (doubts >= kManyDoubts)
+        positionsPerDoubt = kPositionsPerDoubtOfWeakMatch;
     return doubts >= kMinDoubtsToDistrust && doubts > positions / positionsPerDoubt;
 }
 

@@ -139,21 +139,21 @@ bool lwAppendToFile(const std::wstring& path, std::string_view bytes) {
     return close(descriptor) == 0 && written;
 }
 
-bool lwWriteFile(const std::wstring& path, std::string_view bytes) {
-    LwPendingFile file(path);
+bool lwWriteFile(const std::wstring& path, std::string_view bytes, LwSync sync) {
+    LwPendingFile file(path, sync);
     return file.write(bytes) && file.replaceTarget();
 }
 
-LwPlacement lwWriteNewFile(const std::wstring& path, std::string_view bytes) {
+LwPlacement lwWriteNewFile(const std::wstring& path, std::string_view bytes, LwSync sync) {
     if (lwPathExists(path))
         return LwPlacement::TargetExists;
-    LwPendingFile file(path);
+    LwPendingFile file(path, sync);
     return file.write(bytes) ? file.placeAsNew() : LwPlacement::Failed;
 }
 
-LwPlacement lwCopyFile(const std::wstring& source, const std::wstring& target) {
+LwPlacement lwCopyFile(const std::wstring& source, const std::wstring& target, LwSync sync) {
     const std::optional<std::string> bytes = lwReadFile(source);
-    return bytes ? lwWriteNewFile(target, *bytes) : LwPlacement::Failed;
+    return bytes ? lwWriteNewFile(target, *bytes, sync) : LwPlacement::Failed;
 }
 
 LwPlacement lwMoveFile(const std::wstring& source, const std::wstring& target) {
@@ -170,7 +170,7 @@ LwPlacement lwMoveFile(const std::wstring& source, const std::wstring& target) {
     return LwPlacement::Failed;
 }
 
-LwPendingFile::LwPendingFile(const std::wstring& path) : path_(lwNativePath(path)) {
+LwPendingFile::LwPendingFile(const std::wstring& path, LwSync sync) : path_(lwNativePath(path)), sync_(sync) {
     do {
         hiddenPath_ = hiddenPathBeside(path_);
         descriptor_ = open(hiddenPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
@@ -198,5 +198,6 @@ LwPlacement LwPendingFile::placeAsNew() {
 }
 
 bool LwPendingFile::flush() {
-    return isOpen() && fdatasync(descriptor_) == 0 && close(std::exchange(descriptor_, -1)) == 0;
+    return isOpen() && (sync_ == LwSync::None || fdatasync(descriptor_) == 0) &&
+           close(std::exchange(descriptor_, -1)) == 0;
 }

@@ -24,21 +24,24 @@ bool lwDeleteFile(const std::wstring& path);
 std::optional<std::string> lwReadFile(const std::wstring& path);
 bool lwAppendToFile(const std::wstring& path, std::string_view bytes);
 
+// Whether writing waits for the disk, so that a power cut cannot undo it. What can be made again need not wait.
+enum class LwSync { ToDisk, None };
+
 // Replaces the file, or leaves it as it was.
-bool lwWriteFile(const std::wstring& path, std::string_view bytes);
+bool lwWriteFile(const std::wstring& path, std::string_view bytes, LwSync sync = LwSync::ToDisk);
 
 enum class LwPlacement { Done, TargetExists, Failed };
 
 // These never replace anything. A move of a file also works across file systems, where the source goes only once
 // the copy is on the disk; a folder can only be renamed.
-LwPlacement lwWriteNewFile(const std::wstring& path, std::string_view bytes);
-LwPlacement lwCopyFile(const std::wstring& source, const std::wstring& target);
+LwPlacement lwWriteNewFile(const std::wstring& path, std::string_view bytes, LwSync sync = LwSync::ToDisk);
+LwPlacement lwCopyFile(const std::wstring& source, const std::wstring& target, LwSync sync = LwSync::ToDisk);
 LwPlacement lwMoveFile(const std::wstring& source, const std::wstring& target);
 
 // A file that is written under a hidden name beside its path, and is deleted unless it is put in place.
 class LwPendingFile {
 public:
-    explicit LwPendingFile(const std::wstring& path);
+    explicit LwPendingFile(const std::wstring& path, LwSync sync = LwSync::ToDisk);
     ~LwPendingFile();
     LwPendingFile(const LwPendingFile&) = delete;
     LwPendingFile& operator=(const LwPendingFile&) = delete;
@@ -52,6 +55,7 @@ private:
     bool flush();
 
     std::string path_;
+    LwSync sync_;
     std::string hiddenPath_;
     int descriptor_ = -1;
 };

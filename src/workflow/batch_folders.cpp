@@ -103,12 +103,12 @@ bool qvMovePaperToFolder(QvWorkTaskItem& item, const std::wstring& folder) {
     const std::wstring destination = lwWithTrailingBackslash(folder);
     if (lwDirName(item.imagePath) == destination)
         return true;
-    const auto place = isOurs(item) ? lwMoveFile : lwCopyFile;
+    const bool ours = isOurs(item);
     // Another worker may take the name between the look and the move.
     LwPlacement placement = LwPlacement::TargetExists;
     while (placement == LwPlacement::TargetExists) {
         const std::wstring target = qvUnusedPath(destination, lwFileName(item.imagePath));
-        placement = place(item.imagePath, target);
+        placement = ours ? lwMoveFile(item.imagePath, target) : lwCopyFile(item.imagePath, target, LwSync::None);
         if (placement == LwPlacement::Done)
             item.imagePath = target;
     }

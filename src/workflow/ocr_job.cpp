@@ -64,7 +64,7 @@ QV_TASK_STATE writeResultImage(QvWorkTaskItem& item, const cv::Mat& joined, cons
     if (! stem)
         return QV_TASK_STATE_FILE_UNREADABLE;
     item.resultImagePath = folder + *stem + L".jpg";
-    if (qvWriteImage(item.resultImagePath, joined))
+    if (qvWriteImage(item.resultImagePath, joined, LwSync::None))
         return QV_TASK_STATE_SUCCESS;
     qvLog(L"错误：文件写入失败 " + item.resultImagePath);
     return QV_TASK_STATE_FILE_UNWRITABLE;

@@ -13,13 +13,13 @@ constexpr size_t kDigestDigits = 12;
 
 }  // namespace
 
-bool qvWriteImage(const std::wstring& path, const cv::Mat& image) {
+bool qvWriteImage(const std::wstring& path, const cv::Mat& image, LwSync sync) {
     // Encoded in memory: OpenCV's file writers do not all notice a full disk.
     const std::string extension = lwWstringToUtf8(lwFileExtension(path));
     std::vector<uchar> bytes;
     if (image.empty() || ! cv::haveImageWriter(extension) || ! cv::imencode(extension, image, bytes))
         return false;
-    return lwWriteFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return lwWriteFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, sync);
 }
 
 std::optional<std::wstring> qvSheetStem(const std::wstring& imagePath) {

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
+
 // In the format that the extension names. False unless the whole file was written.
-bool qvWriteImage(const std::wstring& path, const cv::Mat& image);
+bool qvWriteImage(const std::wstring& path, const cv::Mat& image, LwSync sync = LwSync::ToDisk);
 
 // "001.png" gives "001_" + twelve digits of the file's SHA-256, since the folders of two classes may well
 // hold the same file names. Nothing when the file cannot be read.

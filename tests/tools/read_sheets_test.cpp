@@ -63,6 +63,18 @@ TEST_F(ReadSheets, PrintsALineForEachArgumentInOrder) {
     EXPECT_EQ(lines[2], expected);
 }
 
+TEST_F(ReadSheets, CountsTheCellsOfAStripFromOne) {
+    const sheets::Design form{.printedNumber = L"",
+                              .qrText = L"A123",
+                              .identity = sheets::Identity::ClassSeatAcross,
+                              .sections = {{sheets::Kind::ErrorStrips, 2}}};
+    sheets::make(form, {.identity = L"03 27", .strips = {{1, 4}, {}}}).save(folder / L"form.jpg");
+    ASSERT_EQ(run("--mode 4 form.jpg"), 0);
+    Json::Value expected;
+    ASSERT_TRUE(lwJsonParse("[[2, 5], []]", expected));
+    EXPECT_EQ(lines.at(0)["strips"], expected);
+}
+
 TEST_F(ReadSheets, ReadsWhatWasDrawnOnAFramedModel) {
     const std::string arguments = "--mode 3 --model model.jpg --frame 413.5,584.5,800,1144,0 --draw draw.json a.jpg";
     draw(5);

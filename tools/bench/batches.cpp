@@ -44,7 +44,7 @@ sheets::Design markedDesign() {
 sheets::Design matchedDesign() {
     return {.printedNumber = {},
             .identity = sheets::Identity::None,
-            .sections = {{.kind = sheets::Kind::ChoiceRows, .count = 85, .options = 5}},
+            .sections = {{.kind = sheets::Kind::ChoiceColumns, .count = 85, .options = 5}},
             .locatingMarks = false,
             .heavyFrames = false};
 }

@@ -29,6 +29,7 @@ public:
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
             set(name, lwNativePath(home.path()));
         set("QT_QPA_PLATFORM", "offscreen");
+        set("QT_LOGGING_RULES", "default.warning=false");  // that platform lists what it cannot do
     }
 
     void set(const std::string& name, const std::string& value) { variables_.emplace_back(name, value); }

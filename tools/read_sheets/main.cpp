@@ -73,7 +73,7 @@ void run(const Options& options) {
     cv::setNumThreads(0);
     lwKeepFreedMemory();
     if (! loadTrainedModels())
-        std::cerr << "read_sheets: trained models are missing; what they read stays empty and doubtful\n";
+        throw std::runtime_error("the trained models beside the program are missing or damaged");
     std::optional<QvPaperInfo> model;
     if (! options.model.empty())
         model = makeModelPaper(qvReadImageColor(options.model), options.frames, loadDrawnObjects(options.drawing),

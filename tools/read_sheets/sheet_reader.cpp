@@ -40,12 +40,12 @@ Json::Value symbolJson(const QvCommentSymbol& symbol) {
     return json;
 }
 
-// The marked cells, counted from 0.
+// The marked cells, counted from 1 as the service gets them.
 Json::Value stripJson(const QvErrorGridInfo& strip) {
     Json::Value marked(Json::arrayValue);
     for (Json::ArrayIndex i = 0; i < strip.cells.size(); ++i) {
         if (strip.cells[i].filled)
-            marked.append(i);
+            marked.append(i + 1);
     }
     return marked;
 }

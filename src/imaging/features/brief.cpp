@@ -1,12 +1,11 @@
 #include "imaging/features/brief.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <array>
 #include <climits>
 #include <random>
 
 #include "foundation/check.h"
+#include "imaging/window_sums.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ void describe(const uchar* center, const std::array<int, kSamples>& pattern, uch
     const int* pair = pattern.data();
     for (int i = 0; i < kBriefBytes; ++i) {
         unsigned bits = 0;
+#pragma GCC unroll 8
         for (int bit = 0; bit < CHAR_BIT; ++bit, pair += 2)
             bits = bits << 1 | static_cast<unsigned>(center[pair[1]] - center[pair[0]] >= kMinContrast);
         descriptor[i] = static_cast<uchar>(bits);
@@ -64,8 +64,7 @@ cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoi
     const cv::Rect describable(kReach, kReach, gray.cols - 2 * kReach, gray.rows - 2 * kReach);
     std::erase_if(keypoints, [&](const cv::KeyPoint& point) { return ! describable.contains(point.pt); });
 
-    cv::Mat1b smoothed;
-    cv::blur(gray, smoothed, {kSmoothingSide, kSmoothingSide});
+    const cv::Mat1b smoothed = lwcvBlur(gray, {kSmoothingSide, kSmoothingSide});
     const auto pattern = samplingPattern(smoothed.cols);
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
     for (int i = 0; const cv::KeyPoint& keypoint : keypoints)

@@ -3,6 +3,38 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <limits>
+
+#include "platform/vector_clones.h"
+
+namespace {
+
+// These two take a fraction of cv::reduce's time on maps this small.
+LW_VECTOR_CLONES cv::Mat1f columnPeaks(const cv::Mat1f& map) {
+    cv::Mat1f peaks = map.row(0).clone();
+    float* peak = peaks[0];
+    for (int y = 1; y < map.rows; ++y) {
+        const float* row = map[y];
+        for (int x = 0; x < map.cols; ++x)
+            peak[x] = std::max(peak[x], row[x]);
+    }
+    return peaks;
+}
+
+// Goes down all rows at once: along one row, each comparison would have to wait for the last.
+LW_VECTOR_CLONES cv::Mat1f rowPeaks(const cv::Mat1f& map) {
+    cv::Mat1f peaks(1, map.rows, std::numeric_limits<float>::lowest());
+    float* __restrict peak = peaks[0];
+    const std::size_t stride = map.step1();
+    for (int x = 0; x < map.cols; ++x) {
+        const float* column = map[0] + x;
+        for (int y = 0; y < map.rows; ++y)
+            peak[y] = std::max(peak[y], column[y * stride]);
+    }
+    return peaks;
+}
+
+}  // namespace
 
 QvAxisCeilings::QvAxisCeilings(QvAxis axis, const QvBlocksSearchAxis& range, int imageLength)
     : axis_(axis), range_(range), startPreference_(imageLength), endPreference_(imageLength) {
@@ -14,7 +46,7 @@ QvAxisCeilings::QvAxisCeilings(QvAxis axis, const QvBlocksSearchAxis& range, int
 }
 
 void QvAxisCeilings::setMap(const cv::Mat1f& map) {
-    cv::reduce(map, peaks_, axis_ == QvAxis::X ? 0 : 1, cv::REDUCE_MAX);
+    peaks_ = axis_ == QvAxis::X ? columnPeaks(map) : rowPeaks(map);
 }
 
 std::vector<QvSpacingCeiling> QvAxisCeilings::spacings(int itemSize) {

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 
+#include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
 #include "ocr/grids/grid_search.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
-constexpr std::array kStepTaps{-0.2F, -0.3F, -0.5F, 0.5F, 0.3F, 0.2F};
-constexpr double kDarkBonus = 10.0 / 255;  // at most 10 grey levels, for a far edge that is dark all along
+constexpr std::array kStepTaps{-2, -3, -5, 5, 3, 2};
+constexpr int kStepTapsScale = 10;
+constexpr float kDarkBonus = 10.0F / 255;  // at most 10 grey levels, for a far edge that is dark all along
 constexpr int kPeakReach = 4;              // pixels
 
 // A filled block must not outweigh several empty ones.
@@ -23,8 +27,8 @@ float damped(float contrast) {
     return std::min(contrast, kKnee + (contrast - kKnee) * kSlope);
 }
 
-// Lets an edge also count, ever less, from a few pixels inside the block.
-cv::Mat1f qvDirectionalPeak(cv::Mat1f contrast, cv::Point outwards) {
+// Lets an edge also count, ever less, from a few pixels inside the block. Returns the fourth root.
+LW_VECTOR_CLONES cv::Mat1f qvDirectionalPeak(cv::Mat1f contrast, cv::Point outwards) {
     for (float& value : std::span(contrast[0], contrast.total()))
         value = qvPositiveContrast(value);
     cv::Mat1f peak = contrast.clone();
@@ -41,32 +45,52 @@ cv::Mat1f qvDirectionalPeak(cv::Mat1f contrast, cv::Point outwards) {
         }
     }
     for (float& value : std::span(peak[0], peak.total()))
-        value = damped(value);
+        value = std::sqrt(std::sqrt(damped(value)));
     return peak;
 }
 
-cv::Mat1f fourthRoot(cv::Mat1f map) {
-    cv::sqrt(map, map);
-    cv::sqrt(map, map);
-    return map;
+// The step filter along `axis` sees the page around the crop; the window across it is mirrored at the crop's edge.
+cv::Mat1b paddedForSteps(const cv::Mat& gray, QvAxis axis, cv::Size window) {
+    const int taps = kStepTaps.size();
+    const cv::Size before = qvAlong(axis, taps / 2, 0);
+    const cv::Size after = qvAlong(axis, taps - 1 - taps / 2, 0);
+    const cv::Size reach = window / 2;
+    cv::Mat1b wide;
+    cv::copyMakeBorder(gray, wide, before.height, after.height, before.width, after.width, cv::BORDER_DEFAULT);
+    cv::Mat1b padded;
+    cv::copyMakeBorder(wide, padded, reach.height, reach.height, reach.width, reach.width, cv::BORDER_DEFAULT);
+    return padded;
 }
 
-// The edges at which blocks begin and end along `axis`.
-std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray, const cv::Mat& dark, QvAxis axis, int edgeLength) {
+// The edges at which blocks begin and end along `axis`. Averaging comes before the step filter, in whole numbers.
+LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray, const cv::Mat& dark, QvAxis axis,
+                                                            int edgeLength) {
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
-    cv::Mat1f brightening;
-    cv::blur(qvFilterAlong(gray, axis, kStepTaps, CV_32F), brightening, window);
-    cv::Mat darkShare;
-    cv::blur(dark, darkShare, window);
-    cv::Mat1f ending;
-    darkShare.convertTo(ending, CV_32F, kDarkBonus);
-    ending += brightening;
+    const cv::Mat1i sums = lwcvWindowSums(paddedForSteps(gray, axis, window), window);
+    const cv::Mat1b darkShare = lwcvBlur(dark, window);
+    const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.cols;
+    const float scale = 1 / static_cast<float>(kStepTapsScale * window.area());
+    cv::Mat1f beginning(gray.size());
+    cv::Mat1f ending(gray.size());
+    for (int y = 0; y < gray.rows; ++y) {
+        const int* sum = sums[y];
+        const uchar* share = darkShare[y];
+        float* __restrict begins = beginning[y];
+        float* __restrict ends = ending[y];
+        for (int x = 0; x < gray.cols; ++x) {
+            int brightening = 0;
+            for (std::size_t k = 0; k < kStepTaps.size(); ++k)
+                brightening += kStepTaps[k] * sum[x + k * tapStride];
+            begins[x] = static_cast<float>(brightening) * -scale;
+            ends[x] = static_cast<float>(share[x]) * kDarkBonus - begins[x];
+        }
+    }
     const cv::Point forwards = axis == QvAxis::X ? cv::Point(1, 0) : cv::Point(0, 1);
-    return {fourthRoot(qvDirectionalPeak(-brightening, -forwards)), fourthRoot(qvDirectionalPeak(ending, forwards))};
+    return {qvDirectionalPeak(beginning, -forwards), qvDirectionalPeak(ending, forwards)};
 }
 
 // As cv::blur, whose set-up takes far longer than the work on maps this small.
-void averageOver3x3(cv::Mat1f& map) {
+LW_VECTOR_CLONES void averageOver3x3(cv::Mat1f& map) {
     const auto mirrored = [](int index, int length) {
         return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
     };

@@ -6,7 +6,9 @@
 #include <array>
 
 #include "foundation/check.h"
+#include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
+#include "ocr/grids/bit_mask.h"
 #include "ocr/grids/masks.h"
 #include "ocr/grids/rects.h"
 
@@ -23,33 +25,32 @@ constexpr int kMinBoxSide = 10;
 constexpr double kMinEdgeInk = 0.36;
 
 cv::Mat lineResponse(const cv::Mat& gray, QvAxis direction) {
-    cv::Mat smooth;
-    cv::blur(gray, smooth, qvAlong(direction, kLineSmoothing));
+    const cv::Mat smooth = lwcvBlur(gray, qvAlong(direction, kLineSmoothing));
     return qvFilterAlong(smooth, qvAcross(direction), kLineTaps, CV_8U);
 }
 
 // The lines of one direction, and the same lengthened to meet those of the other.
 struct Lines {
     QvAxis direction;
-    cv::Mat mask;
-    cv::Mat reach;
+    QvBitMask mask;
+    QvBitMask reach;
 };
 
 // A dot or a letter answers in both directions, a line in only one.
 Lines linesOf(QvAxis direction, const cv::Mat& response, const cv::Mat& crossResponse) {
-    cv::Mat mask = qvMaskAbove(response - crossResponse, kMinLineContrast);
-    qvCloseMask(mask, qvAlong(direction, kMinLinePiece));
-    qvOpenMask(mask, qvAlong(direction, 1, kMinLineThickness), QvOutside::Blank);
-    qvOpenMask(mask, qvAlong(direction, kMinLinePiece), QvOutside::Blank);
-    qvDilateMask(mask, qvAlong(direction, kLineEndGrowth));
-    cv::Mat reach = mask.clone();
-    qvDilateMask(reach, qvAlong(direction, kMinLinePiece));
+    QvBitMask mask(qvMaskAbove(response - crossResponse, kMinLineContrast));
+    mask.close(direction, kMinLinePiece);
+    mask.open(qvAcross(direction), kMinLineThickness, QvOutside::Blank);
+    mask.open(direction, kMinLinePiece, QvOutside::Blank);
+    mask.dilate(direction, kLineEndGrowth);
+    QvBitMask reach = mask;
+    reach.dilate(direction, kMinLinePiece);
     return {direction, mask, reach};
 }
 
-void dropStubs(Lines& lines, const cv::Mat& crossings) {
+void dropStubs(Lines& lines, const QvBitMask& crossings) {
     lines.reach ^= crossings;
-    qvOpenMask(lines.reach, qvAlong(lines.direction, kMinLinePiece), QvOutside::Ignored);
+    lines.reach.open(lines.direction, kMinLinePiece, QvOutside::Ignored);
     lines.reach |= crossings;
     lines.mask &= lines.reach;
 }
@@ -59,10 +60,12 @@ cv::Mat printedLines(const cv::Mat& gray) {
     const cv::Mat verticalResponse = lineResponse(gray, QvAxis::Y);
     Lines horizontal = linesOf(QvAxis::X, horizontalResponse, verticalResponse);
     Lines vertical = linesOf(QvAxis::Y, verticalResponse, horizontalResponse);
-    const cv::Mat crossings = horizontal.reach & vertical.reach;
+    QvBitMask crossings = horizontal.reach;
+    crossings &= vertical.reach;
     dropStubs(horizontal, crossings);
     dropStubs(vertical, crossings);
-    return horizontal.mask | vertical.mask;
+    horizontal.mask |= vertical.mask;
+    return horizontal.mask.pixels();
 }
 
 bool isLargeEnough(const cv::Rect& box) {

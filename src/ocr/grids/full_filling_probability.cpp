@@ -8,6 +8,7 @@
 
 #include "foundation/check.h"
 #include "ocr/grids/rects.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -23,18 +24,20 @@ struct CurvePoint {
 constexpr std::array<CurvePoint, 7> kFillCurve{
     {{0, 1}, {32, 0.95}, {96, 0.55}, {128, 0.5}, {160, 0.45}, {224, 0.05}, {256, 0}}};
 
-int smoothedMode(const Histogram& histogram) {
+LW_VECTOR_CLONES int smoothedMode(const Histogram& histogram) {
     constexpr int kRadius = 12;
     constexpr int kCentreWeight = 24;
-    std::array<int, kGrayLevels + 2 * kRadius> smooth{};
-    for (int level = 0; level < kGrayLevels; ++level) {
-        if (histogram[level] == 0)
-            continue;
-        for (int offset = -kRadius; offset <= kRadius; ++offset)
-            smooth[kRadius + level + offset] += (kCentreWeight - std::abs(offset)) * histogram[level];
+    std::array<int, kGrayLevels + 2 * kRadius> padded{};
+    std::ranges::copy(histogram, &padded[kRadius]);
+    Histogram levels{};
+    for (int offset = -kRadius; offset <= kRadius; ++offset) {
+        for (int level = 0; level < kGrayLevels; ++level)
+            levels[level] += (kCentreWeight - std::abs(offset)) * padded[kRadius + level + offset];
     }
-    const auto levels = std::span(smooth).subspan(kRadius, kGrayLevels);
-    return static_cast<int>(std::ranges::max_element(levels) - levels.begin());
+    int highest = 0;
+    for (const int count : levels)
+        highest = std::max(highest, count);
+    return static_cast<int>(std::ranges::find(levels, highest) - levels.begin());
 }
 
 int median(const Histogram& histogram, int pixels) {

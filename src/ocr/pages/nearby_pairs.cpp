@@ -8,6 +8,7 @@
 #include <span>
 
 #include "imaging/features/brief.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -19,20 +20,27 @@ constexpr float kCellSide = 10;
 constexpr int kTooDifferent = 28;
 
 struct Corner {
-    Corner(const QvPageFeature& feature, int index) : point(feature.keypoints[index].pt) {
-        std::memcpy(bits.data(), feature.descriptors.ptr(index), kBriefBytes);
+    Corner() = default;
+    Corner(const QvPageFeature& feature, int place) : point(feature.keypoints[place].pt), index(place) {
+        std::memcpy(bits.data(), feature.descriptors.ptr(place), kBriefBytes);
+        folded = {bits[0] ^ bits[2], bits[1] ^ bits[3]};
     }
 
-    // Gives up early: nearly all comparisons are between corners that have nothing in common.
-    int differenceUpTo(int limit, const Corner& other) const {
-        int difference = 0;
-        for (std::size_t i = 0; i < bits.size() && difference < limit; i += 2)
-            difference += std::popcount(bits[i] ^ other.bits[i]) + std::popcount(bits[i + 1] ^ other.bits[i + 1]);
-        return difference;
+    // Half the work, and enough to rule out nearly every corner: most have nothing in common.
+    int leastDifferenceFrom(const Corner& other) const {
+        return std::popcount(folded[0] ^ other.folded[0]) + std::popcount(folded[1] ^ other.folded[1]);
+    }
+
+    int differenceFrom(const Corner& other) const {
+        const auto inWord = [&](int i) { return std::popcount(bits[i] ^ other.bits[i]); };
+        return inWord(0) + inWord(1) + inWord(2) + inWord(3);
     }
 
     cv::Point2f point;
-    std::array<std::uint64_t, kBriefBytes / sizeof(std::uint64_t)> bits{};
+    int index = 0;
+    std::array<std::uint64_t, 4> bits{};
+    static_assert(sizeof bits == kBriefBytes);
+    std::array<std::uint64_t, 2> folded{};
 };
 
 // Corners in the order of the cells they lie in, so that a stretch of one row of cells is one span.
@@ -40,16 +48,22 @@ class CellIndex {
 public:
     CellIndex(const QvPageFeature& feature, cv::Size size)
         : cells_(cvCeil(size.width / kCellSide), cvCeil(size.height / kCellSide)), starts_(cells_.area() + 1) {
+        const auto cellOf = [&](int i) { return numberOf(cellAt(feature.keypoints[i].pt)); };
         for (int i = 0; i < feature.descriptors.rows; ++i)
-            ++starts_[numberOf(cellAt(corners_.emplace_back(feature, i).point)) + 1];
+            ++starts_[cellOf(i) + 1];
         std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
-        std::ranges::stable_sort(corners_, {}, [&](const Corner& corner) { return numberOf(cellAt(corner.point)); });
+        corners_.resize(starts_.back());
+        std::vector<int> next = starts_;
+        for (int i = 0; i < feature.descriptors.rows; ++i)
+            corners_[next[cellOf(i)]++] = {feature, i};
     }
 
     cv::Point cellAt(cv::Point2f point) const {
         return {std::clamp(cvRound(point.x / kCellSide), 0, cells_.width - 1),
                 std::clamp(cvRound(point.y / kCellSide), 0, cells_.height - 1)};
     }
+
+    const std::vector<Corner>& corners() const { return corners_; }
 
     std::span<const Corner> stretch(int row, int firstColumn, int lastColumn) const {
         return {corners_.data() + starts_[numberOf({firstColumn, row})],
@@ -75,13 +89,15 @@ struct Nearest {
     }
 };
 
-Nearest mostSimilar(const Corner& wanted, const CellIndex& index) {
+LW_VECTOR_CLONES Nearest mostSimilar(Corner wanted, const CellIndex& index) {
     const cv::Point first = index.cellAt(wanted.point - cv::Point2f(kReach, kReach));
     const cv::Point last = index.cellAt(wanted.point + cv::Point2f(kReach, kReach));
     Nearest nearest;
     for (int row = first.y; row <= last.y; ++row) {
         for (const Corner& corner : index.stretch(row, first.x, last.x)) {
-            const int difference = wanted.differenceUpTo(nearest.second, corner);
+            if (wanted.leastDifferenceFrom(corner) >= nearest.second) [[likely]]
+                continue;
+            const int difference = wanted.differenceFrom(corner);
             const cv::Point2f apart = corner.point - wanted.point;
             if (difference >= nearest.second || apart.dot(apart) > kReach * kReach)
                 continue;
@@ -98,11 +114,15 @@ Nearest mostSimilar(const Corner& wanted, const CellIndex& index) {
 
 QvBestPairs qvFindNearbyPairs(const QvPageFeature& model, const QvPageFeature& cutOut, cv::Size size) {
     const CellIndex index(cutOut, size);
+    // Neighbours are looked for one after the other, while the corners around them are still in the cache.
+    const CellIndex wanted(model, size);
+    std::vector<Nearest> found(wanted.corners().size());
+    for (const Corner& corner : wanted.corners())
+        found[corner.index] = mostSimilar(corner, index);
     QvBestPairs pairs;
-    for (int k = 0; k < model.descriptors.rows; ++k) {
-        const Corner corner(model, k);
-        if (const Nearest nearest = mostSimilar(corner, index); nearest.best < kTooDifferent)
-            pairs.add(corner.point, nearest.point, nearest.doubt());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        if (found[k].best < kTooDifferent)
+            pairs.add(model.keypoints[k].pt, found[k].point, found[k].doubt());
     }
     return pairs;
 }

@@ -19,6 +19,13 @@ constexpr double kMinSpan = 0.65;
 constexpr double kSlotReachX = 100;
 constexpr double kSlotReachY = 12;
 
+// What a mark's nearness to a slot is made of, and then its claim to that slot.
+constexpr double kNearnessXWeight = 0.7;
+constexpr double kNearnessYWeight = 0.3;
+constexpr double kClaimScoreWeight = 0.4;
+constexpr double kClaimNearnessWeight = 0.4;
+constexpr double kClaimTiltWeight = 0.2;
+
 constexpr unsigned kMinMarks = 7;
 constexpr double kMinPageScore = 0.25;
 
@@ -32,6 +39,7 @@ struct QvMarkSlot {
 
 using Slots = std::array<QvMarkSlot, 10>;
 
+// In pixels at 100 dpi from the top-left corner mark.
 Slots slotsOf(cv::Size2f frame) {
     const auto [w, h] = frame;
     return {{
@@ -58,7 +66,7 @@ double similarity(const QvMarkSlot& slot, const QvPageMark& mark, cv::Point2f in
     const double dy = std::abs(inFrame.y - slot.y);
     if (slot.kind != mark.kind || dx > kSlotReachX || dy > kSlotReachY)
         return 0;
-    return 0.7 * (1 - dx / kSlotReachX) + 0.3 * (1 - dy / kSlotReachY);
+    return kNearnessXWeight * (1 - dx / kSlotReachX) + kNearnessYWeight * (1 - dy / kSlotReachY);
 }
 
 // The mark competes only for the slot that it is nearest to.
@@ -69,7 +77,8 @@ void offer(Slots& slots, const QvPageMark& mark, cv::Point2f inFrame, double pag
     QvMarkSlot& slot = *std::ranges::max_element(slots, {}, similarityTo);
     if (tilt > kMaxMarkTiltDegrees || similarityTo(slot) <= 0)
         return;
-    const double total = 0.4 * mark.score + 0.4 * similarityTo(slot) + 0.2 * (1 - tilt / kWorthlessTiltDegrees);
+    const double total = kClaimScoreWeight * mark.score + kClaimNearnessWeight * similarityTo(slot) +
+                         kClaimTiltWeight * (1 - tilt / kWorthlessTiltDegrees);
     if (total > slot.best) {
         slot.mark = &mark;
         slot.best = total;

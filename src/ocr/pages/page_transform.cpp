@@ -6,6 +6,7 @@
 
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 constexpr double kLongBaseline = 500;
 constexpr double kMinScale = 0.4;
 constexpr double kMaxScale = 2.2;
-constexpr double kMaxSkewDegrees = 10;
+constexpr double kMaxSkewTangent = 0.17632698;  // of 10 degrees
 constexpr double kMaxOverlap = 0.1;
 constexpr double kMaxOffScanLead = 1.5;
 constexpr float kAgreeingErrorSquared = 100;
@@ -35,6 +36,18 @@ struct Similarity {
     cv::RotatedRect place(cv::Size2d page) const {
         return {(*this)({page.width / 2, page.height / 2}), page * std::sqrt(a * a + b * b),
                 static_cast<float>(qvDirectionOf({a, b}))};
+    }
+
+    // These two are those of `place`, without its trigonometry: they are asked of every candidate.
+    double tangentOfSkew() const { return std::min(std::abs(a), std::abs(b)) / std::max(std::abs(a), std::abs(b)); }
+
+    cv::Rect boundsOf(cv::Size2d page) const {
+        const cv::Point2d center = (*this)({page.width / 2, page.height / 2});
+        const cv::Point2d reach(std::abs(a) * page.width + std::abs(b) * page.height,
+                                std::abs(b) * page.width + std::abs(a) * page.height);
+        const cv::Point2d first = center - reach / 2;
+        const cv::Point2d last = center + reach / 2;
+        return {cv::Point(cvFloor(first.x), cvFloor(first.y)), cv::Point(cvCeil(last.x) + 1, cvCeil(last.y) + 1)};
     }
 };
 
@@ -60,10 +73,10 @@ struct Room {
     double minInside;
     const std::vector<cv::RotatedRect>& taken;
 
-    Fit fitOf(const cv::RotatedRect& page) const {
-        if (qvSkewOf(page.angle) > kMaxSkewDegrees)
+    Fit fitOf(const Similarity& map, cv::Size page) const {
+        if (map.tangentOfSkew() > kMaxSkewTangent)
             return Fit::Impossible;
-        const cv::Rect bounds = page.boundingRect();
+        const cv::Rect bounds = map.boundsOf(page);
         double overlap = 0;
         for (const cv::RotatedRect& other : taken)
             overlap += qvShareInside(bounds, other.boundingRect());
@@ -88,19 +101,22 @@ public:
         }
     }
 
-    double evaluate(const Similarity& map) {
+    LW_VECTOR_CLONES double evaluate(const Similarity& map) {
         const auto a = static_cast<float>(map.a);
         const auto b = static_cast<float>(map.b);
         const cv::Point2f shift = map.shift;
-        Lanes sums{};
+        std::array<float, kSums> sums{};
         for (Block& block : blocks_) {
+            Lanes votes;
             for (std::size_t k = 0; k < kLanes; ++k) {
                 const float dx = a * block.srcX[k] - b * block.srcY[k] + shift.x - block.dstX[k];
                 const float dy = b * block.srcX[k] + a * block.srcY[k] + shift.y - block.dstY[k];
                 const float agreement = kAgreeingErrorSquared - (dx * dx + dy * dy);
-                sums[k] += (agreement + std::abs(agreement)) * block.value[k];  // twice its positive part
+                votes[k] = (agreement + std::abs(agreement)) * block.value[k];  // twice its positive part
                 block.bestAgreement[k] = agreement > block.bestAgreement[k] ? agreement : block.bestAgreement[k];
             }
+            for (std::size_t k = 0; k < kSums; ++k)
+                sums[k] = sums[k] + votes[k] + votes[k + kSums];
         }
         return std::accumulate(sums.begin(), sums.end(), 0.0) / (2 * kAgreeingErrorSquared);
     }
@@ -116,7 +132,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLanes = 4;
+    static constexpr std::size_t kSums = 4;
+    static constexpr std::size_t kLanes = 2 * kSums;
     using Lanes = std::array<float, kLanes>;
     struct Block {
         Lanes srcX, srcY, dstX, dstY, value, bestAgreement;
@@ -146,7 +163,7 @@ QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv
         for (std::size_t m = i + 1; m < pairs.size(); ++m) {
             // A partner that an earlier candidate explains exactly would only give that candidate again.
             const auto map = jury.isExplained(m) ? std::nullopt : similarityThrough(pairs[i], pairs[m], minBaseline);
-            const Fit fit = map ? room.fitOf(map->place(srcSize)) : Fit::Impossible;
+            const Fit fit = map ? room.fitOf(*map, srcSize) : Fit::Impossible;
             if (fit == Fit::OffTheScan && ! offScanJury.isExplained(m))
                 bestOffScan = std::max(bestOffScan, offScanJury.evaluate(*map));
             if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map) : 0; evaluation > best.evaluation)

@@ -29,7 +29,13 @@ struct Strictness {
     double minMask;
 };
 constexpr std::array<Strictness, 3> kStrictness{{{128, 200}, {150, 180}, {170, 160}}};
+
+// What a mark's score is made of. Mid-grey earns nothing for darkness, an error of a half nothing for shape.
+constexpr double kDarknessWeight = 0.6;
+constexpr double kSideWeight = 0.1;
+constexpr double kAspectWeight = 0.2;
 constexpr double kMidGray = 128;
+constexpr double kWorthlessError = 0.5;
 
 // Marks count only in this share of the searched area along each of its edges.
 constexpr double kBorderBand = 0.22;
@@ -77,8 +83,9 @@ std::optional<QvPageMark> qvFitMark(const cv::Mat& grayImg, const cv::Mat& binar
         return std::nullopt;
 
     const auto corners = qvCornersOf(rect);
-    const double score = 0.1 * (1 - 2 * widthError) + 0.6 * (1 - gray / kMidGray) + 0.1 * (1 - 2 * heightError) +
-                         0.2 * (1 - 2 * aspectError);
+    const auto merit = [](double error) { return 1 - error / kWorthlessError; };
+    const double score = kSideWeight * merit(widthError) + kDarknessWeight * (1 - gray / kMidGray) +
+                         kSideWeight * merit(heightError) + kAspectWeight * merit(aspectError);
     return QvPageMark{shape.kind, {corners.begin(), corners.end()}, rect.center, rect.size, rect.angle, score};
 }
 

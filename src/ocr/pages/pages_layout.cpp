@@ -91,7 +91,9 @@ void qvGuessPageLayout(cv::Size size, int allowed, std::vector<QV_PAGE_LAYOUT>& 
         return;
     }
     offer(window->onePage, QV_PAGE_LAYOUT_SINGLE);
-    offer(window->twoPages, size.height > size.width ? QV_PAGE_LAYOUT_TOP_BOTTOM : QV_PAGE_LAYOUT_LEFT_RIGHT);
+    // A size that only two pages have still tells the resolution when the operator insists on side by side.
+    const bool stacked = size.height > size.width && (window->onePage || (allowed & QV_PAGE_LAYOUT_TOP_BOTTOM) != 0);
+    offer(window->twoPages, stacked ? QV_PAGE_LAYOUT_TOP_BOTTOM : QV_PAGE_LAYOUT_LEFT_RIGHT);
 }
 
 void qvGuessPageLayoutsAtDpi(cv::Size imgSize, std::vector<QvLayoutCandidate>& candidates, int allowed, int dpi) {

@@ -25,6 +25,7 @@ TEST(PageLayout, IsGuessedFromTheSize) {
         {{1400, 1000}, {kAuto, 0}, {{kSingle, 100}}},
         {{1654, 2339}, {kLeftRight, 150}, {{kLeftRight, 150}}},
         {{1654, 2339}, {QV_PAGE_LAYOUT_FOLDED, 200}, {{kTopBottom, 200}}},
+        {{2480, 7016}, {kLeftRight, 0}, {{kLeftRight, 300}}},
         {{300, 1400}, {kAuto, 0}, {{kSingle, 200}, {kTopBottom, 100}}},
         {{300, 3001}, {kAuto, 0}, {{kTopBottom, 200}}},
         {{300, 2800}, {kLeftRight, 0}, {{kLeftRight, 100}}},

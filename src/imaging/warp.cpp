@@ -1,0 +1,160 @@
+#include "imaging/warp.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/vector_clones.h"
+
+namespace {
+
+// OpenCV's fixed point: places in 1024ths of a pixel, rounded to weights in 32nds.
+constexpr int kPlaceBits = 10;
+constexpr int kWeightBits = 5;
+constexpr int kPixel = 1 << kPlaceBits;
+constexpr int kWholeWeight = 1 << kWeightBits;
+constexpr int kPlaceRounding = kPixel / kWholeWeight / 2;
+
+// Pixels. Under a slight map, a stretch of the result comes from one stretch of two rows of the source.
+constexpr int kStretch = 16;
+constexpr double kMaxDriftPerPixel = 0.15;
+constexpr double kMaxRowPitch = 2;  // this and the next keep places within an int
+constexpr int kMaxExtent = 30000;
+
+std::uint16_t weightOf(std::uint16_t place) {
+    return (place >> (kPlaceBits - kWeightBits)) % kWholeWeight;
+}
+
+uchar blend(uchar topLeft, uchar topRight, uchar bottomLeft, uchar bottomRight, std::uint16_t x, std::uint16_t y) {
+    const std::uint16_t right = weightOf(x);
+    const std::uint16_t left = kWholeWeight - right;
+    const std::uint16_t lower = weightOf(y);
+    const std::uint16_t upper = kWholeWeight - lower;
+    const std::uint16_t top = topLeft * left + topRight * right;
+    const std::uint16_t bottom = bottomLeft * left + bottomRight * right;
+    return static_cast<uchar>((top * upper + bottom * lower + kPixel / 2) >> kPlaceBits);
+}
+
+// The rows of such a result are made from right to left, so that the source is still read forwards.
+bool isUpsideDown(const cv::Matx23d& back) {
+    return back(0, 0) < 0;
+}
+
+// Along one axis of the source: how far each pixel of a row lies from where a plain shift would take it.
+struct Drift {
+    Drift(const cv::Matx23d& back, int axis, int width, int channels) {
+        for (int x = 0; x < width + kStretch; ++x) {
+            const int column = isUpsideDown(back) ? width - 1 - x : x;
+            ofPixel.push_back(cvRound(back(axis, 0) * column * kPixel) - (axis == 0 ? x * kPixel : 0));
+            ofValue.insert(ofValue.end(), channels, static_cast<std::uint16_t>(ofPixel.back()));
+        }
+    }
+
+    std::vector<int> ofPixel;
+    std::vector<std::uint16_t> ofValue;  // the low bits, once for each channel
+};
+
+template <int kChannels>
+class SlightWarp {
+public:
+    SlightWarp(const cv::Mat& src, const cv::Matx23d& back, int width, const cv::Scalar& border)
+        : src_(src), back_(back), border_(border), x_(back, 0, width, kChannels), y_(back, 1, width, kChannels) {}
+
+    void into(cv::Mat& dst) const {
+        const cv::Rect stretchStarts(0, 0, src_.cols - kStretch, src_.rows - 1);
+        std::vector<uchar> row(x_.ofValue.size());
+        for (int y = 0; y < dst.rows; ++y) {
+            const cv::Point start(startOf(0, y), startOf(1, y));
+            for (int x = 0; x < dst.cols;) {
+                const cv::Point shift = shiftAt(start, x);
+                const cv::Point from(x + shift.x, shift.y);
+                if (stretchStarts.contains(from)) {
+                    blendStretch(start, x, from, &row[x * kChannels]);
+                    x += pixelsShiftedAlike(start, x, shift);
+                } else {
+                    blendAtEdge(start, x, from, &row[x * kChannels]);
+                    ++x;
+                }
+            }
+            std::copy_n(row.data(), dst.cols * kChannels, dst.ptr(y));
+        }
+        if (isUpsideDown(back_))
+            cv::flip(dst, dst, 1);
+    }
+
+private:
+    int startOf(int axis, int y) const {
+        return cvRound((back_(axis, 1) * y + back_(axis, 2)) * kPixel) + kPlaceRounding;
+    }
+
+    cv::Point shiftAt(cv::Point start, int x) const {
+        return {(start.x + x_.ofPixel[x]) >> kPlaceBits, (start.y + y_.ofPixel[x]) >> kPlaceBits};
+    }
+
+    // Drift never turns back, so these are the first of the stretch. The rest are done again by the next one.
+    int pixelsShiftedAlike(cv::Point start, int x, cv::Point shift) const {
+        if (shiftAt(start, x + kStretch - 1) == shift)
+            return kStretch;
+        int count = 0;
+#pragma GCC unroll 1
+        for (int k = 0; k < kStretch; ++k) {
+            const cv::Point change = shiftAt(start, x + k) - shift;
+            count += (change.x | change.y) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    void blendStretch(cv::Point start, int x, cv::Point from, uchar* __restrict out) const {
+        const uchar* top = src_.ptr(from.y) + from.x * kChannels;
+        const uchar* bottom = top + src_.step[0];
+        const std::uint16_t* driftX = &x_.ofValue[x * kChannels];
+        const std::uint16_t* driftY = &y_.ofValue[x * kChannels];
+#pragma GCC unroll 1
+        for (int i = 0; i < kStretch * kChannels; ++i)
+            out[i] = blend(top[i], top[i + kChannels], bottom[i], bottom[i + kChannels], start.x + driftX[i],
+                           start.y + driftY[i]);
+    }
+
+    void blendAtEdge(cv::Point start, int x, cv::Point from, uchar* out) const {
+        const auto pixel = [&](int right, int down) {
+            const cv::Point at = from + cv::Point(right, down);
+            return cv::Rect(0, 0, src_.cols, src_.rows).contains(at) ? src_.ptr(at.y) + at.x * kChannels : border_.val;
+        };
+        const uchar* corners[] = {pixel(0, 0), pixel(1, 0), pixel(0, 1), pixel(1, 1)};
+        for (int c = 0; c < kChannels; ++c)
+            out[c] = blend(corners[0][c], corners[1][c], corners[2][c], corners[3][c], start.x + x_.ofPixel[x],
+                           start.y + y_.ofPixel[x]);
+    }
+
+    const cv::Mat& src_;
+    cv::Matx23d back_;
+    cv::Vec4b border_;
+    Drift x_;
+    Drift y_;
+};
+
+bool isSlight(const cv::Matx23d& back, cv::Size src, cv::Size dst) {
+    const double driftPerPixel = std::abs(std::abs(back(0, 0)) - 1) + std::abs(back(1, 0));
+    return driftPerPixel < kMaxDriftPerPixel && std::abs(back(0, 1)) + std::abs(back(1, 1)) < kMaxRowPitch &&
+           std::abs(back(0, 2)) + std::abs(back(1, 2)) < kMaxExtent &&
+           std::max({src.width, src.height, dst.width, dst.height}) < kMaxExtent;
+}
+
+}  // namespace
+
+LW_VECTOR_CLONES void lwcvWarpAffine(const cv::Mat& src, cv::Mat& dst, const cv::Mat& map, cv::Size size,
+                                     const cv::Scalar& borderColor) {
+    cv::Matx23d back;
+    cv::invertAffineTransform(map, back);
+    const bool usualType = src.type() == CV_8UC1 || src.type() == CV_8UC3;
+    if (! usualType || src.datastart == dst.datastart || ! isSlight(back, src.size(), size)) {
+        cv::warpAffine(src, dst, map, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, borderColor);
+        return;
+    }
+    dst.create(size, src.type());
+    if (src.channels() == 1)
+        SlightWarp<1>(src, back, size.width, borderColor).into(dst);
+    else
+        SlightWarp<3>(src, back, size.width, borderColor).into(dst);
+}

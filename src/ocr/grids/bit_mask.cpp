@@ -1,0 +1,106 @@
+#include "ocr/grids/bit_mask.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+
+#include "foundation/check.h"
+#include "platform/vector_clones.h"
+
+namespace {
+
+using Word = std::uint64_t;
+
+constexpr int kWordBits = 64;
+constexpr int kSpareRows = QvBitMask::kMaxLength / 2;
+constexpr Word kAllSet = ~Word{0};
+
+// Eight pixels are packed at a time: each keeps the bit of its own place, and a product adds them up in the top byte.
+static_assert(std::endian::native == std::endian::little);
+constexpr Word kOwnBits = 0x8040201008040201;
+constexpr Word kEveryByte = 0x0101010101010101;
+
+int groupsIn(int pixels) {
+    return (pixels + CHAR_BIT - 1) / CHAR_BIT;
+}
+
+}  // namespace
+
+QvBitMask::QvBitMask(const cv::Mat1b& mask)
+    : size_(mask.size()), stride_(size_.width / kWordBits + 2), words_(startOf(size_.height + kSpareRows)) {
+    std::vector<Word> groups(groupsIn(size_.width));
+    for (int y = 0; y < size_.height; ++y) {
+        std::memcpy(groups.data(), mask[y], size_.width);
+        std::ranges::transform(groups, reinterpret_cast<uchar*>(&words_[startOf(y)]), [](Word group) {
+            return static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
+        });
+    }
+}
+
+cv::Mat1b QvBitMask::pixels() const {
+    cv::Mat1b mask(size_);
+    std::vector<Word> groups(groupsIn(size_.width));
+    for (int y = 0; y < size_.height; ++y) {
+        const auto* packed = reinterpret_cast<const uchar*>(&words_[startOf(y)]);
+        for (Word& group : groups)
+            group = *packed++ * kEveryByte & kOwnBits;
+        std::memcpy(mask[y], groups.data(), size_.width);
+    }
+    return mask;
+}
+
+LW_VECTOR_CLONES void QvBitMask::spread(QvAxis axis, int length) {
+    QV_ASSERT(length % 2 == 1 && length <= kMaxLength);
+    const std::valarray<Word> before = words_;
+    const Word* from = &before[0];
+    Word* __restrict to = &words_[0];
+    const std::size_t first = startOf(0);
+    const std::size_t end = startOf(size_.height);
+    for (int distance = 1; distance <= length / 2; ++distance) {
+        const std::size_t rows = distance * stride_;
+        const int rest = kWordBits - distance;
+        for (std::size_t i = first; i < end; ++i) {
+            to[i] |= axis == QvAxis::X
+                         ? from[i] << distance | from[i - 1] >> rest | from[i] >> distance | from[i + 1] << rest
+                         : from[i - rows] | from[i + rows];
+        }
+    }
+}
+
+void QvBitMask::dilate(QvAxis axis, int length) {
+    fillOutside(0);
+    spread(axis, length);
+}
+
+void QvBitMask::erode(QvAxis axis, int length, QvOutside outside) {
+    words_ ^= kAllSet;
+    fillOutside(outside == QvOutside::Blank ? kAllSet : 0);
+    spread(axis, length);
+    words_ ^= kAllSet;
+}
+
+void QvBitMask::open(QvAxis axis, int length, QvOutside outside) {
+    erode(axis, length, outside);
+    dilate(axis, length);
+}
+
+void QvBitMask::close(QvAxis axis, int length) {
+    dilate(axis, length);
+    erode(axis, length, QvOutside::Ignored);
+}
+
+void QvBitMask::fillOutside(Word bits) {
+    const Word beyond = kAllSet << size_.width % kWordBits;
+    std::fill(begin(words_), begin(words_) + startOf(0), bits);
+    std::fill(begin(words_) + startOf(size_.height), end(words_), bits);
+    for (int y = 0; y < size_.height; ++y) {
+        Word* last = &words_[startOf(y) + size_.width / kWordBits];
+        last[0] = (last[0] & ~beyond) | (bits & beyond);
+        last[1] = bits;
+    }
+}
+
+std::size_t QvBitMask::startOf(int y) const {
+    return (y + kSpareRows) * stride_;
+}

@@ -1,0 +1,39 @@
+// A mask of one bit to the pixel, for long chains of morphology on a whole page. The results are those of masks.h.
+#pragma once
+
+#include <cstdint>
+#include <valarray>
+
+#include "ocr/grids/axis.h"
+#include "ocr/grids/masks.h"
+
+class QvBitMask {
+public:
+    // From pixels of 0 and 255.
+    explicit QvBitMask(const cv::Mat1b& mask);
+
+    // Set pixels are not 0.
+    cv::Mat1b pixels() const;
+
+    // The element is a line along `axis`, of an odd length of at most kMaxLength.
+    static constexpr int kMaxLength = 17;
+    void dilate(QvAxis axis, int length);
+    void open(QvAxis axis, int length, QvOutside outside);
+    void close(QvAxis axis, int length);
+
+    // With a mask of the same size.
+    void operator&=(const QvBitMask& other) { words_ &= other.words_; }
+    void operator|=(const QvBitMask& other) { words_ |= other.words_; }
+    void operator^=(const QvBitMask& other) { words_ ^= other.words_; }
+
+private:
+    void erode(QvAxis axis, int length, QvOutside outside);
+    void spread(QvAxis axis, int length);
+    void fillOutside(std::uint64_t bits);
+    std::size_t startOf(int y) const;
+
+    // A spare word ends each row and spare rows lie above and below, so that no loop need mind the edges.
+    cv::Size size_;
+    std::size_t stride_;
+    std::valarray<std::uint64_t> words_;
+};

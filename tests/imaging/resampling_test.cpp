@@ -1,0 +1,44 @@
+// The fast warp and blur stand in for OpenCV's, and must not differ from them by a single level.
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include "imaging/warp.h"
+#include "imaging/window_sums.h"
+
+namespace {
+
+cv::Mat noise(cv::Size size, int type) {
+    cv::Mat image(size, type);
+    cv::RNG(1).fill(image, cv::RNG::UNIFORM, 0, 256);
+    return image;
+}
+
+TEST(Resampling, WarpGivesOpenCvsPixels) {
+    const cv::Scalar border(255, 128, 7);
+    cv::RNG random(2);
+    for (int trial = 0; trial < 200; ++trial) {
+        const cv::Size size(random.uniform(1, 150), random.uniform(1, 40));
+        const cv::Mat source = noise({140, 50}, trial % 2 ? CV_8UC1 : CV_8UC3)({3, 2, random.uniform(1, 130), 45});
+        const double angle = 90 * (trial / 2 % 4) + random.uniform(-4.0, 4.0);
+        cv::Mat1d map = cv::getRotationMatrix2D({60, 20}, angle, random.uniform(0.92, 1.08));
+        map(0, 2) += random.uniform(-20.0, 20.0);
+        cv::Mat expected;
+        cv::Mat warped;
+        cv::warpAffine(source, expected, map, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, border);
+        lwcvWarpAffine(source, warped, map, size, border);
+        ASSERT_EQ(cv::norm(warped, expected, cv::NORM_INF), 0) << "trial " << trial;
+    }
+}
+
+TEST(Resampling, BlurGivesOpenCvsPixels) {
+    const cv::Mat page = noise({101, 67}, CV_8UC1) | 0x80;
+    for (const cv::Mat& image : {page, page({2, 30, 48, 33}), page({50, 0, 1, 3}).clone()}) {
+        for (const cv::Size window : {cv::Size(1, 1), {7, 1}, {1, 7}, {9, 9}, {21, 1}, {19, 21}}) {
+            cv::Mat expected;
+            cv::blur(image, expected, window);
+            EXPECT_EQ(cv::norm(lwcvBlur(image, window), expected, cv::NORM_INF), 0) << window << image.size();
+        }
+    }
+}
+
+}  // namespace
