@@ -144,11 +144,13 @@ bool AliyunOss::parseObjectUrl(const std::string& url, std::string* host, std::s
     const std::size_t scheme = url.find(kSchemeEnd);
     const std::size_t start = scheme == std::string::npos ? 0 : scheme + kSchemeEnd.size();
     const std::size_t point = url.find('.', start);
-    const std::size_t slash = url.find('/', point);
-    if (slash == std::string::npos)
+    if (point == std::string::npos)
         return false;
     if (bucket)
         *bucket = url.substr(start, point - start);
+    const std::size_t slash = url.find('/', point);
+    if (slash == std::string::npos)
+        return false;
     if (host)
         *host = url.substr(point + 1, slash - point - 1);
     if (key)

@@ -45,9 +45,9 @@ void logRegisters(const LwRegisters& cpu) {
     qvLog(L"寄存器:");
     qvLogf(L"RAX:%016X  RBX:%016X  RCX:%016X  RDX:%016X", cpu.rax, cpu.rbx, cpu.rcx, cpu.rdx);
     qvLogf(L"RSI:%016X  RDI:%016X  RBP:%016X", cpu.rsi, cpu.rdi, cpu.rbp);
-    qvLogf(L"CS:RIP: %04X:%016X", cpu.cs, cpu.rip);
-    qvLogf(L"SS:RSP: %04X:%016X", cpu.ss, cpu.rsp);
-    qvLogf(L"FS:%04X  GS:%04X", cpu.fs, cpu.gs);
+    qvLogf(L"CS:RIP: %016X:%016X", cpu.cs, cpu.rip);
+    qvLogf(L"SS:RSP: %016X:%016X", cpu.ss, cpu.rsp);
+    qvLogf(L"DS:%016X  ES:%016X  FS:%016X  GS:%016X", cpu.ds, cpu.es, cpu.fs, cpu.gs);
     qvLogf(L"Flags:%016X", cpu.flags);
 }
 

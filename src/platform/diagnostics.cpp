@@ -13,8 +13,10 @@
 
 namespace {
 
-// Enough for any call chain but a runaway recursion.
-constexpr int kMaxFrames = 256;
+// The walk grows its buffer until the stack ends; the bound only stops a broken stack that the unwinder would
+// follow in circles, as no real stack of 8 MiB holds that many frames.
+constexpr int kFirstFrames = 256;
+constexpr int kMaxFrames = 1 << 20;
 
 constexpr std::pair<std::uint32_t, const wchar_t*> kExceptionTexts[] = {
     {0x80000002, L"DATATYPE_MISALIGNMENT 线程试图在不支持对齐的硬件上读写未对齐的数据"},
@@ -88,9 +90,12 @@ bool lwModulesByPsapi(std::vector<LwModuleInfo>& modules) {
 }
 
 bool lwStackWalk(std::vector<std::uintptr_t>& frames, std::uintptr_t faultAddress) {
-    void* addresses[kMaxFrames];
-    frames.resize(backtrace(addresses, kMaxFrames));
-    for (std::size_t i = 0; i < frames.size(); ++i)
+    std::vector<void*> addresses(kFirstFrames);
+    int count = 0;
+    while ((count = backtrace(addresses.data(), std::ssize(addresses))) == std::ssize(addresses) && count < kMaxFrames)
+        addresses.resize(2 * addresses.size());
+    frames.resize(count);
+    for (int i = 0; i < count; ++i)
         frames[i] = reinterpret_cast<std::uintptr_t>(addresses[i]);
     if (const auto fault = std::ranges::find(frames, faultAddress); fault != frames.end())
         frames.erase(frames.begin(), fault);

@@ -44,12 +44,25 @@ constexpr SignalCode kSignalCodes[] = {
 LwFaultHandlers installed;
 thread_local bool reporting = false;
 
+// A signal's context holds no data segments, but neither the kernel nor the handler changes them.
+std::uintptr_t dataSegment() {
+    std::uint16_t selector = 0;
+    asm volatile("mov %%ds, %0" : "=r"(selector));
+    return selector;
+}
+
+std::uintptr_t extraSegment() {
+    std::uint16_t selector = 0;
+    asm volatile("mov %%es, %0" : "=r"(selector));
+    return selector;
+}
+
 LwRegisters registersOf(const ucontext_t& context) {
     const auto value = [&](int index) { return static_cast<std::uintptr_t>(context.uc_mcontext.gregs[index]); };
     const auto segment = [&](int index) { return value(REG_CSGSFS) >> 16 * index & 0xFFFF; };
-    return {value(REG_RAX), value(REG_RBX), value(REG_RCX), value(REG_RDX), value(REG_RSI),
-            value(REG_RDI), value(REG_RBP), value(REG_RSP), value(REG_RIP), value(REG_EFL),
-            segment(0),     segment(3),     segment(2),     segment(1)};
+    return {value(REG_RAX), value(REG_RBX), value(REG_RCX), value(REG_RDX), value(REG_RSI), value(REG_RDI),
+            value(REG_RBP), value(REG_RSP), value(REG_RIP), value(REG_EFL), segment(0),     segment(3),
+            dataSegment(),  extraSegment(), segment(2),     segment(1)};
 }
 
 // The kernel tells an overflow from another bad access only by where it is: next to the stack pointer.

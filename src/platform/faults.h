@@ -6,7 +6,7 @@
 
 struct LwRegisters {
     std::uintptr_t rax, rbx, rcx, rdx, rsi, rdi, rbp, rsp, rip, flags;
-    std::uintptr_t cs, ss, fs, gs;
+    std::uintptr_t cs, ss, ds, es, fs, gs;
 };
 
 struct LwFault {

@@ -24,7 +24,9 @@ void run(const std::wstring& folder, const char* how, const std::wstring& log) {
 }  // namespace
 
 TEST(CrashReport, EachFailureIsLoggedAnnouncedAndEndsTheProcess) {
-    const std::string registers = ".*版本号：3.0.9.7sd.*寄存器:.*RAX:[0-9A-F]{16}.*Flags:";
+    const std::string registers =
+        ".*版本号：3.0.9.7sd.*寄存器:.*RAX:[0-9A-F]{16}.*CS:RIP: [0-9A-F]{16}:[0-9A-F]{16}\r\n"
+        ".*DS:[0-9A-F]{16}  ES:[0-9A-F]{16}  FS:[0-9A-F]{16}  GS:[0-9A-F]{16}\r\n.*Flags:";
     const std::string stack = ".*模块信息:.*module: crash_on_demand,\t addres: 0x.*调用堆栈:.*  crash_on_demand \\+ 0x";
     const std::pair<const char*, std::string> cases[] = {
         {"check",
@@ -54,4 +56,17 @@ TEST(CrashReport, WithADisplayAnotherProcessShowsTheBox) {
 
     EXPECT_EXIT(run(folder.path(), "access", folder / L"log.txt"), ExitedWithCode(kFailure), "^$");
     EXPECT_THAT(lwReadFile(alert + L".shown").value_or(""), ContainsRegex("^错误\\|非常抱歉.*/log.txt"));
+}
+
+TEST(CrashReport, ARunawayRecursionIsWalkedDownToTheStartOfItsThread) {
+    const TempFolder folder;
+    const std::wstring log = folder / L"log.txt";
+    EXPECT_EXIT(run(qvGetModuleFolder(), "overflow", log), ExitedWithCode(kFailure), "");
+    const std::string report = lwWstringToUtf8(readLogFile(log));
+    std::ptrdiff_t frames = 0;
+    for (std::size_t at = report.find("  crash_on_demand + 0x"); at != std::string::npos;
+         at = report.find("  crash_on_demand + 0x", at + 1))
+        ++frames;
+    EXPECT_GT(frames, 1000);
+    EXPECT_THAT(report.substr(report.rfind("]0x")), ContainsRegex("^\\]0x[0-9A-F]{16}  libc\\.so"));
 }

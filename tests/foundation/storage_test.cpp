@@ -117,6 +117,11 @@ TEST(StorageUrls, AreBuiltAndTakenApart) {
     ASSERT_TRUE(AliyunOss::parseObjectUrl(url, &host, &bucket, &key));
     EXPECT_EQ(bucket + " " + host + " " + key, "b oss.example.com a/%E5%8D%B7%20*%7E.jpg");
     EXPECT_FALSE(AliyunOss::parseObjectUrl("http://b.host", nullptr, nullptr, nullptr));
+    host = key = "kept";
+    EXPECT_FALSE(AliyunOss::parseObjectUrl("b2.host", &host, &bucket, &key));
+    EXPECT_EQ(bucket + " " + host + " " + key, "b2 kept kept");
+    EXPECT_FALSE(AliyunOss::parseObjectUrl("http://host/a", &host, &bucket, &key));
+    EXPECT_EQ(bucket, "b2");
     EXPECT_EQ(AliyunOss::imageProcessUrl("u", 1, 2, 3, 4, 0), "u?x-oss-process=image/crop,x_1,y_2,w_3,h_4");
     EXPECT_EQ(AliyunOss::imageProcessUrl("u", 1, 2, 3, 4, 90), "u?x-oss-process=image/crop,x_1,y_2,w_3,h_4/rotate,90");
 }

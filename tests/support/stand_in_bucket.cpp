@@ -79,16 +79,24 @@ HttpReply cropped(const std::string& bytes, const std::string& process) {
     return {200, "image/jpeg", {jpeg.begin(), jpeg.end()}};
 }
 
+// Every reply names its request in a header, and a refusal in its body as well.
+HttpReply identified(HttpReply reply, const std::string& requestId) {
+    reply.headers["x-oss-request-id"] = requestId;
+    pugi::xml_document document;
+    if (reply.status / 100 != 2 && document.load_string(reply.body.c_str())) {
+        if (const pugi::xml_node error = document.child("Error")) {
+            addText(error, "RequestId", requestId);
+            reply.body = xmlReply(reply.status, document).body;
+        }
+    }
+    return reply;
+}
+
 }  // namespace
 
 StandInBucket::StandInBucket(LoopbackServer::Security security)
-    : server_(
-          [this](const HttpRequest& request) {
-              HttpReply reply = answer(request);
-              reply.headers["x-oss-request-id"] = lwHex(lwMd5(request.target));
-              return reply;
-          },
-          security) {}
+    : server_([this](const HttpRequest& request) { return identified(answer(request), lwHex(lwMd5(request.target))); },
+              security) {}
 
 AliyunOssOptions StandInBucket::options() const {
     return {server_.url(), kCredentials.accessKeyId, kCredentials.accessKeySecret, kBucket, kCredentials.region};
