@@ -52,9 +52,12 @@ void putShiftJis(Payload& payload, int value, int /*count*/) {
     putPair(payload, packed + (packed < 0x1F00 ? 0x8140 : 0xC140));
 }
 
+// Row and column are bytes of their own: a column past the last of GB 2312 wraps within its byte, and the row
+// stays as it is.
 void putGb2312(Payload& payload, int value, int /*count*/) {
-    const int packed = value / 0x60 * 0x100 + value % 0x60;
-    putPair(payload, packed + (packed < 0x0A00 ? 0xA1A1 : 0xA6A1));
+    const int row = value / 0x60;
+    payload.push_back(static_cast<char>(row + (row < 10 ? 0xA1 : 0xA6)));
+    payload.push_back(static_cast<char>(value % 0x60 + 0xA1));
 }
 
 // Every mode packs its characters in groups, the last of which may be short.

@@ -111,9 +111,10 @@ std::vector<uint8_t> packed(std::string bits) {
 }
 
 TEST(QrSegments, ReadsTheRarerModesAndStopsAtWhatItCannotRead) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<const char*, std::string_view> cases[] = {
         {"1000 00000010 0110110011111 1101010101010", "\x93\x5F\xE4\xAA"},     // kanji
         {"1101 00000010 0000000000001 0001111000000", "\xA1\xA2\xB0\xA1"},     // Chinese characters
+        {"1101 00000001 0000001011111", std::string_view("\xA1\x00", 2)},      // a column past the last
         {"0001 0000000011 1111111111", "023"},                                 // a group above 999
         {"0100 00000001 01000001 0111 00011010 0100 00000001 01000010", "A"},  // a change of character set
         {"0100 00000001 01000001 0100 00000011 01000010", "A"},                // cut short
