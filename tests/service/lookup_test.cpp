@@ -104,6 +104,13 @@ TEST_F(Lookup, OffersOnlyANewerVersion) {
     }
 }
 
+TEST(VersionNumbers, StartOneAtEveryPoint) {
+    const std::vector<std::pair<std::wstring, std::vector<int>>> cases{
+        {L"3.0.10", {3, 0, 10}}, {L"", {}}, {L".", {0, 0}}, {L"3.0.", {3, 0, 0}}, {L" 7b..-2", {7, 0, -2}}};
+    for (const auto& [text, numbers] : cases)
+        EXPECT_EQ(qvVersionNumbers(text), numbers) << text;
+}
+
 TEST_F(Lookup, TellsTheKindsOfPaperNumberApart) {
     const std::vector<std::pair<std::wstring, std::string>> cases{
         {L"EXAM12", "examHomeworkNo=12"},

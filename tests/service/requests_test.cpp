@@ -127,6 +127,10 @@ TEST_F(Requests, OfASheetForEachIdentity) {
         {QV_STUDENT_ID_BAR_CODE, examIn(QV_MARKING_MODE_TRACED, QV_REGION_MODE_JOINT), "1",
          "1&qrContent=555&qrCodePath=@x_700,y_20,w_90,h_80&examNo=555&examNoDoubt=0&fullType=3"
          "&studentInfoUrl=@x_400,y_0,w_400,h_400"},
+        // A set of kinds holding a code bit goes as a code, and so do its surroundings.
+        {QV_STUDENT_ID_AUTO, traceless, "4",
+         "1&qrContent=555&qrCodePath=@x_700,y_20,w_90,h_80/rotate,90&examNo=555&examNoDoubt=0&fullType=3"
+         "&studentInfoUrl=@x_400,y_0,w_400,h_400"},
         {QV_STUDENT_ID_BAR_CODE, traceless, "4",
          "0&bigNo=03&bigDoubt=1&bigUrl=@x_700,y_20,w_90,h_80&smallNo=04&smallDoubt=1&smallUrl=@x_700,y_20,w_90,h_80"
          "&examNo=555&examNoDoubt=0&fullType=0&studentInfoUrl=@x_400,y_0,w_400,h_400"},

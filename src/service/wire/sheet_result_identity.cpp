@@ -84,10 +84,21 @@ void addGridForm(QvForm& form, bool traced, const QvPaperInfo& paper, const QvSh
     }
 }
 
+// Any code bit at all picks the code's area, even in a set of kinds that names no single one.
+cv::Rect neighbourhoodCentre(const QvStudentIdInfo& id) {
+    constexpr int kAnyCode = QV_STUDENT_ID_ANY_QR_CODE | QV_STUDENT_ID_BAR_CODE;
+    cv::Rect area;
+    if ((id.type & kAnyCode) != 0)
+        area = id.code.area;
+    else
+        qvStudentIdRect(id, area);
+    return area;
+}
+
 // The identity and its surroundings, on the page that holds most of them.
 cv::Rect neighbourhood(const QvPaperInfo& paper) {
     const cv::Point margin(kNeighbourhoodMargin, kNeighbourhoodMargin);
-    const cv::Rect grown = qvIdentityArea(paper.studentId).value_or(cv::Rect()) - margin + cv::Size(2 * margin);
+    const cv::Rect grown = neighbourhoodCentre(paper.studentId) - margin + cv::Size(2 * margin);
     cv::Rect largest;
     for (const cv::Rect& page : paper.pagePos) {
         if ((grown & page).area() > largest.area())

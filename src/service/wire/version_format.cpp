@@ -1,7 +1,6 @@
 #include "service/wire/version_format.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "foundation/json.h"
 #include "foundation/text.h"
@@ -26,10 +25,16 @@ bool isNewerThanOwn(const std::wstring& version) {
 
 std::vector<int> qvVersionNumbers(const std::wstring& version) {
     std::vector<int> numbers;
-    std::wistringstream pieces(version);
-    for (std::wstring piece; std::getline(pieces, piece, L'.');)
-        numbers.push_back(lwLeadingInt(piece));
-    return numbers;
+    if (version.empty())
+        return numbers;
+    // Every '.' starts a number, so "3.0." has three of them, the last one 0.
+    for (size_t start = 0;;) {
+        const size_t end = version.find(L'.', start);
+        numbers.push_back(lwLeadingInt(std::wstring_view(version).substr(start, end - start)));
+        if (end == std::wstring::npos)
+            return numbers;
+        start = end + 1;
+    }
 }
 
 QvRequest qvVersionRequest() {
