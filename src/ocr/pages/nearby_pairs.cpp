@@ -43,19 +43,37 @@ struct Corner {
     std::array<std::uint64_t, 2> folded{};
 };
 
+// What becomes of a corner whose rounded place is not a cell of the grid.
+enum class Strays { Clamped, Filed };
+
 // Corners in the order of the cells they lie in, so that a stretch of one row of cells is one span.
 class CellIndex {
 public:
-    CellIndex(const QvPageFeature& feature, cv::Size size)
+    // Filed strays go by their plain row-major number: one rounded past the last column lands at the start of
+    // the next row, out of reach of the wanted corners near it on any page wider than twice the reach, and one
+    // past the last row is not filed.
+    CellIndex(const QvPageFeature& feature, cv::Size size, Strays strays)
         : cells_(cvCeil(size.width / kCellSide), cvCeil(size.height / kCellSide)), starts_(cells_.area() + 1) {
-        const auto cellOf = [&](int i) { return numberOf(cellAt(feature.keypoints[i].pt)); };
-        for (int i = 0; i < feature.descriptors.rows; ++i)
-            ++starts_[cellOf(i) + 1];
+        const auto cellOf = [&](int i) {
+            const cv::Point2f point = feature.keypoints[i].pt;
+            return strays == Strays::Clamped ? numberOf(cellAt(point)) : numberOf(roundedCellAt(point));
+        };
+        const auto isFiled = [&](int cell) { return 0 <= cell && cell < cells_.area(); };
+        for (int i = 0; i < feature.descriptors.rows; ++i) {
+            if (isFiled(cellOf(i)))
+                ++starts_[cellOf(i) + 1];
+        }
         std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
         corners_.resize(starts_.back());
         std::vector<int> next = starts_;
-        for (int i = 0; i < feature.descriptors.rows; ++i)
-            corners_[next[cellOf(i)]++] = {feature, i};
+        for (int i = 0; i < feature.descriptors.rows; ++i) {
+            if (isFiled(cellOf(i)))
+                corners_[next[cellOf(i)]++] = {feature, i};
+        }
+    }
+
+    static cv::Point roundedCellAt(cv::Point2f point) {
+        return {cvRound(point.x / kCellSide), cvRound(point.y / kCellSide)};
     }
 
     cv::Point cellAt(cv::Point2f point) const {
@@ -113,9 +131,9 @@ LW_VECTOR_CLONES Nearest mostSimilar(Corner wanted, const CellIndex& index) {
 }  // namespace
 
 QvBestPairs qvFindNearbyPairs(const QvPageFeature& model, const QvPageFeature& cutOut, cv::Size size) {
-    const CellIndex index(cutOut, size);
+    const CellIndex index(cutOut, size, Strays::Filed);
     // Neighbours are looked for one after the other, while the corners around them are still in the cache.
-    const CellIndex wanted(model, size);
+    const CellIndex wanted(model, size, Strays::Clamped);
     std::vector<Nearest> found(wanted.corners().size());
     for (const Corner& corner : wanted.corners())
         found[corner.index] = mostSimilar(corner, index);

@@ -115,7 +115,7 @@ QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, cons
     const cv::Size2d scaled = cv::Size2d(gray.size()) * scale;
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
         return QV_TASK_STATE_PAGE_NOT_FOUND;
-    cv::resize(gray, gray, {}, scale, scale, cv::INTER_AREA);
+    cv::resize(gray, gray, {}, scale, scale, cv::INTER_LINEAR);
 
     const Search search = searchLevels(modelPages, gray);
     modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });

@@ -5,6 +5,7 @@
 #include "expect_pages.h"
 #include "imaging/image_helpers.h"
 #include "ocr/identity/paper_number_box.h"
+#include "ocr/pages/nearby_pairs.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
 #include "ocr/test_paper_discern.h"
@@ -141,6 +142,20 @@ TEST(Matching, AdaptsItsSpeedToTheScans) {
     EXPECT_EQ(levelAfter(pale), 2);
     for (const int level : {2, 2, 2, 2, 3})  // after one slow-down it takes ten points, two for each excellent result
         EXPECT_EQ(levelAfter(crisp), level);
+}
+
+// Corners are filed by their rounded 10-pixel cell, so those rounded past the last column or row are not paired.
+TEST(Matching, QuickPairsLeaveOutCornersRoundedOffTheCellGrid) {
+    const std::vector<cv::Point2f> places{{398, 50}, {200, 97}, {200, 50}};
+    QvPageFeature feature;
+    feature.descriptors = cv::Mat(0, 32, CV_8UC1);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        feature.keypoints.emplace_back(places[i], 7.F);
+        feature.descriptors.push_back(cv::Mat(1, 32, CV_8UC1, cv::Scalar::all(std::array{0x00, 0xFF, 0x0F}[i])));
+    }
+    const std::vector<QvPointPair> pairs = qvFindNearbyPairs(feature, feature, {400, 100}).take(10);
+    ASSERT_EQ(pairs.size(), 1U);
+    EXPECT_EQ(pairs[0].src, places[2]);
 }
 
 TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
