@@ -9,7 +9,6 @@
 namespace {
 
 std::vector<QvGradeInfo> fetchGrades(QvServer& server) {
-    qvPostMessageBoxText(L"正在查询年级列表...");
     std::vector<QvGradeInfo> grades;
     const QvCallResult result = qvCall(server, whileTransient, &QvServer::getGradeList, grades);
     if (! result.ok())
@@ -21,6 +20,7 @@ std::vector<QvGradeInfo> fetchGrades(QvServer& server) {
 void updateExamList(const QvGradeInfo& grade, const QvSubjectInfo& subject, const std::wstring& keyword, int pageNo,
                     bool refreshGrades) {
     QvServerLease server = qvServerConnectorPool.acquire();
+    qvPostMessageBoxText(L"正在查询年级列表...");
     if (refreshGrades)
         qvPostGradeList(fetchGrades(*server));
     qvPostMessageBoxText(L"正在查询考试列表...");

@@ -63,6 +63,7 @@ bool qvRecognisePaperAt(std::wstring& message, unsigned start, bool repeat) {
         return true;
     }
     qvPostRecognisingText(*index);
+    qvWorkTask.currentIndex = static_cast<int>(*index);
     const QV_TASK_STATE state = recogniseAndShow(*index, repeat || qvStandardImage.get().empty());
     if (state != QV_TASK_STATE_SUCCESS)
         message = qvTaskStateText(state) + L"，请注意检查！";

@@ -120,10 +120,10 @@ void qvStartUploadThreadFunction(bool newLog) {
     qvPostScanCount(qvWorkTask.itemCount());
     qvSetWorkStep(QV_WORK_STEP_UPLOADING);
     qvPostCloseMessageBox();
+    // Logged before the run is sealed: a sealed run may end at once and send its log away.
+    const bool scanning = config.scanWhileUpload && anyScanned && ! newLog && qvScanner.requestScan(kQvScanAll);
     qvLog(L"开始上传");
-    if (config.scanWhileUpload && anyScanned && ! newLog)
-        scanOnOrSeal();
-    else
+    if (! scanning)
         qvUploadRun.seal();
 }
 

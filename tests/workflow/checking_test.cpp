@@ -71,6 +71,12 @@ TEST_F(Checking, GivesUpAfterFiveSheetsAndListsTheExaminations) {
     }
     EXPECT_EQ(service.count(Call::Subjects), 1U);
 
+    window.waitTexts.clear();
+    ASSERT_TRUE(window.request([] { qvPostUpdateExamList({}, {}, {}, 2, false); }));
+    EXPECT_THAT(window.waitTexts, ElementsAre(L"正在查询年级列表...", L"正在查询考试列表..."));
+    EXPECT_EQ(service.count(Call::Grades), 1U) << "the grades are asked for only when wanted";
+    EXPECT_THAT(window.exams, SizeIs(1));
+
     service.fail(Call::Grades, Fault::Drop);
     service.fail(Call::ExamList, Fault::Html);
     ASSERT_TRUE(window.request([] { qvPostUpdateExamList({}, {}, {}, 1, true); }));
@@ -122,6 +128,20 @@ TEST_F(Checking, PagingShowsEachSheetAndWrapsRound) {
         EXPECT_EQ(shownPupil(), recognised ? qvStudentIdText(truths[each.shown].studentId) : L"");
         EXPECT_EQ(qvStandardPaper.get().questions.empty(), ! recognised);
     }
+}
+
+TEST_F(Checking, PagingGoesOnAfterTheSheetsThatTheFirstPassTried) {
+    config.discern.checkPaperId = QV_CHECK_REQUIRE_TEXT;
+    sheets::Design design = smallDesign();
+    design.printedNumber.clear();
+    service.addExam(examOf(kExamCode));
+    truths = writeSheets(input, design, 3);
+    ASSERT_TRUE(start() && check(input) && select(kExamCode));
+
+    EXPECT_EQ(window.step, QV_WORK_STEP_EDIT_QUESTIONS);
+    EXPECT_THAT(window.takeMessages(), ElementsAre(EndsWith(L"请注意检查！")));
+    EXPECT_EQ(qvWorkTask.shownIndex, 0U) << "the first failure is the one shown";
+    EXPECT_EQ(qvWorkTask.currentIndex, 2) << "the next sheet asked for is one not tried yet";
 }
 
 TEST_F(Checking, CorrectingTheExaminationKeepsTheShownSheet) {
