@@ -69,6 +69,13 @@ QvObjectDialog::QvObjectDialog(QWidget* parent, const QvObjectInfo& preset, QV_M
     // Completing would turn a typed "1" into "10".
     uiObjectNumberCombo->setCompleter(nullptr);
     uiObjectItemNumberCombo->setCompleter(nullptr);
+    // What a type without counts leaves in place and hands back.
+    uiObjectNumberCombo->setEditText(QString::number(preset.number));
+    uiObjectItemNumberCombo->setEditText(QString::number(preset.itemNumber));
+    std::wstring lines;
+    for (const std::wstring& text : preset.itemTexts)
+        lines += text + L"\n";
+    uiObjectItemTextEdit->setPlainText(qvToQt(lines));
     uiObjectTypeCombo->setFocus();
     onTypeChanged();
 
@@ -92,11 +99,17 @@ void QvObjectDialog::onTypeChanged() {
     uiObjectItemTextGroup->setVisible(choice || type == QV_OBJECT_FILLED_NUMBER);
 
     uiObjectNumberLabel->setText(countCaption(type));
-    offerCounts(*uiObjectNumberCombo, choice ? kQuestionCounts : kNumberLengths);
-    offerCounts(*uiObjectItemNumberCombo, kOptionCounts);
-    if (type == QV_OBJECT_HANDWRITTEN_NUMBER)
-        uiObjectOrientationCombo->setCurrentIndex(kHorizontalEntry);
-    fillItemTexts();
+    if (choice) {
+        offerCounts(*uiObjectNumberCombo, kQuestionCounts);
+        offerCounts(*uiObjectItemNumberCombo, kOptionCounts);
+        fillItemTexts();
+    } else if (counted) {
+        offerCounts(*uiObjectNumberCombo, kNumberLengths);
+        if (type == QV_OBJECT_HANDWRITTEN_NUMBER)
+            uiObjectOrientationCombo->setCurrentIndex(kHorizontalEntry);
+        else
+            fillItemTexts();
+    }
 }
 
 void QvObjectDialog::fillItemTexts() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/check.h"
 #include "foundation/format.h"
 #include "workflow/calibration.h"
 #include "workflow/standard_paper.h"
@@ -19,9 +20,20 @@ constexpr double kZoomStep = 0.9;
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 2.0;
 
+// A turn just short of none, once a full turn is added, rounds to a full turn; that is none as well.
 double normalized(double angle) {
-    const double rest = std::fmod(angle, kFullTurn);
-    return rest < 0 ? rest + kFullTurn : std::abs(rest);
+    double rest = std::fmod(angle, kFullTurn);
+    if (rest < 0)
+        rest += kFullTurn;
+    return rest >= kFullTurn ? rest - kFullTurn : std::abs(rest);
+}
+
+// The worker fills both lists together, one entry for each side of the sheet.
+void checkFramedPages(std::size_t pages, std::size_t frames) {
+    if (pages != frames)
+        qvAssertFailed(L"qvPageImages.size() == qvPageImagePos.size()", L"" __FILE__, __LINE__);
+    if (pages > 2)
+        qvAssertFailed(L"qvPageImages.size() <= 2", L"" __FILE__, __LINE__);
 }
 
 bool hasFramedPage() {
@@ -33,7 +45,6 @@ bool hasFramedPage() {
 QvPositionPage::QvPositionPage(QvPageHost& pageHost) : QvStepPage(pageHost) {
     place("PageImageBox", rotateBox);
     rotateBox.setFitMode(LwcvFitMode::Centred);
-    rotateBox.setBackground(kDeskColor);
     uiPageBreakButton->hide();
 
     wireViewCommands();
@@ -62,6 +73,7 @@ void QvPositionPage::showManualPagePosition(const cv::Mat& image, int dpi, const
     uiPageBreakButton->setVisible(back);
     uiPageTipsLabel->setText(qvToQt(
         qvFormatWstring(L"该试卷为第三方试卷或印刷有问题，请调整试卷角度，并框选%s面位置", back ? L"反" : L"正")));
+    checkFramedPages(qvPageImages.get().size(), qvPageImagePos.get().size());
     rotateBox.setPageImage(image, dpi);
     setPageRotatedRect(suggestion);
     rotateBox.fitToWindow();

@@ -70,7 +70,9 @@ void QvQuestionGridImageBox::drawCell(cv::Mat cell, QvQuestionPosition position)
     cv::Mat picture = sheetImage(crop).clone();
     if (picture.channels() == 1)
         cv::cvtColor(picture, picture, cv::COLOR_GRAY2BGR);
-    cv::rectangle(picture, area - crop.tl(), kAreaBlue, kAreaThickness);
+    // The frame marks the margin of the crop, so that cells read alike also where the sheet has cut it.
+    const cv::Rect framed(kCropMargin, kCropMargin, crop.width - 2 * kCropMargin, crop.height - 2 * kCropMargin);
+    cv::rectangle(picture, framed, kAreaBlue, kAreaThickness);
     for (const cv::Rect& item : question.itemPos)
         cv::rectangle(picture, item - crop.tl(), kItemRed);
     cv::resize(picture, cell, cell.size());
@@ -99,7 +101,8 @@ void QvQuestionGridImageBox::onLButtonUp(QPoint point) {
     qvLogf(L"题目图片列表点击 x=%d, y=%d, col=%d, row=%d, offsetx=%d, offsety=%d", at->x, at->y, column, row, offset.x,
            offset.y);
 
-    const bool onMark = offset.x >= cell.width - kDeleteMarkSide && offset.y <= kDeleteMarkSide;
+    // Without a picture there is no mark to be hit.
+    const bool onMark = ! deleteMark.empty() && offset.x >= cell.width - kDeleteMarkSide && offset.y <= kDeleteMarkSide;
     const int index = row * perRow + column;
     if (onMark && at->y >= 0 && column < perRow && index < std::ssize(cells_))
         agent_.onDeletePosition(*this, cells_[index]);

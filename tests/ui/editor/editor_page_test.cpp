@@ -203,6 +203,24 @@ TEST_F(Editor, TheMosaicDeletesByItsMarksAlone) {
     EXPECT_EQ(mosaic.image().size(), cv::Size(2 * 80, 32));
 }
 
+TEST_F(Editor, AMosaicFramesTheCropsMarginAndHasNoMarksWithoutTheirPicture) {
+    load();
+    paper().questions[0].pos[0] = {2, 100, 60, 56};  // cut by the sheet's left edge: its crop is 68 x 68
+    window->selectPage(QvPage::TracedCheck);
+    click("TradScoreBoxNumEdit");
+    QvQuestionGridImageBox& mosaic = editor().questionGridImageBox;
+    mosaic.deleteMark = cv::Mat();
+    mosaic.rebuild();
+    const cv::Mat first = mosaic.image()(cv::Rect(0, 0, 68, 68));
+    EXPECT_EQ(first.at<cv::Vec3b>(34, 6), cv::Vec3b(255, 0, 0));
+    EXPECT_EQ(first.at<cv::Vec3b>(34, 2), cv::Vec3b(255, 255, 255));
+
+    turnWheel(mosaic.viewport(), 1);
+    settle();
+    click(*mosaic.viewport(), mosaic.imageToClient({128, 8}));
+    EXPECT_EQ(paper().questions[1].pos.size(), 2);
+}
+
 TEST_F(Editor, TheObjectDialogStartsEachTypeFromItsDefaults) {
     QvObjectDialog dialog(nullptr, {.type = QV_OBJECT_FILLED_NUMBER}, QV_MARKING_MODE_TRACED);
     const auto choose = [&](const char* combo, const char* text) {
@@ -219,6 +237,21 @@ TEST_F(Editor, TheObjectDialogStartsEachTypeFromItsDefaults) {
     choose("combo_object_type", "手写学生考号");
     EXPECT_TRUE(dialog.objectInfo().horizontal);
     EXPECT_TRUE(dialog.bind("object_item_text_group")->isHidden());
+}
+
+// Only the counts and texts that a type uses are set afresh; the others go back as they came.
+TEST_F(Editor, TheObjectDialogHandsBackWhatATypeDoesNotUse) {
+    QvObjectDialog dialog(nullptr, {QV_OBJECT_QR_NUMBER, false, 7, 3, {L"X", L"Y", L"Z"}}, QV_MARKING_MODE_TRACED);
+    const auto result = [&] {
+        const QvObjectInfo object = dialog.objectInfo();
+        return std::tuple(object.type, object.horizontal, object.number, object.itemNumber, object.itemTexts);
+    };
+    const std::vector<std::wstring> given{L"X", L"Y", L"Z"};
+    EXPECT_EQ(result(), std::tuple(QV_OBJECT_QR_NUMBER, false, 7, 3, given));
+    dialog.bind<QComboBox>("combo_object_type")->setCurrentText("手写学生考号");
+    EXPECT_EQ(result(), std::tuple(QV_OBJECT_HANDWRITTEN_NUMBER, true, 8, 3, given));
+    dialog.bind<QComboBox>("combo_object_type")->setCurrentText("缺考填涂标记");
+    EXPECT_EQ(result(), std::tuple(QV_OBJECT_ABSENT_MARK, true, 8, 3, given));
 }
 
 }  // namespace

@@ -67,4 +67,27 @@ TEST_F(PositionPage, AnglesAreShownWithinOneTurnAndZoomStopsAtItsLimits) {
     EXPECT_EQ(pageView().zoom(), 0.1);
 }
 
+TEST_F(PositionPage, AnAngleJustShortOfNoTurnIsNone) {
+    offer(0);
+    window->positionPage.setPageAngle(-1e-15);
+    EXPECT_EQ(text("PageAngleLabel"), L"旋转角度: 0.0°");
+    EXPECT_EQ(window->bind<QSlider>("PageAngleSlider")->value(), 0);
+    EXPECT_EQ(pageView().rotatedRect().angle, 0);
+}
+
+// A frame of odd sides lies on the shown image by whole pixels of its half size, its spare pixel to the right and
+// below; a click inside it gives that placement back. Around the scan the view is white.
+TEST_F(PositionPage, AnOddFrameLiesByWholePixelsOnAWhiteView) {
+    openWindow();
+    window->setWorkStep(QV_WORK_STEP_CALIBRATE_PAGES);
+    window->showManualPagePosition(cv::Mat(100, 120, CV_8UC3, cv::Scalar::all(0)), 100, {{51, 41}, {41, 31}, 0});
+    click("PageOriginalSizeButton");
+    settle();
+    EXPECT_EQ(pageView().viewport()->grab().toImage().pixelColor(0, 0), QColor(Qt::white));
+    const QPoint centre = pageView().imageToClient({51, 41});
+    QTest::mouseClick(pageView().viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(pageView().rotatedRect().center, cv::Point2f(51.5F, 41.5F));
+    EXPECT_EQ(pageView().rotatedRect().size, cv::Size2f(41, 31));
+}
+
 }  // namespace
