@@ -1,5 +1,8 @@
 #include "workflow/ocr_error_sets.h"
 
+#include <set>
+
+#include "foundation/format.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -27,8 +30,18 @@ std::vector<AliyunOssObject> listSet(const AliyunOss& oss, const std::string& en
     return objects;
 }
 
-void fetch(const AliyunOss& oss, const std::string& key, const std::wstring& folder, std::vector<std::wstring>& files) {
-    const std::wstring path = qvUnusedPath(folder, qvPlainFileName(lwUtf8ToWstring(lwFileName(key))));
+// Objects of one name in the set each keep their own file, but a file left by an earlier download of the set is
+// overwritten, so that downloading a set again gives the same files.
+std::wstring localPath(const std::wstring& folder, const std::string& key, std::set<std::wstring>& taken) {
+    const std::wstring name = qvPlainFileName(lwUtf8ToWstring(lwFileName(key)));
+    std::wstring path = folder + name;
+    for (int number = 2; taken.contains(path); ++number)
+        path = folder + qvFormatWstring(L"%s_%d%s", lwFileStem(name), number, lwFileExtension(name));
+    taken.insert(path);
+    return path;
+}
+
+void fetch(const AliyunOss& oss, const std::string& key, const std::wstring& path, std::vector<std::wstring>& files) {
     const bool fetched = retry(kCallAttempts, whileFalse, [&] { return oss.getObjectToFile(key, path); });
     qvLog(L"下载图片: " + lwUtf8ToWstring(key) + L" 保存到: " + path + (fetched ? L" 成功" : L" 失败"));
     if (fetched)
@@ -40,6 +53,9 @@ void reportDownload(const QvOcrErrorRecord& record) {
         qvCall(*qvServerConnectorPool.acquire(), whileTransient, &QvServer::updateOcrErrorRecord, record.id);
     if (! notice.ok())
         qvPostPlainMessageBox(L"通知服务端已下载出错，" + notice.text());
+}
+
+void warnOfMissingFiles(const QvOcrErrorRecord& record) {
     if (const auto failed = record.count - std::ssize(record.files); failed > 0)
         qvPostPlainMessageBox(qvFormatWstring(L"有%d个文件下载出错，强烈建议重试再处理！！！", failed));
 }
@@ -60,8 +76,9 @@ QvOcrErrorStatus download(QvOcrErrorRecord& record, const QvOcrErrorListener& on
         config.scanFolder + qvPlainFileName(lwUtf8ToWstring(record.stationMac) + L"_" + record.paperNumber) + L"/";
     lwCreateDirectories(folder);
     record.count = static_cast<int>(objects.size());
+    std::set<std::wstring> taken;
     for (const AliyunOssObject& object : objects) {
-        fetch(oss, object.key, folder, record.files);
+        fetch(oss, object.key, localPath(folder, object.key, taken), record.files);
         onChange(record);
     }
     reportDownload(record);
@@ -74,6 +91,9 @@ void qvDownloadOcrErrorPaper(QvOcrErrorRecord& record, const QvOcrErrorListener&
     onChange(record);
     record.status = download(record, onChange);
     onChange(record);
+    // Told once the row shows the set as waiting: it can be processed with the files that did arrive.
+    if (record.status == QvOcrErrorStatus::Waiting)
+        warnOfMissingFiles(record);
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/paths.h"
+#include "platform/encoding.h"
 #include "ui/window_fixture.h"
 #include "workflow/application.h"
 #include "workflow/work_task.h"
 
 using testing::EndsWith;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 
 namespace {
 
 constexpr int kActionColumn = 4;
+
+std::vector<std::string> fileNames(const std::wstring& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(lwNativePath(folder)))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
 
 class OcrErrorGrid : public WindowFixture {
 protected:
@@ -52,7 +63,9 @@ TEST_F(OcrErrorGrid, ASetIsDownloadedIntoTheScanFolderAndTakenOverUnderItsStatio
     EXPECT_EQ(qvWorkTask.itemCount(), 3U);
     EXPECT_EQ(service.received(Call::School).back().field("mac"), "../AA");
 
-    ASSERT_EQ(clickAction(), L"待处理");
+    ASSERT_EQ(clickAction(), L"待处理");  // downloaded again, into the same files
+    EXPECT_THAT(fileNames(local), UnorderedElementsAre("001.jpg", "001_2.jpg", "002.jpg"));
+    EXPECT_EQ(lwReadFile(local + L"001_2.jpg"), "image b/001.jpg");
     EXPECT_EQ(clickAction(), L"待处理");
     EXPECT_EQ(boxText(), L"当前正在处理，请先处理完成才能处理另一个！");
 }
