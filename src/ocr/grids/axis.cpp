@@ -28,9 +28,11 @@ cv::Mat qvFilterAlong(const cv::Mat& image, QvAxis axis, std::span<const float> 
 }
 
 cv::Mat qvProfile(const cv::Mat& image, QvAxis axis) {
+    // Not sums scaled in doubles: OpenCV scales them in floats, and a mean that ends in a half may round either way.
     cv::Mat profile;
-    lineSums(image, axis).convertTo(profile, image.depth(), 1 / lineLength(image, axis));
-    return profile;
+    cv::resize(image, profile, axis == QvAxis::X ? cv::Size(image.cols, 1) : cv::Size(1, image.rows), 0, 0,
+               cv::INTER_AREA);
+    return profile.reshape(1, 1);
 }
 
 std::vector<double> qvLineMeans(const cv::Mat& image, QvAxis axis) {

@@ -20,7 +20,8 @@ inline cv::Size qvAlong(QvAxis axis, int length, int thickness = 1) {
 // Correlates `image` with `taps` laid along `axis`, into an image of that depth.
 cv::Mat qvFilterAlong(const cv::Mat& image, QvAxis axis, std::span<const float> taps, int depth);
 
-// One row with the mean of every column (X) or every row (Y), rounded to the image's own depth.
+// One row with the mean of every column (X) or every row (Y) in the image's own depth, as OpenCV's area
+// interpolation rounds it.
 cv::Mat qvProfile(const cv::Mat& image, QvAxis axis);
 
 // The same means, not rounded.

@@ -100,8 +100,8 @@ bool qvBlocksParamToRectList(std::vector<cv::Rect>& pos, const QvBlocksParam& bl
 void qvRectsToBlocksParam(const std::vector<std::vector<cv::Rect>>& rects, QvBlocksParam& blocks,
                           QV_BLOCK_ORDER& order) {
     QV_ASSERT(! rects.empty());
-    for (const auto& list : rects)
-        QV_ASSERT(! list.empty());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        QV_ASSERT(! rects[i].empty());
     order = orderOf(rects);
     cv::Rect bounds;
     qvBlockGridBoundingRect(bounds, rects);

@@ -45,22 +45,22 @@ int rounded(int length, int divisor) {
     return cvRound(static_cast<double>(length) / std::max(divisor, 1));
 }
 
-bool qvFindBoxGridAxis(QvBlocksAxis& axis, const cv::Mat& profile, const QvBlocksSearchAxis& range,
+bool qvFindBoxGridAxis(QvBlocksAxis& axis, const cv::Mat& profile, const QvBlocksSearchAxis& param,
                        QV_LINE_FILTER mode) {
-    QV_ASSERT(range.number.minVal > 0);
+    QV_ASSERT(param.number.minVal > 0);
     const cv::Mat1f contrast = lineContrast(profile, mode);
-    const int lastStart = std::min(range.start.maxVal, contrast.cols - 1);
-    const int lastEnd = std::min(range.end.maxVal, contrast.cols - 1);
+    const int lastStart = std::min(param.start.maxVal, contrast.cols - 1);
+    const int lastEnd = std::min(param.end.maxVal, contrast.cols - 1);
     axis.score = kNoScore;
-    for (int start = std::max(range.start.minVal, 0); start <= lastStart; ++start) {
-        const int shortest = std::max({range.size.minVal, range.end.minVal - start + 1, 1});
-        const int longest = std::min(range.size.maxVal, lastEnd - start + 1);
+    for (int start = std::max(param.start.minVal, 0); start <= lastStart; ++start) {
+        const int shortest = std::max({param.size.minVal, param.end.minVal - start + 1, 1});
+        const int longest = std::min(param.size.maxVal, lastEnd - start + 1);
         for (int length = shortest; length <= longest; ++length) {
             const int end = start + length - 1;
-            const int fewest = std::max(range.number.minVal, rounded(length, range.itemSize.maxVal));
-            const int most = std::min(range.number.maxVal, rounded(length, range.itemSize.minVal));
+            const int fewest = std::max(param.number.minVal, rounded(length, param.itemSize.maxVal));
+            const int most = std::min(param.number.maxVal, rounded(length, param.itemSize.minVal));
             for (int number = fewest; number <= most; ++number) {
-                const double score = qvScoreGridLines(contrast, range, start, end, number);
+                const double score = qvScoreGridLines(contrast, param, start, end, number);
                 if (score > axis.score)
                     axis = {start, end, rounded(length, number) - 1, number, 1, score};
             }

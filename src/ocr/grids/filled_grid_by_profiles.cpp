@@ -20,11 +20,12 @@ cv::Mat1f qvFilledRunResponse(const cv::Mat& image, int itemSize) {
     constexpr std::array kEdgeEmphasis{0.1F, 0.2F, -0.2F, -0.1F};  // from the flank into the run
     std::vector<float> taps(itemSize + 2 * kFlank, kRunWeight / (2 * kFlank));
     std::fill_n(taps.begin() + kFlank, itemSize, -kRunWeight / static_cast<float>(itemSize));
-    for (std::size_t i = 0; i < kEdgeEmphasis.size(); ++i) {
-        const std::size_t tap = kFlank - kEdgeEmphasis.size() / 2 + i;
-        taps[tap] += kEdgeEmphasis[i];
-        taps[taps.size() - 1 - tap] += kEdgeEmphasis[i];
-    }
+    // The leading edge first: for a run of 2 the two edges share taps, and floats do not add in any order alike.
+    const std::size_t first = kFlank - kEdgeEmphasis.size() / 2;
+    for (std::size_t i = 0; i < kEdgeEmphasis.size(); ++i)
+        taps[first + i] += kEdgeEmphasis[i];
+    for (std::size_t i = 0; i < kEdgeEmphasis.size(); ++i)
+        taps[itemSize + first + i] -= kEdgeEmphasis[i];
     return qvFilterAlong(image, QvAxis::X, taps, CV_32F);
 }
 

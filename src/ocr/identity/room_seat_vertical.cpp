@@ -35,7 +35,7 @@ constexpr int kMinSpan = 26;
 constexpr int kUsualSpan = 29;
 constexpr int kUsualSide = 5;
 constexpr int kSpanOutsideCells = 5;
-constexpr int kSpanAllowance = 14;  // pixels off the usual span and place that cost nothing
+constexpr int kSpanAllowance = 7;  // pixels off the usual span, and off the usual place, that cost nothing
 
 // Scores are grey levels of contrast.
 constexpr double kPerfectScore = 128;  // of both sections together
@@ -80,8 +80,9 @@ cv::Range fitSpan(const std::vector<double>& darkening) {
     double bestScore = 0;
     for (int span = kMinSpan; span <= width - 2; ++span) {
         for (int left = 1; left < width - span; ++left) {
-            const double score = (darkening[left + span - 1] - darkening[left]) / kSideGain + kSpanAllowance -
-                                 std::abs(span - kUsualSpan) - std::abs((width - span) / 2 - left);
+            const double score = (darkening[left + span - 1] - darkening[left]) / kSideGain +
+                                 (kSpanAllowance - std::abs(span - kUsualSpan)) +
+                                 (kSpanAllowance - std::abs((width - span) / 2 - left));
             if (score > bestScore) {
                 bestScore = score;
                 best = {left, left + span};
@@ -129,5 +130,6 @@ double qvRoomSeatReadV(const cv::Mat& gray, QvRoomSeatInfo& info) {
     readNumber(info.seatNumber, info.seatConfidence, info.seatUnsure, measureCells(gray, sides, seatRows));
     info.locationQuality = std::min(1.0, (classRows.score + seatRows.score) / kPerfectScore);
     info.locationDoubt = info.locationQuality < kSureQuality;
-    return kQualityWeight * info.locationQuality + kConfidenceWeight * (info.classConfidence + info.seatConfidence);
+    return kConfidenceWeight * info.classConfidence + kQualityWeight * info.locationQuality +
+           kConfidenceWeight * info.seatConfidence;
 }

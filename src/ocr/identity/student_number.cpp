@@ -89,9 +89,10 @@ void moveOnto(QvStudentNumberInfo& number, const QvBlocksParam& grid, QV_BLOCK_O
 
 std::vector<double> fillValues(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
     std::vector<double> values;
-    for (const cv::Rect& cell : cells) {
-        QV_ASSERT(qvRectInside(cell, gray.size()));
-        values.push_back(qvFullFillingProbability(cv::mean(gray(cell))[0]));
+    for (const cv::Rect& rc : cells) {
+        QV_ASSERT(0 <= rc.x && 0 < rc.width && rc.x + rc.width <= gray.cols);
+        QV_ASSERT(0 <= rc.y && 0 < rc.height && rc.y + rc.height <= gray.rows);
+        values.push_back(qvFullFillingProbability(cv::mean(gray(rc))[0]));
     }
     return values;
 }
@@ -108,6 +109,7 @@ bool looksFilled(const QvFillPick& column) {
 
 bool qvStudentNumberDiscern(QvStudentNumberInfo& number, const cv::Mat& gray, const QvDiscernParams& params,
                             const QvPaperInfo* model) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     if (! hasNumberGrid(model))
         return qvStudentNumberDiscernFree(number, gray, params.studentNumberLen, model);
     if (! model->studentId.number.manualPosition &&

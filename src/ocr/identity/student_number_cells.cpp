@@ -93,10 +93,23 @@ struct CellGrid {
 
     // The rows drop by `slant` pixels across the grid. The cell is moved up and left by `margin`.
     cv::Rect cell(int column, int row, int slant, int margin) const {
+        return placed(column, row, margin,
+                      [&](int fromCentre) { return static_cast<double>(fromCentre * slant) / columns.length; });
+    }
+
+    // A cell while `slant` is being tried: its drop comes from the drop per pixel, which is rounded first, so that
+    // a drop of a half may round the other way than that of the cell kept.
+    cv::Rect trialCell(int column, int row, int slant) const {
+        const double slope = static_cast<double>(slant) / columns.length;
+        return placed(column, row, 0, [slope](int fromCentre) { return fromCentre * slope; });
+    }
+
+private:
+    template <typename Drop>
+    cv::Rect placed(int column, int row, int margin, const Drop& drop) const {
         const cv::Size size(cellSize(columns), cellSize(rows));
         const int x = std::clamp(columns.cellStart(column) - margin, 0, frame.width - size.width);
-        const int fromCentre = x - (columns.start + columns.length / 2);
-        const int y = rows.cellStart(row) + cvRound(static_cast<double>(fromCentre * slant) / columns.length) - margin;
+        const int y = rows.cellStart(row) + cvRound(drop(x - (columns.start + columns.length / 2))) - margin;
         return {{x, std::clamp(y, 0, frame.height - size.height)}, size};
     }
 };
@@ -105,7 +118,7 @@ double slantScore(const cv::Mat1s& darkening, const CellGrid& grid, int slant) {
     double sum = 0;
     for (int column = 0; column < grid.columns.count; ++column) {
         for (int row = 0; row < kQvDigitCount; ++row) {
-            const cv::Rect cell = grid.cell(column, row, slant, 0);
+            const cv::Rect cell = grid.trialCell(column, row, slant);
             const auto meanOfRow = [&](int y) {
                 const short* first = darkening[y] + cell.x;
                 return static_cast<double>(std::accumulate(first, first + cell.width, 0)) / cell.width;

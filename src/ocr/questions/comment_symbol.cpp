@@ -77,11 +77,12 @@ bool qvCommentSymbolClassify(QvCommentSymbol& symbol, const cv::Mat& gray) {
     std::vector<LwcvClassResult> results;
     if (! symbolClassifier.predict(results, atFullStrength(gray)))
         return false;
-    const auto index = static_cast<size_t>(results[0].classIndex);
-    if (index >= kSymbolTexts.size())
+    if (results.size() != 1)
         return false;
-    symbol.type = static_cast<QV_COMMENT_SYMBOL_TYPE>(index);
-    symbol.text = kSymbolTexts[index];
+    symbol.type = static_cast<QV_COMMENT_SYMBOL_TYPE>(results[0].classIndex);
+    // A class that the model should not know keeps the text that the symbol had.
+    if (const auto index = static_cast<size_t>(results[0].classIndex); index < kSymbolTexts.size())
+        symbol.text = kSymbolTexts[index];
     symbol.probability = results[0].score;
     symbol.unsure = symbol.probability < kSureFrom;
     return true;

@@ -28,9 +28,16 @@ std::vector<cv::Rect> redStrokes(const cv::Mat& box) {
     return qvFindStrokes(red, cv::getStructuringElement(cv::MORPH_ELLIPSE, kStrokeReach), kMinStrokeLength);
 }
 
-// The share of the stroke's width right of `middle` less the share left of it: 1 or more when it is wholly right.
-double leanToRight(const cv::Rect& stroke, int middle) {
-    return static_cast<double>((stroke.br().x - middle) - (middle - stroke.x)) / stroke.width;
+// The shares of the stroke's width left and right of `middle`; one is negative when the stroke lies wholly on
+// the other side.
+struct Sides {
+    double left;
+    double right;
+};
+
+Sides sidesOf(const cv::Rect& stroke, int middle) {
+    return {static_cast<double>(middle - stroke.x) / stroke.width,
+            static_cast<double>(stroke.br().x - middle) / stroke.width};
 }
 
 }  // namespace
@@ -57,9 +64,9 @@ bool qvRightAndWrongMarkDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img) {
     bool right = false;
     inOutInfo.confidence = 1;
     for (const cv::Rect& stroke : redStrokes(img(box))) {
-        const double lean = leanToRight(stroke, box.width / 2);
-        (lean > 0 ? right : left) = true;
-        inOutInfo.confidence = std::min(inOutInfo.confidence, std::abs(lean));
+        const Sides sides = sidesOf(stroke, box.width / 2);
+        (sides.right > sides.left ? right : left) = true;
+        inOutInfo.confidence = std::min(inOutInfo.confidence, std::abs(sides.left - sides.right));
     }
     inOutInfo.answer = left || ! right ? L"T" : L"";
     if (right)
