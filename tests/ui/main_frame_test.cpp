@@ -136,6 +136,24 @@ TEST_F(MainFrame, PageButtonsKeepTheCurrentPageInTheMiddle) {
     EXPECT_EQ(boxText(), L"请先选择一个考试");
 }
 
+TEST_F(MainFrame, AClickOnTheHeadersPicksNoExamination) {
+    window->setWorkStep(QV_WORK_STEP_SELECT_EXAM);
+    window->showExamList({{.examCode = L"2026001", .examName = L"期中考试"}, {.examCode = L"2026002"}});
+    auto& grid = dynamic_cast<QvExamInfoGrid&>(*window->bind("ExamList")->findChild<QAbstractScrollArea*>());
+    const auto clickRow = [&](int row) { click(*grid.viewport(), grid.cellRect(row, 2).center()); };
+
+    clickRow(1);
+    EXPECT_EQ(grid.cell(1, 0).text, L"√");
+    EXPECT_EQ(grid.getSelectedExam()->examName, L"期中考试");
+    clickRow(0);
+    EXPECT_EQ(grid.cell(1, 0).text, L"");
+    EXPECT_FALSE(grid.getSelectedExam());
+    clickRow(2);
+    EXPECT_EQ(grid.getSelectedExam()->examCode, L"2026002");
+    window->showExamList({{.examCode = L"2026003"}});
+    EXPECT_FALSE(grid.getSelectedExam());
+}
+
 TEST_F(MainFrame, UnrecognisedSheetsCountOnceAmongTheFailures) {
     window->setWorkStep(QV_WORK_STEP_UPLOAD_FINISHED);
     for (const bool uploadedAnyway : {false, true}) {
@@ -193,6 +211,45 @@ TEST_F(MainFrame, NoTextIsClippedInTheSmallestWindow) {
             EXPECT_GE(control->width(), control->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
         }
     }
+}
+
+// Only a paper that was compared with the service's becomes the standard, whatever the operator answers.
+TEST_F(MainFrame, APaperRefusedForItsQuestionCountIsNotMadeTheStandard) {
+    const std::tuple<std::function<void(QvPaperInfo&)>, const wchar_t*, bool> cases[] = {
+        {[](QvPaperInfo& theirs) { theirs.questions.pop_back(); }, L"题目数量与服务端记录不符！", false},
+        {[](QvPaperInfo& theirs) { theirs.questions[0].type = QV_QUESTION_SUBJECTIVE; }, L"第1题类型不符 共1个错误",
+         true},
+    };
+    showPaper();
+    qvStandardFromService = true;
+    for (const auto& [change, warning, adopted] : cases) {
+        QvPaperInfo theirs = window->editorPage.paperInfo;
+        change(theirs);
+        qvServerStandardPaper.set(theirs);
+        qvStandardPaper.set({.examName = L"之前的标准"});
+        click("NetStartUploadButton");
+        EXPECT_EQ(boxText(), warning);
+        click("btn_ok");
+        EXPECT_EQ(qvStandardPaper.get().examName != L"之前的标准", adopted) << qvToQt(warning).toStdString();
+    }
+    qvStandardFromService = false;
+}
+
+TEST_F(MainFrame, AnAbsentPupilIsMarkedOnlyByTheRowsOwnUpdate) {
+    QvWorkTaskItem item{.imagePath = L"/scans/sheet.jpg", .ocrState = QV_TASK_STATE_PROCESSING};
+    item.paperInfo.studentId = {.type = QV_STUDENT_ID_QR_CODE, .code = {.text = L"20240117"}};
+    item.paperInfo.absent.filled = true;
+    qvWorkTask.taskArray.assign(1, item);
+    const QvWorkTaskGrid& grid = window->uploadPage.workTaskGrid;
+
+    window->showScanCount(1);
+    const std::wstring student = grid.cell(1, 2).text;
+    EXPECT_THAT(grid.cell(1, 2).text, testing::Not(testing::HasSubstr(L"缺考")));
+    EXPECT_EQ(grid.cell(1, 3).text, L"正在处理");
+    window->updateTaskRow(0);
+    EXPECT_EQ(grid.cell(1, 2).text, student + L" 缺考");
+    window->showScanCount(1);
+    EXPECT_EQ(grid.cell(1, 2).text, student);
 }
 
 // The quickest of many rounds leaves out whatever else the machine is doing.

@@ -38,7 +38,7 @@ void QvWorkTaskGrid::refresh() {
     const int count = static_cast<int>(workTask_.taskArray.size());
     setRowCount(count + 1);
     for (int index = 0; index < count; ++index) {
-        writeRow(index, hideOcrFailures);
+        writeRow(index, hideOcrFailures, false);
         stripeRow(index + 1);
     }
 }
@@ -47,14 +47,15 @@ void QvWorkTaskGrid::updateRow(unsigned index) {
     const bool hideOcrFailures = hidesOcrFailures();
     const LwMutexLocker locker(workTask_.lock);
     if (index < workTask_.taskArray.size())
-        writeRow(index, hideOcrFailures);
+        writeRow(index, hideOcrFailures, true);
 }
 
-void QvWorkTaskGrid::writeRow(unsigned index, bool hideOcrFailures) {
+void QvWorkTaskGrid::writeRow(unsigned index, bool hideOcrFailures, bool markAbsent) {
     const QvWorkTaskItem& item = workTask_.taskArray[index];
     const int row = static_cast<int>(index) + 1;
+    const bool absent = markAbsent && item.paperInfo.absent.filled;
     setRowTexts(row, {std::to_wstring(row), lwFileName(item.imagePath),
-                      qvStudentIdText(item.paperInfo.studentId) + (item.paperInfo.absent.filled ? L" 缺考" : L""),
+                      qvStudentIdText(item.paperInfo.studentId) + (absent ? L" 缺考" : L""),
                       qvWorkTaskStateText(item.ocrState, item.ocrCode, item.ocrMessage, hideOcrFailures),
                       qvWorkTaskStateText(item.uploadState, item.uploadCode, item.uploadMessage, false)});
 }

@@ -15,8 +15,9 @@ public:
     void updateRow(unsigned index);
 
 private:
-    // The caller holds the batch lock.
-    void writeRow(unsigned index, bool hideOcrFailures);
+    // The caller holds the batch lock. Only the pools' row updates mark an absent pupil; a rebuild shows the
+    // identity alone.
+    void writeRow(unsigned index, bool hideOcrFailures, bool markAbsent);
 
     QvWorkTask& workTask_;
 };

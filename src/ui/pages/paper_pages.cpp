@@ -124,8 +124,11 @@ void QvPaperPages::checkAndStartUpload(bool checkCounts, bool single) {
     QvPaperInfo& paper = editor_.paperInfo;
     const QvUploadCheck check = qvStandardFromService ? qvCheckAgainstServicePaper(paper, qvServerStandardPaper.get())
                                                       : qvCheckOwnPaper(paper, qvExamInfo.get().markingMode);
-    editor_.rebuildGrids();
-    qvStandardPaper.set(paper);
+    // The standard becomes the paper even when the operator then declines, but not one that was never compared.
+    if (check.looked) {
+        editor_.rebuildGrids();
+        qvStandardPaper.set(paper);
+    }
 
     if (check.verdict == QvUploadVerdict::Refuse)
         showWarning(check.message);
@@ -140,7 +143,10 @@ std::wstring QvPaperPages::firstFault(bool checkCounts) {
         return L"试卷识别失败，图像为空！";
     if (editor_.paperInfo.questions.empty())
         return L"题目为空，请先划题！";
-    return checkCounts ? typedCounts_.firstFault() : L"";
+    if (! checkCounts)
+        return {};
+    updatePaperSummary();
+    return typedCounts_.firstFault();
 }
 
 void QvPaperPages::startUpload(bool single) {

@@ -15,7 +15,7 @@ namespace {
 
 // Qt matches the patterns in the last brackets, and hides them.
 constexpr char kImageFilters[] =
-    "图片文件（*.jpg;*.png;*.bmp;*.tif） (*.jpg *.jpeg *.png *.bmp *.tif *.tiff);;"
+    "图片文件（*.jpg;*.png;*.bmp;*.tif） (*.jpg *.jpeg *.png *.bmp *.tif);;"
     "所有文件（*.*） (*)";
 
 }  // namespace

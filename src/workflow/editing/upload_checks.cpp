@@ -90,7 +90,7 @@ QvUploadCheck qvCheckOwnPaper(QvPaperInfo& paper, QV_MARKING_MODE mode) {
 
 QvUploadCheck qvCheckAgainstServicePaper(QvPaperInfo& paper, const QvPaperInfo& servicePaper) {
     if (paper.questions.size() != servicePaper.questions.size())
-        return {QvUploadVerdict::Refuse, L"题目数量与服务端记录不符！"};
+        return {QvUploadVerdict::Refuse, L"题目数量与服务端记录不符！", false};
 
     std::ranges::stable_sort(paper.questions, qvQuestionOrdinalLess);
     Differences differences;

@@ -10,6 +10,7 @@ enum class QvUploadVerdict { Go, Confirm, Refuse };
 struct QvUploadCheck {
     QvUploadVerdict verdict = QvUploadVerdict::Go;
     std::wstring message;  // for the operator, unless the verdict is Go
+    bool looked = true;    // false when the paper was refused before its questions were looked at
 };
 
 // A paper made on this machine: sorts its questions by number, then looks for what the operator may have forgotten.
