@@ -11,7 +11,9 @@ namespace {
 bool makeFolder(QWidget& parent, const std::wstring& folder, const char* complaint) {
     if (! folder.empty() && lwCreateDirectories(folder))
         return true;
-    QMessageBox::critical(&parent, "错误", complaint);
+    // A plain box, without an icon: the complaint itself says what to do next.
+    QMessageBox box(QMessageBox::NoIcon, "错误", complaint, QMessageBox::Ok, &parent);
+    box.exec();
     return false;
 }
 
