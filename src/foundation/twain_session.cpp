@@ -22,15 +22,20 @@ TW_IDENTITY applicationIdentity() {
             .ProductName = "TwainHelper"};
 }
 
+// A fixed-point value is a whole number, so its fraction is zero even when the number is negative; a type that
+// TWAIN does not define carries no value.
 std::uint32_t maskOf(TW_ITEM_TYPE type) {
     switch (type) {
         case TWTY_INT8:
         case TWTY_UINT8: return 0xFF;
         case TWTY_INT16:
         case TWTY_UINT16:
-        case TWTY_BOOL: return 0xFFFF;
-        default: return 0xFFFFFFFF;
+        case TWTY_BOOL:
+        case TWTY_FIX32: return 0xFFFF;
+        case TWTY_INT32:
+        case TWTY_UINT32: return 0xFFFFFFFF;
     }
+    return 0;
 }
 
 bool accepted(TW_RESULT result, const wchar_t* failure, TW_RESULT alsoGood = TWRC_SUCCESS) {

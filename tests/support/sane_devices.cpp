@@ -24,13 +24,14 @@ void SaneDevices::offerFeeder(const std::string& settings) {
 }
 
 // The backend has no settings file. It remembers the picture's name for as long as it is loaded, so it is kept so.
-void SaneDevices::offerPicture(const cv::Mat& image) {
+void SaneDevices::offerPicture(const cv::Mat& image, const char* status) {
     lwWriteFile(folder_ + L"dll.conf", "pnm\n");
     const std::string path = lwNativePath(folder_ + L"picture.ppm");
     SANE_Handle device = nullptr;
     const bool offered = cv::imwrite(path, image) && dlopen(SANE_BACKEND_FOLDER "/libsane-pnm.so.1", RTLD_NOW) &&
                          sane_init(nullptr, nullptr) == SANE_STATUS_GOOD &&
-                         sane_open("pnm:0", &device) == SANE_STATUS_GOOD && LwSaneOption(device, "filename").set(path);
+                         sane_open("pnm:0", &device) == SANE_STATUS_GOOD &&
+                         LwSaneOption(device, "filename").set(path) && LwSaneOption(device, status).set(SANE_TRUE);
     if (! offered)
         throw std::runtime_error("SANE's pnm backend is not to be had");
     sane_close(device);

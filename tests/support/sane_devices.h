@@ -14,8 +14,10 @@ public:
     // backend's "test.conf".
     void offerFeeder(const std::string& settings = {});
 
-    // Two flat beds that deliver this picture.
-    void offerPicture(const cv::Mat& image);
+    // Two flat beds that deliver this picture, or whose reading ends in the state that one of the backend's options
+    // names ("status-nodocs", "status-jammed", ...). This backend reads in the caller's thread; the other kills a
+    // thread of its own when a reading is cancelled, which may leave the process stuck in a lock of malloc.
+    void offerPicture(const cv::Mat& image, const char* status = "status");
 
 private:
     // SANE reads the variable only once, so this is the folder that the test program set at its start.

@@ -63,9 +63,10 @@ TEST_F(SaneScan, AnEmptyFeederIsSilentAndAJamIsNot) {
     config.scanner.transferMode = QV_TRANSFER_FILE;
     ASSERT_TRUE(start());
     EXPECT_THAT(scan(), ElementsAre(L"没有找到扫描仪设备，请检查扫描仪是否正确连接！"));
-    offerFeeder("read-status-code \"SANE_STATUS_NO_DOCS\"\n");
+    const cv::Mat3b sheet(80, 60, cv::Vec3b::all(255));
+    offerPicture(sheet, "status-nodocs");
     EXPECT_THAT(scan(), IsEmpty());
-    offerFeeder("read-status-code \"SANE_STATUS_JAMMED\"\n");
+    offerPicture(sheet, "status-jammed");
     EXPECT_THAT(scan(), ElementsAre(kTransferError));
     window.scannerChoice.reset();
     EXPECT_THAT(scan(), IsEmpty());

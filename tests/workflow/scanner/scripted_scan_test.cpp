@@ -171,3 +171,33 @@ TEST_F(ScriptedScan, ClosingBetweenFrontAndBackStillSavesThatSheet) {
     EXPECT_THAT(files(L"*.jpg"), SizeIs(1));
     EXPECT_THAT(files(L"qv*"), IsEmpty());
 }
+
+TEST(TwainSession, AOneValueCarriesTheWidthOfItsType) {
+    struct Case {
+        TW_ITEM_TYPE type;
+        int value;
+        std::uint32_t sent;
+    };
+    const Case cases[] = {{TWTY_FIX32, 200, 200},       {TWTY_FIX32, -90, 0xFFA6},
+                          {TWTY_INT8, -1, 0xFF},        {TWTY_BOOL, 1, 1},
+                          {TWTY_INT32, -2, 0xFFFFFFFE}, {static_cast<TW_ITEM_TYPE>(TWTY_FIX32 + 1), 5, 0}};
+    static std::uint32_t sent = 0;
+    lwDsmEntry = [](TW_IDENTITY*, TW_IDENTITY*, TW_GROUP, TW_ARGUMENT argument, TW_MESSAGE, void* data) {
+        if (argument == DAT_CAPABILITY)
+            sent = static_cast<TW_CAPABILITY*>(data)->Container.Item;
+        return TWRC_SUCCESS;
+    };
+    struct Operator : LwTwainParent {
+        std::optional<std::size_t> chooseSource(const std::vector<std::wstring>&, std::size_t) override { return {}; }
+    } parent;
+    struct Session : LwTwain {
+        bool transferImage() override { return true; }
+    } session;
+    ASSERT_TRUE(session.openDsm(parent) && session.openDs({}));
+    for (const Case& each : cases) {
+        EXPECT_EQ(session.setCapability(ICAP_ROTATION, each.type, each.value), TWRC_SUCCESS);
+        EXPECT_EQ(sent, each.sent) << each.type << " " << each.value;
+    }
+    session.close();
+    lwDsmEntry = nullptr;
+}
