@@ -31,8 +31,3 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
 endif()
-
-find_program(MOLD_PROGRAM mold)
-if(MOLD_PROGRAM)
-    add_link_options(-fuse-ld=mold)
-endif()
