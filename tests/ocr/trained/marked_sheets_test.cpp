@@ -1,4 +1,6 @@
 // Black box: scans of marked sheets go through the whole driver.
+#include <opencv2/imgcodecs.hpp>
+
 #include <thread>
 
 #include "ocr/test_paper_discern.h"
@@ -64,6 +66,9 @@ void expectReadAsMarked(const Case& marked, unsigned seed) {
 
 // All at once, as the recognition workers share the models.
 TEST_F(TrainedReaders, MarkedSheetsGiveTheirPaperNumberScoresAndSymbols) {
+    // OpenCV makes its table of codecs on first use, behind a guard that the thread sanitizer cannot see inside an
+    // uninstrumented library, so that threads which meet there look like a race. It is made before they start.
+    ASSERT_TRUE(cv::haveImageWriter(".jpg"));
     std::vector<std::jthread> workers;
     workers.reserve(kCases.size());
     for (unsigned i = 0; i < kCases.size(); ++i)
