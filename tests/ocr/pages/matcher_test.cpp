@@ -100,6 +100,21 @@ TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
     }
 }
 
+// A feeder's batch: each sheet lies a little askew and off place, as the one before did not.
+TEST(Matching, AfterTheFirstSheetAUniformBatchIsLocatedByTheQuickMatcher) {
+    constexpr int kSheets = 11;
+    constexpr int kLeastQuick = 9;  // of the ten after the first
+    const QvPaperInfo model = modelOf(ownPaper());
+    for (unsigned seed = 0; seed < kSheets; ++seed) {
+        SCOPED_TRACE(seed);
+        const double wobble = static_cast<double>(seed % 5) - 2;
+        const sheets::Scanner scanner{
+            .dpi = 200, .skew = wobble / 2, .shift = {4 * wobble, -3 * wobble}, .noise = 3, .seed = seed};
+        expectRead(pupilsSheet(ownPaper(), seed, scanner), model);
+    }
+    EXPECT_GE(model.modelPages.history.get().quickSuccesses, kLeastQuick);
+}
+
 TEST(Matching, RefusesBlankAndForeignPages) {
     const QvPaperInfo model = modelOf(ownPaper());
     const sheets::Sheet own = sheets::make(ownPaper());
