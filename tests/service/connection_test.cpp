@@ -214,6 +214,7 @@ TEST_F(Connection, PoolServesMoreThreadsThanItHasConnections) {
     pool.resize(1, onlineConfig());
     const QvServerLease held = pool.acquire();
     std::vector<std::jthread> workers;
+    workers.reserve(kThreads);
     for (int worker = 0; worker < kThreads; ++worker) {
         workers.emplace_back([&, worker] {
             int replyCode = 0;

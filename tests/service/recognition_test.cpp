@@ -24,8 +24,8 @@ protected:
     }
 
     QvExamInfo addExam(Identity identity) {
-        const QvExamInfo exam{.examCode = std::to_wstring(static_cast<int>(identity)),
-                              .markingMode = QV_MARKING_MODE_TRACELESS};
+        QvExamInfo exam{.examCode = std::to_wstring(static_cast<int>(identity)),
+                        .markingMode = QV_MARKING_MODE_TRACELESS};
         service.addExam(exam);
         return exam;
     }

@@ -100,7 +100,7 @@ bool qvBlocksParamToRectList(std::vector<cv::Rect>& pos, const QvBlocksParam& bl
 void qvRectsToBlocksParam(const std::vector<std::vector<cv::Rect>>& rects, QvBlocksParam& blocks,
                           QV_BLOCK_ORDER& order) {
     QV_ASSERT(! rects.empty());
-    for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t i = 0; i < rects.size(); ++i)  // NOLINT(modernize-loop-convert): the check's text names rects[i]
         QV_ASSERT(! rects[i].empty());
     order = orderOf(rects);
     cv::Rect bounds;

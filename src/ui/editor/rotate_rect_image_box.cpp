@@ -57,7 +57,8 @@ void QvRotateRectImageBox::applyTransform() {
         const cv::Point2d centre = lwcvTransformPoint(transform_, rotatedRect_.center * workScale_);
         const cv::Size size = cv::Size2d(rotatedRect_.size) * workScale_;
         // Whole pixels of half the size: an odd side leaves its spare pixel on the right and at the bottom.
-        selection_ = {cv::Point(centre - cv::Point2d(size.width / 2, size.height / 2)), size};
+        const cv::Point half(size.width / 2, size.height / 2);
+        selection_ = {cv::Point(centre - cv::Point2d(half)), size};
     }
     setImage(turned);
 }
