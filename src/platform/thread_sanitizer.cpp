@@ -7,5 +7,8 @@ extern "C" const char* __tsan_default_suppressions() {
         // OpenCV's codecs start GDAL, once, which takes two of its locks in both orders.
         "deadlock:libgdal.so\n"
         // The operations of a matrix expression are singletons that OpenCV makes on first use.
-        "race_top:cv::MatExpr::operator cv::Mat\n";
+        "race_top:cv::MatExpr::operator cv::Mat\n"
+        // The HTTP library of the tests' stand-ins keeps its patterns in statics made on first use, whose guard it
+        // reads where the sanitizer cannot see; what its threads then copy and compare looks like a race.
+        "called_from_lib:libcpp-httplib.so\n";
 }
