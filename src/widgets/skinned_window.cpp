@@ -32,6 +32,10 @@ QvSkinnedWindow::QvSkinnedWindow(const char* skinFile, QWidget* parent, Qt::Wind
 }
 
 void QvSkinnedWindow::centre() {
+    // A window of its own that the screen cannot hold, as at twice the scale on a small screen, is shrunk to fit as
+    // far as its layout allows, so that its status bar is not lost below the screen.
+    if (! parentWidget())
+        resize(size().boundedTo(screen()->availableGeometry().size()));
     const QRect area = parentWidget() ? parentWidget()->window()->geometry() : screen()->availableGeometry();
     const QPoint corner = area.center() - rect().center();
     // A window larger than the screen keeps its title band within reach.
