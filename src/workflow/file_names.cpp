@@ -11,9 +11,10 @@ std::wstring qvPlainFileName(std::wstring name) {
     return name.find_first_not_of(L'.') == std::wstring::npos ? L"_" + name : name;
 }
 
-std::wstring qvUnusedPath(const std::wstring& folder, const std::wstring& name) {
+std::wstring qvUnusedPath(const std::wstring& folder, const std::wstring& name,
+                          const std::function<bool(const std::wstring&)>& isTaken) {
     std::wstring path = folder + name;
-    for (int number = 2; lwPathExists(path); ++number)
+    for (int number = 2; isTaken(path); ++number)
         path = folder + qvFormatWstring(L"%s_%d%s", lwFileStem(name), number, lwFileExtension(name));
     return path;
 }

@@ -34,9 +34,8 @@ std::vector<AliyunOssObject> listSet(const AliyunOss& oss, const std::string& en
 // overwritten, so that downloading a set again gives the same files.
 std::wstring localPath(const std::wstring& folder, const std::string& key, std::set<std::wstring>& taken) {
     const std::wstring name = qvPlainFileName(lwUtf8ToWstring(lwFileName(key)));
-    std::wstring path = folder + name;
-    for (int number = 2; taken.contains(path); ++number)
-        path = folder + qvFormatWstring(L"%s_%d%s", lwFileStem(name), number, lwFileExtension(name));
+    std::wstring path =
+        qvUnusedPath(folder, name, [&](const std::wstring& candidate) { return taken.contains(candidate); });
     taken.insert(path);
     return path;
 }

@@ -44,6 +44,16 @@ protected:
     }
 
     static std::wstring shownPupil() { return qvStudentIdText(qvStandardPaper.get().studentId); }
+
+    // Sheets whose pages are found but whose required paper number is missing, checked and their examination chosen.
+    [[nodiscard]] bool checkSheetsWithoutPaperNumber(int count) {
+        config.discern.checkPaperId = QV_CHECK_REQUIRE_TEXT;
+        sheets::Design design = smallDesign();
+        design.printedNumber.clear();
+        service.addExam(examOf(kExamCode));
+        truths = writeSheets(input, design, count);
+        return start() && check(input) && select(kExamCode);
+    }
 };
 
 }  // namespace
@@ -131,12 +141,7 @@ TEST_F(Checking, PagingShowsEachSheetAndWrapsRound) {
 }
 
 TEST_F(Checking, PagingGoesOnAfterTheSheetsThatTheFirstPassTried) {
-    config.discern.checkPaperId = QV_CHECK_REQUIRE_TEXT;
-    sheets::Design design = smallDesign();
-    design.printedNumber.clear();
-    service.addExam(examOf(kExamCode));
-    truths = writeSheets(input, design, 3);
-    ASSERT_TRUE(start() && check(input) && select(kExamCode));
+    ASSERT_TRUE(checkSheetsWithoutPaperNumber(3));
 
     EXPECT_EQ(window.step, QV_WORK_STEP_EDIT_QUESTIONS);
     EXPECT_THAT(window.takeMessages(), ElementsAre(EndsWith(L"请注意检查！")));
@@ -175,12 +180,7 @@ TEST_F(Checking, ASheetThatCannotBeOfferedDoesNotPassForTheFramedOne) {
 }
 
 TEST_F(Checking, ASheetThatFailsAfterItsPagesWereFoundCanStillBeUploaded) {
-    config.discern.checkPaperId = QV_CHECK_REQUIRE_TEXT;
-    sheets::Design design = smallDesign();
-    design.printedNumber.clear();
-    service.addExam(examOf(kExamCode));
-    truths = writeSheets(input, design, 1);
-    ASSERT_TRUE(start() && check(input) && select(kExamCode));
+    ASSERT_TRUE(checkSheetsWithoutPaperNumber(1));
     ASSERT_THAT(window.takeMessages(), ElementsAre(EndsWith(L"请注意检查！")));
     qvStandardPaper.with([&](QvPaperInfo& paper) { paper.questions = truths[0].questions; });
     EXPECT_THAT(uploadShownSheet(), ElementsAre(L"001.jpg"));

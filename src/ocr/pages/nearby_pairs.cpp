@@ -54,21 +54,22 @@ public:
     // past the last row is not filed.
     CellIndex(const QvPageFeature& feature, cv::Size size, Strays strays)
         : cells_(cvCeil(size.width / kCellSide), cvCeil(size.height / kCellSide)), starts_(cells_.area() + 1) {
-        const auto cellOf = [&](int i) {
-            const cv::Point2f point = feature.keypoints[i].pt;
-            return strays == Strays::Clamped ? numberOf(cellAt(point)) : numberOf(roundedCellAt(point));
-        };
-        const auto isFiled = [&](int cell) { return 0 <= cell && cell < cells_.area(); };
+        std::vector<int> cellOf(feature.descriptors.rows);
         for (int i = 0; i < feature.descriptors.rows; ++i) {
-            if (isFiled(cellOf(i)))
-                ++starts_[cellOf(i) + 1];
+            const cv::Point2f point = feature.keypoints[i].pt;
+            cellOf[i] = numberOf(strays == Strays::Clamped ? cellAt(point) : roundedCellAt(point));
+        }
+        const auto isFiled = [&](int cell) { return 0 <= cell && cell < cells_.area(); };
+        for (const int cell : cellOf) {
+            if (isFiled(cell))
+                ++starts_[cell + 1];
         }
         std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
         corners_.resize(starts_.back());
         std::vector<int> next = starts_;
         for (int i = 0; i < feature.descriptors.rows; ++i) {
-            if (isFiled(cellOf(i)))
-                corners_[next[cellOf(i)]++] = {feature, i};
+            if (isFiled(cellOf[i]))
+                corners_[next[cellOf[i]]++] = {feature, i};
         }
     }
 

@@ -72,10 +72,7 @@ QvObjectDialog::QvObjectDialog(QWidget* parent, const QvObjectInfo& preset, QV_M
     // What a type without counts leaves in place and hands back.
     uiObjectNumberCombo->setEditText(QString::number(preset.number));
     uiObjectItemNumberCombo->setEditText(QString::number(preset.itemNumber));
-    std::wstring lines;
-    for (const std::wstring& text : preset.itemTexts)
-        lines += text + L"\n";
-    uiObjectItemTextEdit->setPlainText(qvToQt(lines));
+    uiObjectItemTextEdit->setPlainText(qvToQt(qvItemTextsToLines(preset.itemTexts)));
     uiObjectTypeCombo->setFocus();
     onTypeChanged();
 

@@ -28,14 +28,6 @@ double normalized(double angle) {
     return rest >= kFullTurn ? rest - kFullTurn : std::abs(rest);
 }
 
-// The worker fills both lists together, one entry for each side of the sheet.
-void checkFramedPages(std::size_t pages, std::size_t frames) {
-    if (pages != frames)
-        qvAssertFailed(L"qvPageImages.size() == qvPageImagePos.size()", L"" __FILE__, __LINE__);
-    if (pages > 2)
-        qvAssertFailed(L"qvPageImages.size() <= 2", L"" __FILE__, __LINE__);
-}
-
 bool hasFramedPage() {
     return ! qvPageImages.get().empty();
 }
@@ -73,7 +65,9 @@ void QvPositionPage::showManualPagePosition(const cv::Mat& image, int dpi, const
     uiPageBreakButton->setVisible(back);
     uiPageTipsLabel->setText(qvToQt(
         qvFormatWstring(L"该试卷为第三方试卷或印刷有问题，请调整试卷角度，并框选%s面位置", back ? L"反" : L"正")));
-    checkFramedPages(qvPageImages.get().size(), qvPageImagePos.get().size());
+    // The worker fills both lists together, one entry for each side of the sheet.
+    QV_ASSERT(qvPageImages.get().size() == qvPageImagePos.get().size());
+    QV_ASSERT(qvPageImages.get().size() <= 2);
     rotateBox.setPageImage(image, dpi);
     setPageRotatedRect(suggestion);
     rotateBox.fitToWindow();

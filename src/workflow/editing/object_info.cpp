@@ -69,6 +69,13 @@ std::wstring qvDefaultItemLines(QV_OBJECT_TYPE type, int itemNumber) {
     return lines;
 }
 
+std::wstring qvItemTextsToLines(const std::vector<std::wstring>& texts) {
+    std::wstring lines;
+    for (const std::wstring& text : texts)
+        lines += text + L'\n';
+    return lines;
+}
+
 std::vector<std::wstring> qvItemTextsFromLines(std::wstring_view lines, int itemNumber) {
     std::vector<std::wstring> texts(std::clamp(itemNumber, 0, kMaxItemNumber));
     for (std::wstring& text : texts) {

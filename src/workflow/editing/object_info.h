@@ -47,3 +47,5 @@ std::vector<QV_OBJECT_TYPE> qvOfferedObjectTypes(QV_MARKING_MODE mode);
 std::wstring qvDefaultItemLines(QV_OBJECT_TYPE type, int itemNumber);
 // The lines, cut or padded with empty texts to the number of options.
 std::vector<std::wstring> qvItemTextsFromLines(std::wstring_view lines, int itemNumber);
+// One text a line, as the two above write them.
+std::wstring qvItemTextsToLines(const std::vector<std::wstring>& texts);
