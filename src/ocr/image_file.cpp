@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/text.h"
+#include "imaging/jpeg_decoder.h"
 #include "ocr/image_header.h"
 
 namespace {
@@ -38,6 +39,8 @@ cv::Mat qvReadImageColor(const std::string& path) {
     const QvImageHeader header = qvInspectImage(bytes);
     if (bytes.empty() || header.cutShort || header.pixels > kMaxPixels)
         return {};
+    if (cv::Mat bgr; header.isJpeg && ! header.mayBeTurned && lwcvDecodeJpegBgr(bytes, bgr))
+        return bgr;
     try {
         return cv::imdecode(bytes, cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -32,6 +33,7 @@ enum JpegCode : std::uint32_t {
     kArithmeticTables = 0xCC,
     kLastFrame = 0xCF,
     kFirstRestart = 0xD0,
+    kExifApplication = 0xE1,
     kEndOfImage = 0xD9,
 };
 
@@ -44,12 +46,51 @@ bool startsFrame(std::uint32_t code) {
            code != kArithmeticTables;
 }
 
+constexpr std::uint32_t kTiffShortType = 3;
+constexpr std::size_t kTiffEntryLength = 12;
+
+// The value of a tag of the first directory, or 0.
+std::uint32_t tiffValue(const Numbers& number, std::uint32_t tag) {
+    const std::size_t directory = number(4, 4);
+    for (std::size_t i = 0; i < number(directory, 2); ++i) {
+        const std::size_t entry = directory + 2 + i * kTiffEntryLength;
+        if (number(entry, 2) == tag)
+            return number(entry + 8, number(entry + 2, 2) == kTiffShortType ? 2 : 4);
+    }
+    return 0;
+}
+
+std::optional<std::endian> tiffOrder(Bytes tiff) {
+    const std::string_view text(reinterpret_cast<const char*>(tiff.data()), tiff.size());
+    if (text.starts_with("II*"))
+        return std::endian::little;
+    if (text.starts_with(std::string_view("MM\0*", 4)))
+        return std::endian::big;
+    return std::nullopt;
+}
+
+// `segment` is what follows an application marker's length.
+bool mayTurn(Bytes segment) {
+    constexpr std::string_view kExifName("Exif\0\0", 6);
+    constexpr std::uint32_t kOrientationTag = 0x112;
+    constexpr std::uint32_t kUpright = 1;
+    const std::string_view text(reinterpret_cast<const char*>(segment.data()), segment.size());
+    if (! text.starts_with(kExifName))
+        return false;
+    const Bytes tiff = segment.subspan(kExifName.size());
+    const std::optional<std::endian> order = tiffOrder(tiff);
+    if (! order)
+        return true;
+    const std::uint32_t orientation = tiffValue({tiff, *order}, kOrientationTag);
+    return orientation != 0 && orientation != kUpright;
+}
+
 // Walks from marker to marker. Segments are skipped by their length, since a thumbnail has an end of its own.
 QvImageHeader inspectJpeg(Bytes file) {
     constexpr std::size_t kHeightAt = 5;  // bytes from a frame's marker
     constexpr std::size_t kWidthAt = 7;
     const Numbers number{file, std::endian::big};
-    QvImageHeader header{.cutShort = true};
+    QvImageHeader header{.isJpeg = true, .cutShort = true};
     for (std::size_t at = 0; at < file.size() && header.cutShort; ++at) {
         if (file[at] != kMarker)
             continue;
@@ -57,9 +98,12 @@ QvImageHeader inspectJpeg(Bytes file) {
         header.cutShort = code != kEndOfImage;
         if (! hasSegment(code))
             continue;
+        const std::size_t length = number(at + 2, 2);
         if (startsFrame(code))
             header.pixels = std::max(header.pixels, 1.0 * number(at + kHeightAt, 2) * number(at + kWidthAt, 2));
-        at += 1 + number(at + 2, 2);
+        if (code == kExifApplication && length >= 2 && at + 2 + length <= file.size())
+            header.mayBeTurned = header.mayBeTurned || mayTurn(file.subspan(at + 4, length - 2));
+        at += 1 + length;
     }
     return header;
 }
@@ -84,18 +128,7 @@ double bmpPixels(Bytes file) {
 double tiffPixels(const Numbers& number) {
     constexpr std::uint32_t kWidthTag = 256;
     constexpr std::uint32_t kHeightTag = 257;
-    constexpr std::uint32_t kShortType = 3;
-    constexpr std::size_t kEntryLength = 12;
-    const std::size_t directory = number(4, 4);
-    const auto valueOf = [&](std::uint32_t tag) {
-        for (std::size_t i = 0; i < number(directory, 2); ++i) {
-            const std::size_t entry = directory + 2 + i * kEntryLength;
-            if (number(entry, 2) == tag)
-                return number(entry + 8, number(entry + 2, 2) == kShortType ? 2 : 4);
-        }
-        return 0U;
-    };
-    return 1.0 * valueOf(kWidthTag) * valueOf(kHeightTag);
+    return 1.0 * tiffValue(number, kWidthTag) * tiffValue(number, kHeightTag);
 }
 
 }  // namespace
@@ -108,9 +141,7 @@ QvImageHeader qvInspectImage(Bytes file) {
         return {pngPixels(file)};
     if (text.starts_with("BM"))
         return {bmpPixels(file)};
-    if (text.starts_with("II*"))
-        return {tiffPixels({file, std::endian::little})};
-    if (text.starts_with(std::string_view("MM\0*", 4)))
-        return {tiffPixels({file, std::endian::big})};
+    if (const std::optional<std::endian> order = tiffOrder(file))
+        return {tiffPixels({file, *order})};
     return {};
 }

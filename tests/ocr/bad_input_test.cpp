@@ -2,6 +2,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ocr/image_file.h"
 #include "ocr/image_header.h"
 #include "ocr/pages/pages_by_qr_code.h"
 #include "ocr/pages/pages_matcher.h"
@@ -59,6 +60,33 @@ TEST(BadInput, TheSizeIsKnownBeforeDecoding) {
     for (const char* extension : {".jpg", ".png", ".bmp", ".tif"}) {
         const std::string file = encoded(cv::Mat::zeros(300, 517, CV_8UC3), extension);
         EXPECT_EQ(qvInspectImage(std::vector<uchar>(file.begin(), file.end())).pixels, 300 * 517) << extension;
+    }
+}
+
+// An Exif segment whose first directory holds only the orientation.
+std::string withOrientation(const std::string& jpeg, char orientation) {
+    const std::string tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19);
+    const std::string exif = std::string("Exif\0\0", 6) + tiff + orientation + std::string(6, '\0');
+    const std::string length{'\0', static_cast<char>(exif.size() + 2)};
+    return jpeg.substr(0, 2) + "\xFF\xE1" + length + exif + jpeg.substr(2);
+}
+
+TEST(BadInput, AnExifTurnIsMadeAsTheImageLibraryMakesIt) {
+    cv::Mat image(30, 50, CV_8UC3, cv::Scalar::all(255));
+    image(cv::Rect(0, 0, 10, 10)) = cv::Scalar(0, 0, 255);
+    const std::string jpeg = encoded(image, ".jpg");
+    const TempFolder folder;
+    for (const char orientation : {'\1', '\3', '\6', '\x09'}) {
+        const std::string file = withOrientation(jpeg, orientation);
+        const std::vector<uchar> bytes(file.begin(), file.end());
+        EXPECT_EQ(qvInspectImage(bytes).mayBeTurned, orientation != '\1') << int(orientation);
+        const cv::Mat expected = cv::imdecode(bytes, cv::IMREAD_COLOR);
+        if (orientation == '\6') {
+            EXPECT_EQ(expected.size(), cv::Size(30, 50)) << "the library turns the image";
+        }
+        const cv::Mat loaded = qvLoadImage(folder.write(L"turned.jpg", file));
+        ASSERT_EQ(loaded.size(), expected.size()) << int(orientation);
+        EXPECT_EQ(cv::norm(loaded, expected, cv::NORM_INF), 0) << int(orientation);
     }
 }
 

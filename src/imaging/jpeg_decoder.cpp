@@ -1,0 +1,68 @@
+#include "imaging/jpeg_decoder.h"
+
+#include <csetjmp>
+
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+namespace {
+
+// The library reports an error by calling error_exit, which must not return. Only plain C frames lie between
+// here and the library's call, so the jump skips no destructor.
+struct ErrorJump {
+    jpeg_error_mgr manager{};
+    std::jmp_buf back{};
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1);
+}
+
+// Warnings of damaged data change no pixel; the scanner's log is no place for them.
+void keepQuiet(j_common_ptr /*info*/) {}
+
+bool hasHuffmanTables(const jpeg_decompress_struct& info) {
+    return info.ac_huff_tbl_ptrs[0] != nullptr || info.ac_huff_tbl_ptrs[1] != nullptr ||
+           info.dc_huff_tbl_ptrs[0] != nullptr || info.dc_huff_tbl_ptrs[1] != nullptr;
+}
+
+// What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
+bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std::uint8_t> file, cv::Mat& bgr) {
+    if (setjmp(error.back) != 0)
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    if ((info.num_components != 1 && info.num_components != 3) || ! hasHuffmanTables(info))
+        return false;
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3)
+        return false;
+    bgr.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = bgr.ptr(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+bool lwcvDecodeJpegBgr(std::span<const std::uint8_t> file, cv::Mat& bgr) {
+    ErrorJump error;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jumpBack;
+    error.manager.output_message = keepQuiet;
+    bgr.release();
+    const bool decoded = decode(info, error, file, bgr);
+    jpeg_destroy_decompress(&info);
+    if (! decoded)
+        bgr.release();
+    return decoded;
+}
