@@ -30,7 +30,8 @@ bool hasHuffmanTables(const jpeg_decompress_struct& info) {
 }
 
 // What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
-bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std::uint8_t> file, cv::Mat& bgr) {
+bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std::uint8_t> file, cv::Mat& image,
+            LwcvJpegChannels channels) {
     if (setjmp(error.back) != 0)
         return false;
     jpeg_create_decompress(&info);
@@ -38,13 +39,14 @@ bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std:
     jpeg_read_header(&info, TRUE);
     if ((info.num_components != 1 && info.num_components != 3) || ! hasHuffmanTables(info))
         return false;
-    info.out_color_space = JCS_EXT_BGR;
+    const bool grey = info.num_components == 1 && channels == LwcvJpegChannels::AsStored;
+    info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3)
+    if (info.output_components != (grey ? 1 : 3))
         return false;
-    bgr.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
+    image.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), grey ? CV_8UC1 : CV_8UC3);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = bgr.ptr(static_cast<int>(info.output_scanline));
+        JSAMPROW row = image.ptr(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -53,16 +55,16 @@ bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std:
 
 }  // namespace
 
-bool lwcvDecodeJpegBgr(std::span<const std::uint8_t> file, cv::Mat& bgr) {
+bool lwcvDecodeJpeg(std::span<const std::uint8_t> file, cv::Mat& image, LwcvJpegChannels channels) {
     ErrorJump error;
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpBack;
     error.manager.output_message = keepQuiet;
-    bgr.release();
-    const bool decoded = decode(info, error, file, bgr);
+    image.release();
+    const bool decoded = decode(info, error, file, image, channels);
     jpeg_destroy_decompress(&info);
     if (! decoded)
-        bgr.release();
+        image.release();
     return decoded;
 }

@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <span>
 
-// The same pixels as cv::imdecode(file, cv::IMREAD_COLOR), or false for what this one leaves to it: four-channel
-// files, files whose Huffman tables are missing, and any file that the library refuses.
-bool lwcvDecodeJpegBgr(std::span<const std::uint8_t> file, cv::Mat& bgr);
+enum class LwcvJpegChannels {
+    Bgr,
+    AsStored,  // grey for a file of one channel, which is what most scanners write of a sheet
+};
+
+// The same pixels as cv::imdecode(file, cv::IMREAD_COLOR), or, for a grey file decoded as stored, as its first
+// channel. False for what this one leaves to OpenCV: four-channel files, files whose Huffman tables are missing, and
+// any file that the library refuses.
+bool lwcvDecodeJpeg(std::span<const std::uint8_t> file, cv::Mat& image,
+                    LwcvJpegChannels channels = LwcvJpegChannels::Bgr);

@@ -12,3 +12,8 @@ inline cv::Mat qvRequireGray(const cv::Mat& img, const char* function) {
         QV_FAIL_IN(function, L"image type error");
     return gray;
 }
+
+// The image itself when it is grey already, so the result may share the caller's pixels: only for reading them.
+inline cv::Mat qvGrayToRead(const cv::Mat& img, const char* function) {
+    return img.type() == CV_8UC1 ? img : qvRequireGray(img, function);
+}

@@ -28,6 +28,20 @@ std::vector<uchar> bytesOf(const std::string& path) {
     return bytes;
 }
 
+cv::Mat readImage(const std::string& path, LwcvJpegChannels channels) {
+    const std::vector<uchar> bytes = bytesOf(path);
+    const QvImageHeader header = qvInspectImage(bytes);
+    if (bytes.empty() || header.cutShort || header.pixels > kMaxPixels)
+        return {};
+    if (cv::Mat image; header.isJpeg && ! header.mayBeTurned && lwcvDecodeJpeg(bytes, image, channels))
+        return image;
+    try {
+        return cv::imdecode(bytes, cv::IMREAD_COLOR);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 cv::Mat qvLoadImage(const std::wstring& path) {
@@ -35,15 +49,9 @@ cv::Mat qvLoadImage(const std::wstring& path) {
 }
 
 cv::Mat qvReadImageColor(const std::string& path) {
-    const std::vector<uchar> bytes = bytesOf(path);
-    const QvImageHeader header = qvInspectImage(bytes);
-    if (bytes.empty() || header.cutShort || header.pixels > kMaxPixels)
-        return {};
-    if (cv::Mat bgr; header.isJpeg && ! header.mayBeTurned && lwcvDecodeJpegBgr(bytes, bgr))
-        return bgr;
-    try {
-        return cv::imdecode(bytes, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    return readImage(path, LwcvJpegChannels::Bgr);
+}
+
+cv::Mat qvLoadScan(const std::wstring& path) {
+    return readImage(lwNativePath(path), LwcvJpegChannels::AsStored);
 }

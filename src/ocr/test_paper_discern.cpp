@@ -114,10 +114,13 @@ struct Recognition {
         return state;
     }
 
+    // The readers of marks in red need three channels, and what is saved is always BGR.
     QV_TASK_STATE joinPagesAndDiscern() const {
         const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kJoinFailed, state);
+        if (joined.type() == CV_8UC1)
+            cv::cvtColor(joined, joined, cv::COLOR_GRAY2BGR);
         return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
     }
 };
@@ -150,7 +153,7 @@ QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPa
                                  const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model,
                                  bool useModel) {
     qvLog(L"正在识别：" + path);
-    return qvDiscernPaper(qvLoadImage(path), joined, paper, params, mode, model, useModel);
+    return qvDiscernPaper(qvLoadScan(path), joined, paper, params, mode, model, useModel);
 }
 
 QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo& paper, const QvDiscernParams& params,

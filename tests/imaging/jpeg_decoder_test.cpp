@@ -95,19 +95,27 @@ TEST(JpegDecoder, GivesOpenCvsPixels) {
         {"stored as RGB", libraryEncoded(colour, JCS_EXT_BGR, {.stored = JCS_RGB, .lumaAcross = 1, .lumaDown = 1})},
         {"grey", encoded(gray)},
         {"progressive", encoded(colour, {cv::IMWRITE_JPEG_PROGRESSIVE, 1})},
-        {"restarts", encoded(gray, {cv::IMWRITE_JPEG_RST_INTERVAL, 3})},
+        {"grey with restarts", encoded(gray, {cv::IMWRITE_JPEG_RST_INTERVAL, 3})},
         {"one pixel", encoded(pattern({1, 1}, CV_8UC3))},
-        {"one column", encoded(pattern({1, 77}, CV_8UC1))},
+        {"grey column", encoded(pattern({1, 77}, CV_8UC1))},
         {"damaged colour", damaged(encoded(colour))},
         {"damaged grey", damaged(encoded(gray, {cv::IMWRITE_JPEG_QUALITY, 40}))},
     };
     for (const auto& [name, file] : files) {
         cv::Mat decoded;
-        ASSERT_TRUE(lwcvDecodeJpegBgr(file, decoded)) << name;
+        ASSERT_TRUE(lwcvDecodeJpeg(file, decoded)) << name;
         const cv::Mat expected = cv::imdecode(file, cv::IMREAD_COLOR);
         ASSERT_EQ(decoded.size(), expected.size()) << name;
         ASSERT_EQ(decoded.type(), CV_8UC3) << name;
         EXPECT_EQ(cv::norm(decoded, expected, cv::NORM_INF), 0) << name;
+
+        cv::Mat stored;
+        ASSERT_TRUE(lwcvDecodeJpeg(file, stored, LwcvJpegChannels::AsStored)) << name;
+        const bool grey = std::string_view(name).find("grey") != std::string_view::npos;
+        EXPECT_EQ(stored.channels(), grey ? 1 : 3) << name;
+        cv::Mat first;
+        cv::extractChannel(expected, first, 0);
+        EXPECT_EQ(cv::norm(stored, grey ? first : expected, cv::NORM_INF), 0) << name;
     }
 }
 
@@ -127,7 +135,7 @@ TEST(JpegDecoder, LeavesTheRestToOpenCv) {
     };
     for (const auto& [name, file] : files) {
         cv::Mat decoded(3, 3, CV_8UC1);
-        EXPECT_FALSE(lwcvDecodeJpegBgr(file, decoded)) << name;
+        EXPECT_FALSE(lwcvDecodeJpeg(file, decoded)) << name;
         EXPECT_TRUE(decoded.empty()) << name;
     }
 }

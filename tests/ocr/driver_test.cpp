@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <functional>
+#include <optional>
 
+#include "ocr/pages/pages_matcher.h"
 #include "ocr/test_paper_discern.h"
 #include "read_sheets/sheet_reader.h"
 #include "sheets/sheets.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -125,6 +130,47 @@ TEST_F(Driver, HoldsTheSheetAgainstItsModel) {
     EXPECT_FALSE(paper.questions[1].locationDoubt);
     ASSERT_EQ(read(sheet.image, QV_MARKING_MODE_TRACED, &model, {}, false), QV_TASK_STATE_SUCCESS);
     EXPECT_EQ(types(), "30103") << "without the model";
+}
+
+// Most scanners write sheets as grey JPEG files, which the driver reads without three channels until the join.
+TEST_F(Driver, AGreyFileReadsAsItsImageInBgr) {
+    cv::Mat grey;
+    cv::cvtColor(sheets::make(design, answers, {.dpi = 200, .skew = 0.7}).image, grey, cv::COLOR_BGR2GRAY);
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", grey, jpeg);
+    const TempFolder folder;
+    const std::wstring file = folder.write(L"grey.jpg", {jpeg.begin(), jpeg.end()});
+    const cv::Mat bgr = qvLoadImage(file);
+    ASSERT_EQ(bgr.type(), CV_8UC3);
+
+    // Matched twice, so that the second sheet takes the quick road that the first one opened.
+    const auto matchedModel = [&] {
+        QvPaperInfo model = sheets::makeJoined(design).truth;
+        model.locateMethod = QV_LOCATE_BY_MATCHING;
+        EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, {sheets::makeJoined(design).image}));
+        return model;
+    };
+    const std::optional<QvPaperInfo> models[][2] = {{std::nullopt, std::nullopt}, {matchedModel(), matchedModel()}};
+    for (const auto& [fromFile, fromImage] : models) {
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            SCOPED_TRACE(testing::Message() << (fromFile ? "matched" : "by marks") << ", sheet " << sheet);
+            const auto reading = [&](QV_TASK_STATE state, const cv::Mat& picture) {
+                EXPECT_EQ(picture.type(), CV_8UC3);
+                std::vector<uchar> saved;
+                cv::imencode(".png", picture, saved);
+                return std::pair(toJson({file, state, 0, paper}), saved);
+            };
+            const auto read = reading(qvDiscernPaperFile(file, joined, paper, {}, QV_MARKING_MODE_TRACED,
+                                                         fromFile ? &*fromFile : nullptr, true),
+                                      joined);
+            EXPECT_EQ(paper.questions.size(), 5U);
+            const auto expected = reading(
+                qvDiscernPaper(bgr, joined, paper, {}, QV_MARKING_MODE_TRACED, fromImage ? &*fromImage : nullptr, true),
+                joined);
+            EXPECT_EQ(read.first, expected.first);
+            EXPECT_TRUE(read.second == expected.second) << "the joined page differs";
+        }
+    }
 }
 
 TEST_F(Driver, NothingReadOnTheModelPassesForThePupils) {

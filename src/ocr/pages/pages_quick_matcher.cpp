@@ -129,7 +129,7 @@ QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img,
     if (! isWorthTrying(history, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
 
-    const cv::Mat gray = qvRequireGray(img, __func__);
+    const cv::Mat gray = qvGrayToRead(img, __func__);
     const Slots slots = qvLayoutPageSlots(gray.size(), history.lastQuickLayout);
     Slots freeSlots = slots;
     double totalMargin = 0;
