@@ -33,7 +33,7 @@ QV_TASK_STATE failure(QV_TASK_STATE state, const wchar_t* logLine) {
 
 QV_TASK_STATE readAgainstOwnExam(QvWorkTaskItem& item, cv::Mat& joined, QvDiscernParams params) {
     qvLog(L"正在识别: " + item.imagePath);
-    const cv::Mat image = qvLoadImage(item.imagePath);
+    const cv::Mat image = qvLoadScan(item.imagePath);
     if (image.empty())
         return failure(QV_TASK_STATE_FILE_UNREADABLE, L"图片无法读取");
     QvPaperNumberInfo number;

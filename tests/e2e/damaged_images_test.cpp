@@ -75,7 +75,7 @@ TEST_P(DamagedImages, EndInAStatus) {
     std::map<QV_TASK_STATE, int> outcomes;
     for (int number = 0; number < soakSize(8, 20); ++number) {
         alarm(kHangSeconds);
-        const QV_TASK_STATE state = read(qvLoadImage(folder.write(L"scan", damagedFile(scan, random))));
+        const QV_TASK_STATE state = read(qvLoadScan(folder.write(L"scan", damagedFile(scan, random))));
         // This is how the driver reports an exception that it caught.
         EXPECT_NE(state, QV_TASK_STATE_RECOGNITION_ERROR) << "image " << number;
         ++outcomes[state];
