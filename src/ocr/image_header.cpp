@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -92,8 +93,11 @@ QvImageHeader inspectJpeg(Bytes file) {
     const Numbers number{file, std::endian::big};
     QvImageHeader header{.isJpeg = true, .cutShort = true};
     for (std::size_t at = 0; at < file.size() && header.cutShort; ++at) {
-        if (file[at] != kMarker)
-            continue;
+        // The entropy-coded data is nearly all of the file, and a marker is rare in it.
+        const auto* marker = static_cast<const std::uint8_t*>(std::memchr(&file[at], kMarker, file.size() - at));
+        if (! marker)
+            break;
+        at = marker - file.data();
         const std::uint32_t code = number(at + 1, 1);
         header.cutShort = code != kEndOfImage;
         if (! hasSegment(code))
