@@ -74,8 +74,10 @@ void reportUpload(const Batch& batch, size_t count) {
     const auto& [first, second, third, last] = upload.quarters;
     report(qvFormatString("upload of %d sheets against recognition", count), upload.seconds / alone, kUploadTime,
            qvFormatString("%.1f s against %.1f s, %d workers", upload.seconds, alone, workers));
+    // All four, so that a miss shows whether the sheets got slower or the machine did.
     report("  its last quarter against its first", (last.seconds - third.seconds) / first.seconds, kLastQuarterTime,
-           qvFormatString("%.1f s against %.1f s", last.seconds - third.seconds, first.seconds));
+           qvFormatString("quarters of %.1f, %.1f, %.1f, %.1f s", first.seconds, second.seconds - first.seconds,
+                          third.seconds - second.seconds, last.seconds - third.seconds));
     report("  its peak memory", upload.peakMb, kPeakMemory);
     report("  growth of memory after the first quarter", 100 * (last.residentMb / first.residentMb - 1), kMemoryGrowth,
            qvFormatString("%.0f, %.0f, %.0f, %.0f MB", first.residentMb, second.residentMb, third.residentMb,
