@@ -50,11 +50,14 @@ bool startsFrame(std::uint32_t code) {
 constexpr std::uint32_t kTiffShortType = 3;
 constexpr std::size_t kTiffEntryLength = 12;
 
-// The value of a tag of the first directory, or 0.
+// The value of a tag of the first directory, or 0. A count that claims more entries than the file holds is not
+// followed past its end.
 std::uint32_t tiffValue(const Numbers& number, std::uint32_t tag) {
     const std::size_t directory = number(4, 4);
     for (std::size_t i = 0; i < number(directory, 2); ++i) {
         const std::size_t entry = directory + 2 + i * kTiffEntryLength;
+        if (entry + kTiffEntryLength > number.file.size())
+            break;
         if (number(entry, 2) == tag)
             return number(entry + 8, number(entry + 2, 2) == kTiffShortType ? 2 : 4);
     }
