@@ -190,8 +190,10 @@ TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
     const sheets::Sheet batch[] = {pupilsSheet(ownPaper(), 1, {.skew = 1}),
                                    pupilsSheet(ownPaper(), 2, {.scale = 0.98})};
     qvQuickMatcherStartFrom(batch[0].truth, model.modelPages);
+    constexpr int kWorkers = 8;
     std::vector<std::future<void>> workers;
-    for (int i = 0; i < 8; ++i) {
+    workers.reserve(kWorkers);
+    for (int i = 0; i < kWorkers; ++i) {
         workers.push_back(std::async(std::launch::async, [&, i] {
             expectRead(batch[i % 2], model);
             EXPECT_EQ(QvModelPages(model.modelPages).history.get().lastQuickPages.size(), 1U);
