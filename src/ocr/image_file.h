@@ -1,4 +1,5 @@
-// Loads scans. The result is 8-bit BGR, or empty when the file is missing, damaged, cut short or absurdly large.
+// Loads scans: 8-bit BGR, or for qvLoadScan grey as well, and empty when the file is missing, damaged, cut short or
+// absurdly large.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
