@@ -1,4 +1,5 @@
-// Measures the trained readers on the pictures of training/held_out.py and, if given, on a sheet of real digits.
+// Measures the trained readers on the pictures of training/held_out.py and, if given, on a sheet of real digits;
+// with "hands", on real digits written into a form and read through the whole driver.
 #include <fmt/core.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hands.h"
 #include "ocr/identity/handwritten_numeral_box.h"
 #include "ocr/identity/paper_number_box.h"
 #include "ocr/questions/comment_symbol.h"
@@ -75,8 +77,15 @@ bool measure(const Set& set, const std::vector<Sample>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc > 1 && std::string_view(argv[1]) == "hands") {
+        try {
+            return measureHands(sheets::Options(argc - 1, argv + 1)) ? 0 : 1;
+        } catch (const std::invalid_argument& error) {
+            throw std::runtime_error(fmt::format("{}\n{}", error.what(), kHandsUsage));
+        }
+    }
     if (argc != 2 && argc != 3)
-        throw std::runtime_error("usage: measure_models HELD_OUT_FOLDER [DIGIT_TILES]");
+        throw std::runtime_error(fmt::format("usage: measure_models HELD_OUT_FOLDER [DIGIT_TILES]\n{}", kHandsUsage));
     if (! qvPaperNumberBoxInit() || ! qvHandwrittenNumeralBoxInit() || ! qvScoreBoxInit() || ! qvCommentSymbolInit())
         throw std::runtime_error("cannot load the models");
     cv::setNumThreads(1);

@@ -1,0 +1,44 @@
+// The examination that real handwriting is measured on: a row of cells for a student number and a few score boxes,
+// printed into a band of a scanned form that holds nothing else. Rectangles are pixels of the joined page, 100 dpi.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+#include "read_sheets/model_paper.h"
+
+enum class BoxKind { Single, Double };
+
+struct FormLayout {
+    BoxKind kind = BoxKind::Single;
+    cv::Rect numberCells;         // the ruled row, its lines included
+    std::vector<cv::Rect> boxes;  // to the outside of their frames, in reading order
+};
+
+// What a pupil and a marker wrote: tiles of digits, a cell or box each.
+struct Marks {
+    std::vector<cv::Mat3b> numberDigits;
+    std::vector<std::vector<cv::Mat3b>> scores;  // tens first
+};
+
+constexpr int kNumberCells = 12;
+
+// The band has room for so many boxes of either kind.
+int maxBoxes();
+
+// Throws std::invalid_argument for more boxes than the band holds.
+FormLayout formLayout(BoxKind kind, int boxes);
+
+// What the operator draws on the model paper: the number over its cells, each box over its frame.
+std::vector<DrawnObject> drawnObjects(const FormLayout& layout);
+
+// Where the joined page starts in the scan shrunk to 100 dpi. The form is printed upright, so a frame must be too:
+// throws std::invalid_argument for one that is turned.
+cv::Point joinedOrigin(const cv::RotatedRect& frame, int scanDpi);
+
+// `page` is the scanned form at 100 dpi; empty marks give the form as printed.
+cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout& layout, const Marks& marks);
+
+// The composed page as a scanner of 200 dpi hands it over: enlarged, in a colour JPEG of quality 90.
+std::vector<uchar> scanSheet(const cv::Mat3b& composed);
