@@ -19,3 +19,6 @@ struct QvVersionInfo {
 
 // "3.0.10" gives {3, 0, 10}; a piece without leading digits counts as 0.
 std::vector<int> qvVersionNumbers(const std::wstring& version);
+
+// Number by number, the shorter padded with zeros: "3.0.10" is newer than this program's "3.0.9.7", "3.0.9" is not.
+bool qvIsNewerThanOwn(const std::wstring& version);

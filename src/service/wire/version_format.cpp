@@ -12,15 +12,6 @@ namespace {
 constexpr const char* kOwnEdition = "ostrel_shandong";
 constexpr int kUseStatusForced = 1;
 
-bool isNewerThanOwn(const std::wstring& version) {
-    std::vector<int> offered = qvVersionNumbers(version);
-    std::vector<int> own = qvVersionNumbers(kQvVersionNumber);
-    const size_t length = std::max(offered.size(), own.size());
-    offered.resize(length);
-    own.resize(length);
-    return offered > own;
-}
-
 }  // namespace
 
 std::vector<int> qvVersionNumbers(const std::wstring& version) {
@@ -37,6 +28,15 @@ std::vector<int> qvVersionNumbers(const std::wstring& version) {
     }
 }
 
+bool qvIsNewerThanOwn(const std::wstring& version) {
+    std::vector<int> offered = qvVersionNumbers(version);
+    std::vector<int> own = qvVersionNumbers(kQvVersionNumber);
+    const size_t length = std::max(offered.size(), own.size());
+    offered.resize(length);
+    own.resize(length);
+    return offered > own;
+}
+
 QvRequest qvVersionRequest() {
     return qvGetRequest("/upload/get/version/info",
                         QvForm().add("version", kQvVersionNumber).add("branch", kOwnEdition));
@@ -47,7 +47,7 @@ QvVersionInfo qvReadVersionInfo(const Json::Value& document) {
     QvVersionInfo info{.url = lwJsonGetString(offer, "versionUrl"),
                        .version = qvJsonWstring(offer, "version"),
                        .content = qvJsonWstring(offer, "content")};
-    if (lwJsonGetInt(document, "obj.isNewVersion") != 0 && isNewerThanOwn(info.version)) {
+    if (lwJsonGetInt(document, "obj.isNewVersion") != 0 && qvIsNewerThanOwn(info.version)) {
         const bool forced = lwJsonGetInt(offer, "useStatus") == kUseStatusForced;
         info.updateMode = forced ? QV_UPDATE_MODE_FORCED : QV_UPDATE_MODE_OPTIONAL;
     }

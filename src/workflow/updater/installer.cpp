@@ -7,14 +7,19 @@
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/digest.h"
 #include "platform/launch.h"
 #include "platform/signature.h"
 #include "service/download.h"
+#include "service/version_info.h"
 #include "workflow/file_names.h"
 
 namespace {
 
 constexpr std::chrono::seconds kDownloadTimeLimit{600'000};
+
+// The first line of what a release's signature covers; docs/updates.md tells the publisher the rest.
+constexpr std::string_view kSignedHeading = "karvo-update";
 
 bool download(const std::string& url, const std::wstring& path, const QvDownloadOptions& options) {
     const CURLcode result = qvDownload(url, path, options);
@@ -23,13 +28,30 @@ bool download(const std::string& url, const std::wstring& path, const QvDownload
     return result == CURLE_OK;
 }
 
-bool isAuthentic(const std::string& url, const std::wstring& path, const std::string& publicKey) {
+// The publisher signs the version and the file name together with the bytes, so that neither an older installer nor
+// another one of the release can be passed off under them. One field to a line, and no line break within a field.
+std::optional<std::string> signedText(const std::wstring& version, const std::wstring& fileName,
+                                      std::string_view installer) {
+    const std::string fields[] = {lwWstringToUtf8(version), lwWstringToUtf8(fileName), lwHex(lwSha256(installer))};
+    std::string text = std::string(kSignedHeading) + "\n";
+    for (const std::string& field : fields) {
+        if (field.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        text += field + "\n";
+    }
+    return text;
+}
+
+bool isAuthentic(const std::string& url, const std::wstring& version, const std::wstring& path,
+                 const std::string& publicKey) {
     const std::wstring signaturePath = path + L".sig";
     const bool fetched = download(url + ".sig", signaturePath, {.timeLimit = kDownloadTimeLimit});
     const std::optional<std::string> signature = fetched ? lwReadFile(signaturePath) : std::nullopt;
     lwDeleteFile(signaturePath);
     const std::optional<std::string> installer = lwReadFile(path);
-    return installer && signature && lwIsValidSignature(*installer, *signature, publicKey);
+    const std::optional<std::string> text =
+        installer ? signedText(version, qvInstallerFileName(url), *installer) : std::nullopt;
+    return text && signature && lwIsValidSignature(*text, *signature, publicKey);
 }
 
 bool isProgram(const std::filesystem::path& path) {
@@ -45,11 +67,15 @@ std::wstring qvInstallerFileName(const std::string& url) {
     return qvPlainFileName(lwUtf8ToWstring(lwFileName(url.substr(0, url.find_first_of("?#")))));
 }
 
-bool qvDownloadInstaller(const std::string& url, const std::wstring& path, const std::string& publicKey,
-                         const std::function<void(int percent)>& onProgress) {
+bool qvDownloadInstaller(const std::string& url, const std::wstring& version, const std::wstring& path,
+                         const std::string& publicKey, const std::function<void(int percent)>& onProgress) {
     qvLog(L"下载新版本，URL：" + lwUtf8ToWstring(url) + L"  保存到：" + path);
     if (publicKey.empty()) {
         qvLog(L"错误: 未设置 KARVO_UPDATE_KEY，无法校验新版本安装包");
+        return false;
+    }
+    if (! qvIsNewerThanOwn(version)) {
+        qvLog(L"错误: 新版本安装包的版本号" + version + L"不高于当前版本");
         return false;
     }
     int told = -1;
@@ -62,7 +88,7 @@ bool qvDownloadInstaller(const std::string& url, const std::wstring& path, const
     };
     if (! download(url, path, {.timeLimit = kDownloadTimeLimit, .onProgress = tellPercent}))
         return false;
-    if (isAuthentic(url, path, publicKey))
+    if (isAuthentic(url, version, path, publicKey))
         return true;
     qvLog(L"错误: 新版本安装包签名校验失败");
     lwDeleteFile(path);

@@ -48,16 +48,19 @@ void qvUpdateDownloadProgress(int percent) {
     qvPostMessageBoxText(qvFormatWstring(L"正在下载 %d%%", percent));
 }
 
-void qvDownloadUpdateThreadFunction(bool forced, const std::string& url) {
+// The version is the one offered, which the installer's signature has to name.
+void qvDownloadUpdateThreadFunction(bool forced, const std::string& url, const std::wstring& version) {
     QV_ASSERT(qvMainFramePtr);
     const std::wstring path = lwWithTrailingBackslash(qvConfig.get().tempFolder) + qvInstallerFileName(url);
-    const bool downloaded = qvDownloadInstaller(url, path, qvLoadBuildSettings().updateKey, qvUpdateDownloadProgress);
+    const bool downloaded =
+        qvDownloadInstaller(url, version, path, qvLoadBuildSettings().updateKey, qvUpdateDownloadProgress);
     lwPostToUiThread(lwMakeTask(qvUpdateDownloadFinished, downloaded, path, forced));
 }
 
 class QvUpdateMsgBoxCallback final : public QvMessageBoxCallBack {
 public:
-    QvUpdateMsgBoxCallback(bool isForced, std::string installerUrl) : forced(isForced), url(std::move(installerUrl)) {}
+    QvUpdateMsgBoxCallback(bool isForced, std::string installerUrl, std::wstring offeredVersion)
+        : forced(isForced), url(std::move(installerUrl)), version(std::move(offeredVersion)) {}
 
     void onResult(QVMB_RESULT result) override {
         if (result != QVMB_RESULT_OK && ! forced) {
@@ -65,19 +68,20 @@ public:
             return;
         }
         mainWindow().showMessageBox({.message = L"正在下载...", .buttons = QVMB_BUTTONS_NONE, .icon = QVMB_ICON_WAIT});
-        qvWorkFlowPool.post(lwMakeTask(qvDownloadUpdateThreadFunction, forced, url));
+        qvWorkFlowPool.post(lwMakeTask(qvDownloadUpdateThreadFunction, forced, url, version));
     }
 
 private:
     bool forced;
     std::string url;
+    std::wstring version;
 };
 
 }  // namespace
 
 void qvShowUpdatePrompt(const QvVersionInfo& offer) {
     const bool forced = offer.updateMode == QV_UPDATE_MODE_FORCED;
-    qvPostMessageBox(offer.content, lwMakeObject<QvUpdateMsgBoxCallback>(forced, offer.url),
+    qvPostMessageBox(offer.content, lwMakeObject<QvUpdateMsgBoxCallback>(forced, offer.url, offer.version),
                      forced ? QVMB_BUTTONS_OK : QVMB_BUTTONS_OK_CANCEL, QVMB_ICON_NONE,
                      L"发现新版本" + offer.version + (forced ? L"" : L"，是否下载更新？"));
 }

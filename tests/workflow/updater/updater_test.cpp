@@ -20,6 +20,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr char kScript[] = "#!/bin/sh\nexit 0\n";
+constexpr char kOffered[] = "3.1";
 constexpr wchar_t kFailure[] = L"下载更新失败，请检查网络连接，或联系管理员";
 
 class Publisher {
@@ -39,6 +40,11 @@ public:
         EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get());
         EVP_DigestSign(context.get(), signature.data(), &size, input.data(), input.size());
         return {signature.begin(), signature.end()};
+    }
+
+    // As docs/updates.md tells a publisher to sign a release.
+    std::string signRelease(const std::string& version, const std::string& name, const std::string& bytes) const {
+        return sign("karvo-update\n" + version + "\n" + name + "\n" + lwHex(lwSha256(bytes)) + "\n");
     }
 
 private:
@@ -63,12 +69,12 @@ protected:
     ~Updater() override { lwSetLauncher({}); }
 
     std::string publish(const std::string& name, const std::string& bytes) {
-        service.serveFile(name + ".sig", publisher.sign(bytes));
+        service.serveFile(name + ".sig", publisher.signRelease(kOffered, name, bytes));
         return service.serveFile(name, bytes);
     }
 
     [[nodiscard]] bool prompted(QV_UPDATE_MODE mode, const std::string& url) {
-        service.offerUpdate({mode, url, L"3.1", L"更快"});
+        service.offerUpdate({mode, url, lwUtf8ToWstring(kOffered), L"更快"});
         return ! start() && window.boxes.size() == 1;
     }
 
@@ -147,26 +153,36 @@ TEST_F(Updater, GoesOnWithTheOldVersionWhenTheInstallerWasTamperedWith) {
     EXPECT_EQ(window.step, QV_WORK_STEP_ADD_PAPERS);
 }
 
-TEST_F(Updater, TrustsNothingButASignatureUnderTheInstallationsKey) {
+// Whoever sits on the way to the service may offer anything that was ever signed, under any version.
+TEST_F(Updater, TrustsNothingButASignatureUnderTheInstallationsKeyOfThisVersionAndFile) {
     struct Case {
         std::string name;
         std::optional<std::string> signature;
         std::string publicKey;
+        std::string offered = kOffered;
     };
-    const std::string signature = publisher.sign(kScript);
-    const std::vector<Case> cases{{"sound", signature, publisher.publicKey()},
-                                  {"no-key", signature, ""},
-                                  {"not-a-key", signature, std::string(44, '!')},
-                                  {"unsigned", std::nullopt, publisher.publicKey()},
-                                  {"empty", "", publisher.publicKey()},
-                                  {"too-long", signature + "\n", publisher.publicKey()},
-                                  {"stranger", Publisher().sign(kScript), publisher.publicKey()}};
+    const std::string ours = publisher.publicKey();
+    const auto release = [&](const std::string& version, const std::string& name) {
+        return publisher.signRelease(version, name, kScript);
+    };
+    const std::vector<Case> cases{{"sound", release(kOffered, "sound"), ours},
+                                  {"no-key", release(kOffered, "no-key"), ""},
+                                  {"not-a-key", release(kOffered, "not-a-key"), std::string(44, '!')},
+                                  {"unsigned", std::nullopt, ours},
+                                  {"empty", "", ours},
+                                  {"too-long", release(kOffered, "too-long") + "\n", ours},
+                                  {"stranger", Publisher().signRelease(kOffered, "stranger", kScript), ours},
+                                  {"bytes-only", publisher.sign(kScript), ours},
+                                  {"older", release("3.0.8", "older"), ours},
+                                  {"renamed", release(kOffered, "other"), ours},
+                                  {"not-newer", release("3.0.9.7", "not-newer"), ours, "3.0.9.7"},
+                                  {"two-lines", release("3.1\nx", "two-lines"), ours, "3.1\nx"}};
     for (const Case& each : cases) {
         if (each.signature)
             service.serveFile(each.name + ".sig", *each.signature);
         const std::wstring path = root / lwUtf8ToWstring(each.name);
-        const bool downloaded =
-            qvDownloadInstaller(service.serveFile(each.name, kScript), path, each.publicKey, [](int) {});
+        const bool downloaded = qvDownloadInstaller(service.serveFile(each.name, kScript),
+                                                    lwUtf8ToWstring(each.offered), path, each.publicKey, [](int) {});
         EXPECT_EQ(downloaded, each.name == "sound") << each.name;
         EXPECT_EQ(lwPathExists(path), downloaded) << each.name;
     }
