@@ -16,6 +16,6 @@ const char* qvGetLogFileUnlocked();
 void qvLog(std::wstring_view message);
 
 template <typename... Arguments>
-void qvLogf(std::wstring_view format, const Arguments&... arguments) {
+void qvLogf(QvWformat<Arguments...> format, const Arguments&... arguments) {
     qvLog(qvFormatWstring(format, arguments...));
 }

@@ -1,5 +1,7 @@
 #include "paper/task_state.h"
 
+#include <algorithm>
+
 #include "foundation/format.h"
 
 namespace {
@@ -47,6 +49,11 @@ constexpr StateText kStateTexts[] = {
     {QV_TASK_STATE_EXAM_MISSING, L"考试不存在或被删除"},
 };
 
+// Checked here, as the call that formats them cannot check a text it picks at run time.
+static_assert(std::ranges::all_of(kStateTexts, [](const StateText& row) {
+    return row.shows != Shows::NumberAndDetail || qvFormatFits<wchar_t, int, std::wstring>(row.text);
+}));
+
 }  // namespace
 
 std::wstring qvTaskStateText(QV_TASK_STATE state, int number, const std::wstring& detail) {
@@ -54,7 +61,7 @@ std::wstring qvTaskStateText(QV_TASK_STATE state, int number, const std::wstring
         if (row.state != state)
             continue;
         if (row.shows == Shows::NumberAndDetail)
-            return qvFormatWstring(row.text, number, detail);
+            return qvFormatWstring(qvRuntimeFormat(row.text), number, detail);
         return row.shows == Shows::Detail ? row.text + detail : row.text;
     }
     return L"未知错误";

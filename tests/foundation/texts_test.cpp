@@ -26,6 +26,35 @@ TEST(Log, WritesStampedUtf16LinesAndCutsOnlyFormattedOnes) {
     EXPECT_TRUE(log.contains(longText));
 }
 
+// Literal formats are checked as the program is built. The first two fit their arguments; a call with any of the
+// others would not build, as format_misfit.cpp shows.
+static_assert(qvFormatFits<wchar_t, wchar_t[3], std::wstring, int, unsigned, double, void*>(L"%-6s%s%03d%%%x %.2f %p"));
+enum Unit { kPixels };
+static_assert(qvFormatFits<char, int, std::size_t, Unit, char>("%*zu %d%c"));
+static_assert(! qvFormatFits<wchar_t, std::wstring>(L"%d"));
+static_assert(! qvFormatFits<wchar_t, int>(L"%s"));
+static_assert(! qvFormatFits<wchar_t, int>(L"%.1f"));
+static_assert(! qvFormatFits<wchar_t, double>(L"%*f"));
+static_assert(! qvFormatFits<wchar_t, int>(L"%d %d"));
+static_assert(! qvFormatFits<wchar_t, int, int>(L"%d"));
+static_assert(! qvFormatFits<wchar_t, int>(L"%n"));
+static_assert(! qvFormatFits<wchar_t, int>(L"%d%"));
+
+TEST(Format, WritesARunTimeFormatThatDoesNotFitAsItStands) {
+    const std::pair<std::wstring, std::wstring> cases[] = {{L"第%d题 %s", L"第7题 卷"},
+                                                           {L"第%s题", L"第%s题"},
+                                                           {L"%d %d %s", L"%d %d %s"},
+                                                           {L"%d%", L"%d%"},
+                                                           {L"%n%d", L"%n%d"}};
+    const CapturedLog log;
+    for (const auto& [format, expected] : cases) {
+        EXPECT_EQ(qvFormatWstring(qvRuntimeFormat(format), 7, L"卷"), expected);
+        EXPECT_NO_THROW(qvLogf(qvRuntimeFormat(format), 7, L"卷"));
+        EXPECT_TRUE(log.contains(expected + L"\r\n"));
+    }
+    EXPECT_EQ(qvFormatString(qvRuntimeFormat("%s"), 7), "%s");
+}
+
 TEST(Time, TextsAreLocalAndNamesNeverRepeat) {
     const ScopedEnv zone("TZ", "CST-8");
     tzset();
