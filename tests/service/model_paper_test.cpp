@@ -74,7 +74,7 @@ std::wstring refusalOf(Reader read, const Json::Value& document, QvPaperInfo& pa
 
 struct Change {
     const char* path;
-    const char* value;
+    std::string value;
     const wchar_t* refusal;
 };
 
@@ -168,6 +168,31 @@ TEST_F(PageInfo, IsRefusedWhenTheEngineCouldNotUseIt) {
                        {"questionInfo[2].type", "7", L"第3题 位置为空或不正确"},
                        {"questionInfo[0].itemPos[0].x", "2147483647", L"第1题 位置为空或不正确"},
                        {"questionInfo[1].type", "-1", L""},
+                   });
+}
+
+// A JSON array of `count` elements, all like `element` but the first.
+std::string arrayOf(int count, const std::string& first, const std::string& element) {
+    std::string array = "[" + first;
+    for (int i = 1; i < count; ++i)
+        array += "," + element;
+    return array + "]";
+}
+
+// A count beyond what a paper holds is refused before any element is read, even when the first one is wrong too.
+TEST_F(PageInfo, IsRefusedWhenItHoldsMoreThanAPaperCan) {
+    const std::string page = R"({"width":9,"height":9})";
+    const std::string rect = R"({"x":1,"y":1,"width":2,"height":2})";
+    const std::string question = R"({"pos":[)" + rect + "]}";
+    const std::string cells = arrayOf(2, rect, rect);
+    expectRefusals(readPageInfo, pageInfoDocument(),
+                   {
+                       {"pageInfo", arrayOf(7, R"({"width":9,"height":2000000000})", page), L"页面数量7，太多或太少"},
+                       {"questionInfo", arrayOf(2001, R"({"pos":[]})", question), L"题目数量2001，太多"},
+                       {"questionInfo[2].pos", arrayOf(101, rect, rect), L"第3题 位置为空或不正确"},
+                       {"questionInfo[0].itemPos", arrayOf(101, rect, rect), L"第1题 位置为空或不正确"},
+                       {"studentInfo.itemPos", arrayOf(33, cells, cells), L"学生身份信息子项不正确"},
+                       {"studentInfo.itemPos[0]", arrayOf(101, rect, rect), L"学生身份信息子项不正确"},
                    });
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/format.h"
 #include "foundation/json.h"
+#include "paper/paper_limits.h"
 #include "service/wire/model_paper_rules.h"
 #include "service/wire/page_info_format.h"
 #include "service/wire/reply.h"
@@ -43,6 +44,7 @@ std::vector<std::wstring> textsOf(const Json::Value& array) {
 
 // Positions are not stored: the pages lie side by side from x 0.
 void readPages(const Json::Value& pages, QvPaperInfo& paper) {
+    qvRequirePayload(pages.size() <= kQvMaxPages, qvFormatWstring(L"页面数量%d，太多或太少", pages.size()));
     paper.pages.resize(pages.size());
     paper.pagePos.clear();
     paper.pageUrls.clear();
@@ -62,9 +64,11 @@ void readPages(const Json::Value& pages, QvPaperInfo& paper) {
 
 DigitColumns readDigitColumns(const Json::Value& student) {
     const std::wstring fault = L"学生身份信息子项不正确";
+    const Json::Value& array = qvJsonArrayAt(student, "itemPos");
+    qvRequirePayload(array.size() <= kQvMaxDigits, fault);
     DigitColumns columns;
-    for (const Json::Value& column : qvJsonArrayAt(student, "itemPos")) {
-        qvRequirePayload(column.isArray(), fault);
+    for (const Json::Value& column : array) {
+        qvRequirePayload(column.isArray() && column.size() <= kQvMaxOptions, fault);
         columns.rects.push_back(rectsOf(column));
         columns.texts.push_back(textsOf(column));
         qvRequirePayload(std::ranges::all_of(columns.rects.back(), qvHasSaneCoordinates), fault);
@@ -126,9 +130,13 @@ QvQuestionInfo readQuestion(const Json::Value& json) {
     question.fullScore = lwJsonGetDouble(json, "score");
     question.halfPoint = lwJsonGetDouble(json, "halfPoint");
     question.answer = qvJsonWstring(json, "answer");
-    question.pos = rectsOf(qvJsonArrayAt(json, "pos"));
-    question.itemPos = rectsOf(qvJsonArrayAt(json, "itemPos"));
-    question.itemText = textsOf(qvJsonArrayAt(json, "itemPos"));
+    const Json::Value& areas = qvJsonArrayAt(json, "pos");
+    const Json::Value& options = qvJsonArrayAt(json, "itemPos");
+    qvRequirePayload(areas.size() <= kQvMaxQuestionAreas && options.size() <= kQvMaxOptions,
+                     qvFormatWstring(L"第%d题 位置为空或不正确", question.autoNo));
+    question.pos = rectsOf(areas);
+    question.itemPos = rectsOf(options);
+    question.itemText = textsOf(options);
     question.itemProb.resize(question.itemPos.size());
     qvMarkCertain(question);
     qvRequireUsableQuestion(question);
@@ -144,8 +152,10 @@ void readStoredPaper(const Json::Value& stored, QvPaperInfo& paper) {
     readStudentId(student, paper.studentId);
     readAbsentMark(lwJsonFind(student, "absentInfo"), paper.absent);
 
+    const Json::Value questions = nestedPart(stored, "questionInfo", Json::arrayValue, L"题目信息为空或不正确");
+    qvRequirePayload(questions.size() <= kQvMaxQuestions, qvFormatWstring(L"题目数量%d，太多", questions.size()));
     paper.questions.clear();
-    for (const Json::Value& json : nestedPart(stored, "questionInfo", Json::arrayValue, L"题目信息为空或不正确"))
+    for (const Json::Value& json : questions)
         paper.questions.push_back(readQuestion(json));
 }
 
