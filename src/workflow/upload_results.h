@@ -1,6 +1,7 @@
 // The tally of one upload run by examination, from which its closing notices are sent.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -8,12 +9,15 @@
 
 #include "service/exam_info.h"
 
+// Of an examination that the run has to announce to the service before its first sheet goes there.
+enum class QvOpening { None, Underway, Done };
+
 struct QvUploadResult {
     QvExamInfo examInfo;
     std::vector<std::string> errorUrls;  // unrecognised sheets in the bucket
     int successCount = 0;
     int failCount = 0;
-    bool opened = false;
+    QvOpening opening = QvOpening::None;
 };
 
 class QvUploadResultList {
@@ -21,7 +25,8 @@ public:
     void addErrorUrl(const QvExamInfo& exam, const std::string& url);
     void count(const QvExamInfo& exam, bool success);
 
-    // Calls `open` for the first caller with this examination only; the others wait until it has returned.
+    // Calls `open` for the first caller with this examination only; the others with it wait until it has returned.
+    // It runs without the lock, so callers with other examinations, and every other call, go on meanwhile.
     void openOnce(const QvExamInfo& exam, const std::function<void()>& open);
 
     // Empties the list and returns it, in the order in which the examinations first appeared.
@@ -29,9 +34,12 @@ public:
     void clear() { take(); }
 
 private:
+    QvUploadResult* find(const QvExamInfo& exam);
     QvUploadResult& entryOf(const QvExamInfo& exam);
+    void finishOpening(const QvExamInfo& exam);
 
     std::mutex lock;
+    std::condition_variable openingFinished;
     std::vector<QvUploadResult> results;
 };
 
