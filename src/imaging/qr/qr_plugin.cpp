@@ -35,7 +35,9 @@ private:
         std::array<int32_t, 8> xy{};
         position_(index, xy.data());
         const LwqrQuad corners = {{{xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}, {xy[6], xy[7]}}};
-        return {text_(index), corners, level_(index), version_(index), mask_(index)};
+        // A library may answer with a null pointer for the text, which is taken as no text.
+        const char* text = text_(index);
+        return {text != nullptr ? text : "", corners, level_(index), version_(index), mask_(index)};
     }
 
     LwSharedLibrary library_;

@@ -129,6 +129,15 @@ TEST(QrCodeReader, WorksWithoutAUsablePlugin) {
     EXPECT_TRUE(qvQrCodeDecodeByDll(codes, page));
 }
 
+TEST(QrCodeReader, TakesASymbolThatThePluginGivesNoTextAsAnEmptyOne) {
+    ASSERT_TRUE(psyQrDcdLoad(KARVO_NULL_TEXT_PLUGIN));
+    std::vector<QvCodeResult> codes;
+    EXPECT_TRUE(qvQrCodeDecodeByDll(codes, pageWithQr("4711", {340, 250})));
+    ASSERT_EQ(codes.size(), 2U);
+    EXPECT_EQ(codes[0].text, L"");
+    EXPECT_EQ(codes[1].text, L"4711");
+}
+
 cv::Mat1b pageWithBars(const std::string& text, int symbology, double degrees = 0) {
     return pageWith(sheets::symbolPicture(sheets::zintModules(text, symbology), {2, 60}, {400, 400}, degrees),
                     {400, 100});
