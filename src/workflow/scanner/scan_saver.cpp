@@ -6,7 +6,6 @@
 #include "foundation/time.h"
 #include "foundation/ui_thread.h"
 #include "ocr/image_file.h"
-#include "platform/files.h"
 #include "platform/twain/front_on_top.h"
 #include "workflow/batch.h"
 #include "workflow/posts.h"
@@ -37,18 +36,22 @@ void QvScanSaver::processNativeImage(const LwPackedBitmap& bitmap) {
     processImage(image);
 }
 
-void QvScanSaver::processImageFile(const std::wstring& path) {
-    if (const std::optional<std::string> bytes = lwReadFile(path); bytes && bytes->empty())
-        lwDeleteFile(path);
+void QvScanSaver::processImageFile(QvTransferFile& file) {
     if (stopTransfer_)
-        return;
-    unsavedFiles_.push_back(path);
-    processImage(qvLoadImage(path));
+        return file.keep(L"扫描已因出错停止");
+    const cv::Mat image = qvLoadImage(file.path());
+    if (image.empty()) {
+        processImage(image);
+        return file.keep(L"图片格式不支持");
+    }
+    unsavedFiles_.push_back(std::move(file));
+    processImage(image);
 }
 
 void QvScanSaver::finishScan() {
     if (! pendingHalf_.empty())
         fail(L"错误: 扫描仪双面扫描数量为奇数");
+    keepUnsavedFiles(L"双面扫描缺少另一面");
     lwPostToUiThread(lwMakeTask(onScanFinished));
 }
 
@@ -65,10 +68,12 @@ void QvScanSaver::processImage(const cv::Mat& image) {
 
 void QvScanSaver::save(const cv::Mat& sheet) {
     const std::wstring path = settings_.scanFolder + qvUniqueName() + L".jpg";
-    if (! qvWriteImage(path, sheet))
-        return fail(L"错误：保存图片出错，文件名: " + path);
-    for (const std::wstring& file : std::exchange(unsavedFiles_, {}))
-        lwDeleteFile(file);
+    if (! qvWriteImage(path, sheet)) {
+        fail(L"错误：保存图片出错，文件名: " + path);
+        return keepUnsavedFiles(L"保存图片出错");
+    }
+    for (QvTransferFile& file : std::exchange(unsavedFiles_, {}))
+        file.letGo();
     lwPostToUiThread(lwMakeTask(onFileScanned, path));
 }
 
@@ -76,4 +81,9 @@ void QvScanSaver::fail(const std::wstring& line) {
     stopTransfer_ = true;
     qvLog(line);
     qvPostScannerError(QV_SCANNER_ERROR_STITCH);
+}
+
+void QvScanSaver::keepUnsavedFiles(const std::wstring& reason) {
+    for (QvTransferFile& file : std::exchange(unsavedFiles_, {}))
+        file.keep(reason);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/twain/twain.h"
 #include "settings/config.h"
+#include "workflow/scanner/transfer_file.h"
 
 class QvScanSaver {
 public:
@@ -21,8 +22,8 @@ public:
 
     void processNativeImage(const LwPackedBitmap& bitmap);
 
-    // The file is deleted once its sheet is saved; until then it is the only copy.
-    void processImageFile(const std::wstring& path);
+    // The file is deleted once its sheet is saved; an image that is not taken stays in the scan folder.
+    void processImageFile(QvTransferFile& file);
 
     void finishScan();
 
@@ -30,9 +31,10 @@ private:
     void processImage(const cv::Mat& image);
     void save(const cv::Mat& sheet);
     void fail(const std::wstring& line);
+    void keepUnsavedFiles(const std::wstring& reason);
 
     const QvScannerConfig settings_;
     std::atomic<bool> stopTransfer_ = false;
     cv::Mat pendingHalf_;
-    std::vector<std::wstring> unsavedFiles_;
+    std::vector<QvTransferFile> unsavedFiles_;  // of the sheet in hand
 };

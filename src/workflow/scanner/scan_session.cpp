@@ -2,8 +2,8 @@
 
 #include "foundation/log.h"
 #include "foundation/text.h"
-#include "foundation/time.h"
 #include "platform/files.h"
+#include "workflow/scanner/transfer_file.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool QvScanSession::transferImage() {
 
 bool QvScanSession::receiveFile() {
     const QvScannerConfig& settings = saver_->settings();
-    const std::wstring path = settings.scanFolder + L"qv" + qvUniqueName() + L".tmp";
+    const std::wstring path = qvNewTransferFilePath(settings.scanFolder);
     if (lwWriteNewFile(path, {}) != LwPlacement::Done) {
         qvLog(L"错误：扫描保存路径无效，无法生成临时文件名. " + settings.scanFolder);
         return false;
@@ -112,7 +112,7 @@ bool QvScanSession::receiveFile() {
         lwDeleteFile(path);
         return transferFailure();
     }
-    pool_.post(lwMakeTask(&QvScanSaver::processImageFile, saver_, path));
+    pool_.post(lwMakeTask(&QvScanSaver::processImageFile, saver_, QvTransferFile(path)));
     return true;
 }
 

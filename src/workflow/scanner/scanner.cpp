@@ -5,12 +5,15 @@
 #include "platform/twain/manager.h"
 #include "workflow/posts.h"
 #include "workflow/scanner/scan_session.h"
+#include "workflow/scanner/transfer_file.h"
 
 QvScanner qvScanner;
 
 void QvScanner::start() {
     if (! lwDsmEntry)
         lwDsmEntry = DSM_Entry;
+    // No transfer has begun yet, so any transfer file in the folder is one that an earlier run could not finish.
+    qvKeepLeftoverTransferFiles(qvConfig.get().scanner.scanFolder);
     savingPool_.setThreadCount(1);
     sessionPool_.setThreadCount(1);
     stopped_ = false;

@@ -1,17 +1,21 @@
 // The TWAIN conversation, and what becomes of a source's images when something goes wrong.
 #include <opencv2/imgcodecs.hpp>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <deque>
 #include <functional>
 
 #include "foundation/format.h"
 #include "foundation/twain_session.h"
 #include "support/wait_until.h"
+#include "workflow/batch_folders.h"
 #include "workflow/scanner/scan_fixture.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -65,6 +69,31 @@ std::string blackPicture(int width = 16, int height = 16) {
     cv::imencode(".png", cv::Mat3b::zeros(height, width), bytes);
     return {bytes.begin(), bytes.end()};
 }
+
+std::vector<std::string> contentsOf(const std::vector<std::wstring>& paths) {
+    std::vector<std::string> contents;
+    contents.reserve(paths.size());
+    for (const std::wstring& path : paths)
+        contents.push_back(lwReadFile(path).value_or(""));
+    return contents;
+}
+
+// Files can grow only so far, as on a disk that is nearly full: a source's small transfer fits, a sheet does not.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);  // as the programs do
+        getrlimit(RLIMIT_FSIZE, &usual_);
+        const rlimit limit{bytes, usual_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~SizeLimit() { setrlimit(RLIMIT_FSIZE, &usual_); }
+    SizeLimit(const SizeLimit&) = delete;
+    SizeLimit& operator=(const SizeLimit&) = delete;
+
+private:
+    rlimit usual_{};
+};
 
 class ScriptedScan : protected Script, public ScanFixture {
 protected:
@@ -126,8 +155,9 @@ TEST_F(ScriptedScan, PairsAreJoinedFrontOnTopAndAnOddImageIsKeptAsItCame) {
     images = {blackPicture(64, 16), blackPicture(32, 48), blackPicture(8, 8)};
     ASSERT_TRUE(start());
     EXPECT_THAT(scan(), ElementsAre(kStitchError));
-    ASSERT_THAT(files(L"qv*"), SizeIs(1));
-    EXPECT_EQ(lwReadFile(files(L"qv*").front()), blackPicture(8, 8));
+    EXPECT_THAT(files(L"qv*"), IsEmpty());
+    ASSERT_THAT(files(L"*.png"), SizeIs(1)) << "as an image that the operator can add";
+    EXPECT_EQ(lwReadFile(files(L"*.png").front()), blackPicture(8, 8));
 
     ASSERT_THAT(files(L"*.jpg"), SizeIs(1));
     cv::Mat3b expected(96, 64, cv::Vec3b::all(255));
@@ -138,12 +168,46 @@ TEST_F(ScriptedScan, PairsAreJoinedFrontOnTopAndAnOddImageIsKeptAsItCame) {
 
 TEST_F(ScriptedScan, AnUnusableImageEndsTheRunButNotTheNext) {
     images = {"no picture", blackPicture()};
+    // The second image is on its way when the first is refused, so it arrives after the stop.
+    duringTransfer = [&, transfers = 0]() mutable {
+        if (transfers++ == 1) {
+            EXPECT_TRUE(waitUntil([&] { return ! qvListImages(config.scanFolder).empty(); }));
+        }
+    };
     ASSERT_TRUE(start());
     EXPECT_THAT(scan(), ElementsAre(kStitchError));
     EXPECT_EQ(window.scanCount, 0U);
+    EXPECT_THAT(files(L"qv*"), IsEmpty());
+    EXPECT_THAT(contentsOf(qvListImages(config.scanFolder)), UnorderedElementsAre("no picture", blackPicture()))
+        << "neither is lost, and the operator can add them";
     images = {blackPicture()};
     EXPECT_THAT(scan(), IsEmpty());
     EXPECT_EQ(window.scanCount, 1U);
+}
+
+TEST_F(ScriptedScan, ASheetThatCannotBeSavedKeepsBothItsImages) {
+    config.scanner.softwareFold = true;
+    images = {blackPicture(64, 64), blackPicture(64, 64)};
+    constexpr rlim_t kFileBytes = 200;  // more than either image takes as a PNG, less than any JPEG of a sheet
+    ASSERT_TRUE(start());
+    ASSERT_LT(images.front().size(), kFileBytes);
+    {
+        const SizeLimit nearlyFull(kFileBytes);
+        EXPECT_THAT(scan(), ElementsAre(kStitchError));
+    }
+    EXPECT_EQ(window.scanCount, 0U);
+    EXPECT_THAT(files(L"qv*"), IsEmpty());
+    EXPECT_THAT(contentsOf(qvListImages(config.scanFolder)), ElementsAre(blackPicture(64, 64), blackPicture(64, 64)));
+}
+
+TEST_F(ScriptedScan, TransferFilesThatAKilledRunLeftAreKeptAtTheNextStart) {
+    writeImage(config.scanFolder + L"qv240305-080709_123_5.tmp", blackPicture());
+    writeImage(config.scanFolder + L"qv240305-080709_123_6.tmp", "");  // made, but nothing arrived
+    writeImage(config.scanFolder + L"240305-080709_123_5.png", "another scan");
+    ASSERT_TRUE(start());
+    EXPECT_THAT(files(L"qv*"), IsEmpty());
+    EXPECT_THAT(contentsOf(files(L"*")), UnorderedElementsAre(blackPicture(), "another scan"));
+    EXPECT_THAT(qvListImages(config.scanFolder), SizeIs(2));
 }
 
 TEST_F(ScriptedScan, ASecondRequestIsDroppedAndClosingEndsASilentSession) {
