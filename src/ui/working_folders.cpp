@@ -17,6 +17,21 @@ bool makeFolder(QWidget& parent, const std::wstring& folder, const char* complai
     return false;
 }
 
+enum class SaveWhenRefused : bool { No, Yes };
+
+bool editOptions(QWidget& parent, SaveWhenRefused saveWhenRefused) {
+    QvConfig config = qvConfig.get();
+    if (! qvShowConfigDialog(parent, config))
+        return false;
+    // Start-up may have learnt the school's name while the dialog was open.
+    config.schoolName = qvConfig.get().schoolName;
+    if (qvApplyConfig(config))
+        qvConfig.get().save();
+    else if (saveWhenRefused == SaveWhenRefused::Yes)
+        config.save();
+    return true;
+}
+
 }  // namespace
 
 bool qvMakeWorkingFolders(QWidget& parent, const QvConfig& config) {
@@ -25,16 +40,11 @@ bool qvMakeWorkingFolders(QWidget& parent, const QvConfig& config) {
 }
 
 bool qvEnsureWorkingFolders(QWidget& parent) {
-    return qvMakeWorkingFolders(parent, qvConfig.get()) || qvEditOptions(parent);
+    // Folders that the operator has just repaired are kept even when they cannot be applied now, or the next start
+    // would find the broken ones again.
+    return qvMakeWorkingFolders(parent, qvConfig.get()) || editOptions(parent, SaveWhenRefused::Yes);
 }
 
 bool qvEditOptions(QWidget& parent) {
-    QvConfig config = qvConfig.get();
-    if (! qvShowConfigDialog(parent, config))
-        return false;
-    // Start-up may have learnt the school's name while the dialog was open.
-    config.schoolName = qvConfig.get().schoolName;
-    if (qvApplyConfig(config))
-        qvConfig.get().save();
-    return true;
+    return editOptions(parent, SaveWhenRefused::No);
 }

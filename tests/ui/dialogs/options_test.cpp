@@ -6,6 +6,7 @@
 #include "support/scoped_env.h"
 #include "ui/dialogs/option_rows.h"
 #include "ui/window_fixture.h"
+#include "ui/working_folders.h"
 #include "workflow/work_step.h"
 
 namespace {
@@ -93,6 +94,9 @@ TEST_F(Options, AnEmptyFolderOrAChangeDuringAnUploadChangesNothing) {
     ASSERT_TRUE(runUntil([&] { return ! boxText().empty(); }));
     EXPECT_EQ(boxText(), L"当前正在上传，不能够更改设置，请等待上传完成或取消上传");
     EXPECT_EQ(qvConfig.get().discern.examIdLen, 7);
+    QvConfig restarted;
+    restarted.load();
+    EXPECT_EQ(restarted.discern.examIdLen, 7) << "what was refused is not saved either";
 }
 
 TEST_F(Options, AFolderThatCannotBeMadeIsRepairedAtStartUp) {
@@ -108,4 +112,23 @@ TEST_F(Options, AFolderThatCannotBeMadeIsRepairedAtStartUp) {
     ASSERT_TRUE(window->start());
     ASSERT_TRUE(reaches(QvPage::Scan));
     EXPECT_EQ(qvConfig.get().scanFolder, folder / L"better/");
+}
+
+TEST_F(Options, FoldersRepairedAtStartUpAreSavedEvenWhenTheyCannotBeApplied) {
+    config.scanFolder = folder.write(L"file", "") + L"/scans/";
+    openWindow();
+    const QV_WORK_STEP before = qvWorkStep;
+    inNextDialog([&](QWidget& box) {
+        box.close();
+        inNextDialog([&](QWidget& dialog) {
+            setText(dialog, "edit_scanner_path", folder / L"better/");
+            qvWorkStep = QV_WORK_STEP_UPLOADING;  // so the settings cannot be applied
+            click(*dialog.findChild<QWidget*>("btn_ok"));
+        });
+    });
+    EXPECT_TRUE(qvEnsureWorkingFolders(*window));
+    qvWorkStep = before;
+    QvConfig restarted;
+    restarted.load();
+    EXPECT_EQ(restarted.scanFolder, folder / L"better/");
 }
