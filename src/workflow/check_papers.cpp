@@ -62,7 +62,8 @@ private:
     }
 
     bool tryWholeSheet(const cv::Mat& image) {
-        lookup.result.state = qvDiscernPaper(image, joined, sheet, params, QV_MARKING_MODE_UNSET, nullptr, true);
+        // Code and message go with the state: a failed recognition must not carry those of the lookup before it.
+        lookup.result = {.state = qvDiscernPaper(image, joined, sheet, params, QV_MARKING_MODE_UNSET, nullptr, true)};
         if (! lookup.result.ok() || ! lookUp(sheet.paperNumber))
             return false;
         if (lookup.examInfo.markingMode == QV_MARKING_MODE_ERROR_REGISTRY_FORM)

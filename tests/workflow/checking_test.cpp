@@ -118,6 +118,17 @@ TEST_F(Checking, AnExaminationThatIsNotTheSchoolsToUploadIsRefused) {
     EXPECT_EQ(window.step, QV_WORK_STEP_EDIT_QUESTIONS);
 }
 
+TEST_F(Checking, ASheetWhoseCodeLeadsNowhereAndWhosePagesAreNotFoundIsToldAsSuch) {
+    sheets::Design design = smallDesign();
+    design.qrText = L"EXAM999";
+    design.locatingMarks = false;
+    writeSheets(input, design, 1);
+    ASSERT_TRUE(start() && check(input));
+    EXPECT_THAT(window.takeMessages(), ElementsAre(qvTaskStateText(QV_TASK_STATE_PAGE_NOT_FOUND) +
+                                                   L"。\r\n也可能是考试试卷贴了二维码干扰识别，请选择考试编号"));
+    EXPECT_EQ(service.count(Call::Exam), 1U) << "the code was looked up, and refused";
+}
+
 TEST_F(Checking, PagingShowsEachSheetAndWrapsRound) {
     writeBlankSheet(input + L"003.png");
     ASSERT_TRUE(checkSheets(2));
