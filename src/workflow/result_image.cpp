@@ -17,8 +17,15 @@ bool qvWriteImage(const std::wstring& path, const cv::Mat& image, LwSync sync) {
     // Encoded in memory: OpenCV's file writers do not all notice a full disk.
     const std::string extension = lwWstringToUtf8(lwFileExtension(path));
     std::vector<uchar> bytes;
-    if (image.empty() || ! cv::haveImageWriter(extension) || ! cv::imencode(extension, image, bytes))
+    if (image.empty() || ! cv::haveImageWriter(extension))
         return false;
+    try {
+        if (! cv::imencode(extension, image, bytes))
+            return false;
+    } catch (const cv::Exception&) {
+        // Such as a JPEG wider or taller than 65,500 pixels, which an encoder refuses by throwing.
+        return false;
+    }
     return lwWriteFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, sync);
 }
 
