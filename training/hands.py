@@ -10,6 +10,9 @@ import shapes
 import strokes
 
 MNIST_ZOOM = 3
+# In glyph heights: the spread of the smooth field that reshapes a digit, and how often it does.
+WARP = 0.045
+WARPED_SHARE = 0.8
 
 
 def _cloud(mask):
@@ -75,7 +78,8 @@ class TrainingHands:
 
     def digit(self, dice, digit):
         source = dice.weighted([(26, self._broad), (32, self._fine), (36, self._drawn), (6, self._font)])
-        return source(dice, digit)
+        glyph = source(dice, digit)
+        return strokes.warped(dice, glyph, WARP) if dice.chance(WARPED_SHARE) else glyph
 
     def _broad(self, dice, digit):
         return strokes.bent(dice, self._mnist.digit(dice, digit), 0.6)

@@ -14,7 +14,10 @@ INKS = {
     "blue": ((110, 25, 10), (225, 130, 85)),
     "red": ((20, 10, 170), (125, 110, 250)),
     "pencil": ((70, 70, 70), (175, 175, 175)),
+    # Pencil copied in red: the paper mixed towards red by the darkness of the stroke, so light strokes come out pink.
+    "pink": ((95, 90, 215), (215, 212, 246)),
 }
+GRAINY = ("pencil", "pink")
 GREY_WEIGHTS = np.array([0.114, 0.587, 0.299], np.float32)
 
 
@@ -30,7 +33,8 @@ def pick_pen(dice, ink, widest):
     darkest, lightest = np.array(INKS[ink], np.float32)
     colour = darkest + (lightest - darkest) * dice.random() + dice.arrays.normal(0, 6, 3)
     width = min(dice.triangular(0.8, 3.2, 1.3), max(widest, 1))
-    return Pen(colour.clip(0, 255), width, dice.uniform(0, 0.25), dice.uniform(0.05, 0.22) if ink == "pencil" else 0.03)
+    grain = dice.uniform(0.05, 0.22) if ink in GRAINY else 0.03
+    return Pen(colour.clip(0, 255), width, dice.uniform(0, 0.35), grain)
 
 
 def grey_pen(level, width):

@@ -1,5 +1,7 @@
 """The four models: what each learns from, how large it is and how it comes to doubt."""
 
+from dataclasses import dataclass
+
 import cv2
 import numpy as np
 import torch
@@ -29,6 +31,7 @@ SCORE = network.Design(
     heads=(2, 13, 13),
 )
 CALIBRATION_SAMPLES = 10_000
+REFERENCE_SAMPLES = 6
 # The share of properly written samples that is flagged: the price of catching most misreads.
 FLAGGED_SHARE = 0.03
 # The score reader flags a box whose probabilities multiply to less than this.
@@ -39,13 +42,6 @@ DOUBT_STEEPNESS = 20
 EMPTY_PRIOR = np.float32(1.5)
 CONTENT_PRIOR = EMPTY_PRIOR * (np.arange(CELL.heads[1]) == cells.EMPTY)
 SCORE_PRIORS = (np.float32(0), EMPTY_PRIOR * (np.arange(SCORE.heads[1]) == scores.NOTHING), np.float32(0))
-
-
-def _train(design, dice, sample, count, epochs):
-    """The trained network, and its raw scores and the labels of samples that it has not seen."""
-    net = network.train(design, dice, *network.draw_samples(design, sample, count), epochs)
-    images, labels = network.draw_samples(design, sample, CALIBRATION_SAMPLES)
-    return net, net.scores(images), labels
 
 
 def _certainty(spoilt, content):
@@ -103,16 +99,22 @@ def _save_reference(folder, net, outputs, images):
     np.savetxt(folder / f"{net.design.name}.txt", torch.cat(outputs(*net.scores(images)), 1), "%.5f")
 
 
-def _make_network(design, samples, export, count, epochs):
-    def make(folders, dice, hands, effort):
-        def sample():
-            return samples.sample(dice, hands)
+@dataclass(frozen=True)
+class Recipe:
+    design: network.Design
+    samples: object  # the module whose sample(dice, hands) draws one
+    export: object
+    count: int
+    epochs: int
 
-        net, raw, labels = _train(design, dice, sample, round(count * effort), epochs)
-        outputs = export(folders.models, net, raw, labels)
-        _save_reference(folders.reference, net, outputs, network.draw_samples(design, sample, 6)[0])
 
-    return make
+def make_network(name, folders, dice, samples):
+    """Trains on samples["training"], calibrates on samples that it has not seen and writes the files."""
+    recipe = NETWORKS[name]
+    net = network.train(recipe.design, dice, *samples["training"], recipe.epochs)
+    images, labels = samples["calibration"]
+    outputs = recipe.export(folders.models, net, net.scores(images), labels)
+    _save_reference(folders.reference, net, outputs, samples["reference"][0])
 
 
 def _make_printed(folders, dice, _hands, effort):
@@ -124,9 +126,9 @@ def _make_symbols(folders, dice, hands, effort):
     svm.train(folders.models / "comment_symbol.xml", dice, samples, [300, 170, 90, 170, 60, 210])
 
 
-MAKERS = {
-    "scores": _make_network(SCORE, scores, export_score_network, count=560_000, epochs=8),
-    "cells": _make_network(CELL, cells, export_cell_network, count=620_000, epochs=8),
-    "printed": _make_printed,
-    "symbols": _make_symbols,
+NETWORKS = {
+    "scores": Recipe(SCORE, scores, export_score_network, count=760_000, epochs=8),
+    "cells": Recipe(CELL, cells, export_cell_network, count=840_000, epochs=8),
 }
+SVMS = {"printed": _make_printed, "symbols": _make_symbols}
+MAKERS = [*NETWORKS, *SVMS]

@@ -13,7 +13,7 @@ import strokes
 MINUS, CROSSED, NOTHING = 10, 11, 12
 # A target that asks for equal odds, so that the reading is flagged.
 UNDECIDED = -1
-INKS = [(72, "red"), (11, "black"), (11, "blue"), (6, "pencil")]
+INKS = [(64, "red"), (10, "pink"), (10, "black"), (10, "blue"), (6, "pencil")]
 # Each "d" becomes a random digit, each "n" one from 1 to 9.
 PATTERNS = [
     (36, "d"), (20, "nd"), (10, ""), (11, "d.5"), (4, "nd.5"), (1, ".5"), (1.5, "d+"), (0.5, "nd+"), (0.5, "+"),
@@ -74,7 +74,7 @@ def _write(dice, hands, scrap, text, left, width, ink):
     if not text:
         return
     area = np.array([width, scrap.size[1]]) - 6
-    height = max(15, area[1] * dice.triangular(0.3, 0.95, 0.6))
+    height = max(15, area[1] * dice.triangular(0.3, 0.95, 0.68))
     glyph = _line(dice, hands, text)
     points = paper.place(dice, glyph, area, height, overhang=3) + (left + 3, 3)
     digit_width = strokes.extent(points)[0] / len(text) if len(text) > 1 else height
@@ -85,7 +85,7 @@ def _write(dice, hands, scrap, text, left, width, ink):
 
 def _framed(dice, width, height):
     scrap = paper.Scrap(dice, width, height, in_colour=True)
-    pen = paper.grey_pen(dice.uniform(0, 120), dice.uniform(0.8, 2.6))
+    pen = paper.grey_pen(dice.uniform(0, 120), dice.uniform(0.8, 3.6))
     if dice.chance(0.1):
         pen = paper.pick_pen(dice, "red", 2)
     scrap.frame([dice.triangular(-1, 5, 2) for _ in range(4)], pen)
@@ -105,6 +105,7 @@ def double(dice, hands, left, right):
     scrap, pen = _framed(dice, width, height)
     if dice.chance(0.75):
         middle = width / 2 + dice.gauss(0, 0.7)
+        pen.width = min(pen.width, dice.uniform(0.8, 2.4))  # the rule between the halves is often finer
         scrap.rule([((middle, 2), (middle, height - 2))], pen)
     ink = dice.weighted(INKS)
     for text, start in ((left, 0), (right, width / 2)):

@@ -89,6 +89,26 @@ def bent(dice, glyph, amount=1.0):
     return unit(turned(moved, dice.gauss(0, 0.08 * amount)))
 
 
+def warped(dice, glyph, amount):
+    """A unit glyph pushed about by a smooth field, as a hand draws one loop fuller or one stroke longer than another.
+
+    The field is a 3 x 3 grid of offsets of spread `amount` over the glyph's bounds, blended bilinearly between them.
+    """
+    low, high = bounds(glyph)
+    knots = dice.arrays.normal(0, amount, (3, 3, 2))
+    where = 2 * (glyph - low) / np.maximum(high - low, 1e-6)
+    corner = np.minimum(where.astype(np.intp), 1)
+    x, y = (where - corner).T[..., None]
+    column, row = corner.T
+    moved = (
+        knots[row, column] * (1 - x) * (1 - y)
+        + knots[row, column + 1] * x * (1 - y)
+        + knots[row + 1, column] * (1 - x) * y
+        + knots[row + 1, column + 1] * x * y
+    )
+    return unit(glyph + moved)
+
+
 def line(start, end):
     return curve([start, end])
 
