@@ -94,6 +94,18 @@ QV_PAGE_LAYOUT layoutOf(const Design& design, const Scanner& scanner) {
 
 }  // namespace
 
+cv::Mat printedAgain(const cv::Mat& scan, cv::Point2d scale, cv::Point2d tilt) {
+    const cv::Point2d middle(scan.cols / 2.0, scan.rows / 2.0);
+    const cv::Matx33d toMiddle(1, 0, -middle.x, 0, 1, -middle.y, 0, 0, 1);
+    const cv::Matx33d back(1, 0, middle.x, 0, 1, middle.y, 0, 0, 1);
+    const cv::Matx33d scaled(scale.x, 0, 0, 0, scale.y, 0, 0, 0, 1);
+    const cv::Matx33d tilted(1, 0, 0, 0, 1, 0, tilt.x / scan.cols, tilt.y / scan.rows, 1);
+    cv::Mat warped;
+    cv::warpPerspective(scan, warped, cv::Mat(back * tilted * scaled * toMiddle), scan.size(), cv::INTER_LINEAR,
+                        cv::BORDER_CONSTANT, cv::Scalar::all(kWhite));
+    return warped;
+}
+
 cv::Mat scan(const cv::Mat3b& pages, int zoom, const Design& design, const Scanner& scanner, QvPaperInfo& truth) {
     const int pagesPerSide = design.pages() / design.sides();
     std::vector<cv::Mat> images(design.sides());
@@ -112,6 +124,8 @@ cv::Mat scan(const cv::Mat3b& pages, int zoom, const Design& design, const Scann
 
     cv::Mat image;
     cv::vconcat(images, image);
+    if (scanner.printScale != cv::Point2d(1, 1) || scanner.printTilt != cv::Point2d())
+        image = printedAgain(image, scanner.printScale, scanner.printTilt);
     degrade(image, scanner);
     return image;
 }

@@ -103,6 +103,10 @@ struct Scanner {
     int paperGray = 255;
     int jpegQuality = 95;
     unsigned seed = 0;  // of the noise
+    // Another print run of the form: its scale across and down, and its perspective, as shares of the scan's size.
+    // `truth.pages` does not follow it.
+    cv::Point2d printScale = {1, 1};
+    cv::Point2d printTilt = {};
 };
 
 struct Sheet {
@@ -115,6 +119,10 @@ struct Sheet {
 
     void save(const std::filesystem::path& path) const;
 };
+
+// What a scan looks like when the form was printed at another scale on each axis and a little in perspective,
+// about the middle of the scan.
+cv::Mat printedAgain(const cv::Mat& scan, cv::Point2d scale, cv::Point2d tilt);
 
 // Throws std::invalid_argument when the sections do not fit on the pages.
 Sheet make(const Design& design, const Answers& answers = {}, const Scanner& scanner = {});

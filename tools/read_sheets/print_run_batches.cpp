@@ -1,0 +1,233 @@
+#include "read_sheets/print_run_batches.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <fstream>
+#include <random>
+
+#include "foundation/format.h"
+#include "foundation/text.h"
+#include "ocr/image_file.h"
+#include "read_sheets/model_paper.h"
+#include "sheets/sheets.h"
+
+namespace {
+
+constexpr double kMaxScaleChange = 0.03;
+constexpr double kMaxTilt = 0.003;
+constexpr int kJpegQuality = 90;
+constexpr int kHiddenQuestions = 9;
+constexpr int kHidingMargin = 4;     // pixels of the joined page image
+constexpr double kFormDpiShare = 2;  // the real forms are scanned at 200 dpi
+const cv::Scalar kWhite = cv::Scalar::all(255);
+
+// A later run of the same form: a little taller, a little in perspective.
+const PrintRun kSecondRun{.scaleX = 1, .scaleY = 1.015, .tiltX = 0.002, .tiltY = 0.0015};
+
+std::wstring saved(const cv::Mat& image, const std::filesystem::path& path) {
+    cv::imwrite(path.string(), image, {cv::IMWRITE_JPEG_QUALITY, kJpegQuality});
+    return lwFromNativePath(path.native());
+}
+
+std::vector<std::wstring> choiceAnswers(const QvPaperInfo& truth) {
+    std::vector<std::wstring> answers;
+    for (const QvQuestionInfo& question : truth.questions) {
+        if (qvIsChoice(question.type))
+            answers.push_back(question.answer);
+    }
+    return answers;
+}
+
+// From the joined page image of an unscaled, upright page into the scan.
+struct PagePlace {
+    cv::RotatedRect page;
+    cv::Size joined;
+
+    cv::Point2f toScan(cv::Point2f p) const {
+        const double scale = page.size.width / joined.width;
+        const double radians = page.angle * CV_PI / 180;
+        const cv::Point2d d = (cv::Point2d(p) - cv::Point2d(joined) / 2) * scale;
+        return page.center + cv::Point2f(cv::Point2d(d.x * std::cos(radians) - d.y * std::sin(radians),
+                                                     d.x * std::sin(radians) + d.y * std::cos(radians)));
+    }
+
+    cv::Rect toScan(const cv::Rect& rect) const {
+        const cv::Point2f a = toScan(cv::Point2f(rect.tl()));
+        const cv::Point2f b = toScan(cv::Point2f(rect.br()));
+        return {cv::Point(cvRound(std::min(a.x, b.x)), cvRound(std::min(a.y, b.y))),
+                cv::Point(cvRound(std::max(a.x, b.x)), cvRound(std::max(a.y, b.y)))};
+    }
+};
+
+void hideFirstQuestions(cv::Mat& scan, const std::vector<QvQuestionInfo>& questions, const PagePlace& place) {
+    const cv::Point margin(kHidingMargin, kHidingMargin);
+    for (int i = 0; i < kHiddenQuestions && i < static_cast<int>(questions.size()); ++i) {
+        const cv::Rect& pos = questions[i].pos.front();
+        cv::rectangle(scan, place.toScan({pos.tl() - margin, pos.br() + margin}), kWhite, cv::FILLED);
+    }
+}
+
+// Twice the rows at half the pitch, in the same frame.
+void squeezeRows(cv::Mat& scan, const cv::Rect& area) {
+    const cv::Rect inside = area & cv::Rect({}, scan.size());
+    cv::Mat half;
+    cv::resize(scan(inside), half, {inside.width, inside.height / 2}, 0, 0, cv::INTER_AREA);
+    cv::Mat twice;
+    cv::vconcat(half, half, twice);
+    twice.copyTo(scan(cv::Rect(inside.tl(), twice.size())));
+}
+
+sheets::Design formDesign(bool rows, int options) {
+    sheets::Design design{.printedNumber = {}, .identity = sheets::Identity::None};
+    design.sections = {rows ? sheets::Section{sheets::Kind::ChoiceRows, 60, options}
+                            : sheets::Section{sheets::Kind::ChoiceColumns, 85, options}};
+    design.locatingMarks = false;
+    design.heavyFrames = false;
+    return design;
+}
+
+QvPaperInfo generatedModel(const sheets::Design& design) {
+    const sheets::Sheet blank = sheets::make(design, {}, {.dpi = 200});
+    QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position}, {}, design.mode());
+    model.questions = blank.truth.questions;
+    return model;
+}
+
+std::vector<std::wstring> readAnswers(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::wstring> answers;
+    for (std::string line; std::getline(file, line);) {
+        std::erase_if(line, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+        answers.push_back(lwUtf8ToWstring(line));
+    }
+    while (! answers.empty() && answers.back().empty())
+        answers.pop_back();
+    return answers;
+}
+
+}  // namespace
+
+PrintRun PrintRun::random(unsigned seed) {
+    std::mt19937 dice(seed);
+    std::uniform_real_distribution<double> scale(1 - kMaxScaleChange, 1 + kMaxScaleChange);
+    std::uniform_real_distribution<double> tilt(-kMaxTilt, kMaxTilt);
+    return {scale(dice), scale(dice), tilt(dice), tilt(dice)};
+}
+
+std::wstring PrintRun::text() const {
+    return qvFormatWstring(L"run %.3f x %.3f, tilt %.4f %.4f", scaleX, scaleY, tiltX, tiltY);
+}
+
+cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run) {
+    return sheets::printedAgain(scan, {run.scaleX, run.scaleY}, {run.tiltX, run.tiltY});
+}
+
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils, bool rows) {
+    std::filesystem::create_directories(folder);
+    const sheets::Design design = formDesign(rows, rows ? 4 : 5);
+    PrintRunBatch batch{name, generatedModel(design), {}};
+    const auto file = [&](const std::string& stem) { return folder / (name + "_" + stem + ".jpg"); };
+    for (int seed = 1; seed <= pupils; ++seed) {
+        sheets::Answers answers = sheets::randomAnswers(design, seed);
+        answers.sloppy = false;
+        const sheets::Sheet sheet = sheets::make(design, answers, sheets::batchScanner(seed));
+        const PrintRun run = seed == 1 ? PrintRun{} : seed == 2 ? kSecondRun : PrintRun::random(seed);
+        cv::Mat image = printedAgain(sheet.image, run);
+        std::wstring what = run.text();
+        std::vector<std::wstring> truth = choiceAnswers(sheet.truth);
+        if (seed == 3) {
+            hideFirstQuestions(image, batch.model.questions,
+                               {sheet.truth.pages[0].position, {sheets::kPageWidth, sheets::kPageHeight}});
+            what += L", first rows hidden";
+            for (int i = 0; i < kHiddenQuestions; ++i)
+                truth[i].clear();
+        }
+        batch.sheets.push_back({saved(image, file(qvFormatString("%02d", seed))), truth, false, what});
+    }
+    const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(1));
+    batch.sheets.push_back({saved(cv::Mat(own.image.size(), CV_8UC3, kWhite), file("blank")), {}, true, L"blank"});
+    sheets::Design other = formDesign(rows, rows ? 5 : 4);
+    batch.sheets.push_back(
+        {saved(sheets::make(other, sheets::randomAnswers(other, 7), sheets::batchScanner(7)).image, file("other")),
+         {},
+         true,
+         L"same header, grid of another pitch"});
+    other = formDesign(! rows, 4);
+    batch.sheets.push_back(
+        {saved(sheets::make(other, sheets::randomAnswers(other, 8), sheets::batchScanner(8)).image, file("turned")),
+         {},
+         true,
+         L"same header, another kind of grid"});
+    return batch;
+}
+
+PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                        const std::filesystem::path& folder, int runsPerSheet) {
+    std::filesystem::create_directories(folder);
+    const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
+    PrintRunBatch batch{
+        "real", makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame}, drawn, QV_MARKING_MODE_TRACELESS), {}};
+    const PagePlace place{
+        frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
+    unsigned seed = 100;
+    for (const std::string stem : {"model", "sheet1", "sheet2", "sheet3"}) {
+        const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
+        const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
+        batch.sheets.push_back({lwFromNativePath((forms / (stem + ".jpg")).native()), truth, false, L"as scanned"});
+        for (int run = 0; run < runsPerSheet; ++run) {
+            const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
+            const std::string name = qvFormatString("%s_run%d.jpg", stem.c_str(), run);
+            batch.sheets.push_back({saved(printedAgain(scan, printRun), folder / name), truth, false, printRun.text()});
+        }
+    }
+    cv::Mat hidden = qvReadImageColor(forms / "sheet1.jpg");
+    hideFirstQuestions(hidden, batch.model.questions, place);
+    std::vector<std::wstring> truth = readAnswers(forms / "sheet1.txt");
+    for (int i = 0; i < kHiddenQuestions; ++i)
+        truth[i].clear();
+    batch.sheets.push_back({saved(hidden, folder / "hidden.jpg"), truth, false, L"first rows hidden"});
+
+    cv::Mat squeezed = qvReadImageColor(forms / "sheet2.jpg");
+    for (const DrawnObject& object : drawn)
+        squeezeRows(squeezed, place.toScan(object.rect));
+    batch.sheets.push_back({saved(squeezed, folder / "squeezed.jpg"), {}, true, L"same frame, twice the rows"});
+    batch.sheets.push_back(
+        {saved(cv::Mat(squeezed.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
+    return batch;
+}
+
+PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                          const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    PrintRunBatch batch{"real turned",
+                        makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame},
+                                       loadDrawnObjects(forms / "draw.json"), QV_MARKING_MODE_TRACELESS),
+                        {}};
+    const struct {
+        const char* name;
+        double degrees;
+        cv::Point2d shift;
+        double scale;
+    } ways[] = {{"as", 0, {}, 1},       {"upside", 180, {}, 1},      {"left", 1.5, {}, 1},
+                {"right", -1.5, {}, 1}, {"shifted", 0, {20, 20}, 1}, {"scaled", 0, {}, 1.02}};
+    for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
+        const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
+        const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
+        for (const auto& way : ways) {
+            const cv::Point2d middle(scan.cols / 2.0, scan.rows / 2.0);
+            cv::Mat turn = cv::getRotationMatrix2D(middle, way.degrees, way.scale);
+            turn.at<double>(0, 2) += way.shift.x;
+            turn.at<double>(1, 2) += way.shift.y;
+            cv::Mat moved;
+            cv::warpAffine(scan, moved, turn, scan.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, kWhite);
+            cv::Mat grey;
+            cv::cvtColor(moved, grey, cv::COLOR_BGR2GRAY);
+            const std::wstring what = lwUtf8ToWstring(way.name);
+            batch.sheets.push_back({saved(moved, folder / (stem + "_" + way.name + ".jpg")), truth, false, what});
+            batch.sheets.push_back(
+                {saved(grey, folder / (stem + "_" + way.name + "_grey.jpg")), truth, false, what + L", grey"});
+        }
+    }
+    return batch;
+}

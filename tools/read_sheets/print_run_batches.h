@@ -1,0 +1,49 @@
+// Batches that a model paper meets in other schools' hands: later print runs of its form, grids partly hidden,
+// and pages that are not its own. Each sheet is a file with its true answers, or with none for a foreign page.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "paper/paper_info.h"
+
+struct TrueSheet {
+    std::wstring file;
+    std::vector<std::wstring> answers;  // of the choice questions in the model's order
+    bool foreign = false;               // must be refused
+    std::wstring what;                  // how it was made
+};
+
+struct PrintRunBatch {
+    std::string name;
+    QvPaperInfo model;
+    std::vector<TrueSheet> sheets;
+};
+
+// How a print run differs from the model's: scales on each axis and perspective, as shares of the page.
+struct PrintRun {
+    double scaleX = 1;
+    double scaleY = 1;
+    double tiltX = 0;
+    double tiltY = 0;
+
+    static PrintRun random(unsigned seed);
+    std::wstring text() const;
+};
+
+cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run);
+
+// Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages.
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils, bool rows);
+
+// Real scans: `folder` holds model.jpg, draw.json and sheets with a .txt of answers each; `frame` is the model's page.
+PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                        const std::filesystem::path& folder, int runsPerSheet);
+
+// The real scans as they are, upside down, turned by 1.5 degrees either way, shifted and scaled, in colour and grey.
+PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                          const std::filesystem::path& folder);
