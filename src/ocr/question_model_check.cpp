@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "foundation/check.h"
+#include "foundation/log.h"
 #include "ocr/grids/rects.h"
+#include "ocr/model_print_check.h"
+#include "ocr/question_neighbours.h"
 #include "ocr/questions/choice_question.h"
 #include "ocr/questions/score_box.h"
 
@@ -76,9 +79,22 @@ QV_TASK_STATE missing(const QvQuestionInfo& question, const Questions& leftOver)
     return leftOver.empty() ? QV_TASK_STATE_SUBJECTIVE_COUNT_DIFFERS : QV_TASK_STATE_SUBJECTIVE_POSITION_DIFFERS;
 }
 
+// Found on its neighbour's row, or with its options one along, a question would read another's answer.
+void doubtUnlessNearItsPlace(QvQuestionInfo& question, const QvQuestionInfo& onModel, const QvShiftLimit& limit,
+                             unsigned& doubts) {
+    if (! qvIsChoice(question.type) || question.locationDoubt || qvStaysWithin(question, onModel, limit))
+        return;
+    question.locationDoubt = true;
+    question.locationQuality = 0;
+    ++doubts;
+}
+
 QV_TASK_STATE qvMatchQuestionsToModel(Questions& wanted, Questions& found, const cv::Rect& tolerance,
                                       const cv::Mat& gray, const QvDiscernParams& params, unsigned& doubts) {
-    for (QvQuestionInfo& question : wanted) {
+    const Questions onModel = wanted;
+    const std::vector<QvShiftLimit> limits = qvShiftLimits(onModel);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        QvQuestionInfo& question = wanted[i];
         if (! liesOnImage(question, gray.size()))
             return QV_TASK_STATE_QUESTION_OUTSIDE;
         if (question.type == QV_QUESTION_SUBJECTIVE) {
@@ -86,11 +102,14 @@ QV_TASK_STATE qvMatchQuestionsToModel(Questions& wanted, Questions& found, const
             continue;
         }
         forgetReading(question);
-        if (takePlaceOfPartner(question, found, tolerance))
+        if (takePlaceOfPartner(question, found, tolerance)) {
+            doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts);
             continue;
+        }
         if (! params.allowReferPos || ! relocate(question, gray))
             return missing(question, found);
         doubts += question.locationDoubt ? 1 : 0;
+        doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts);
     }
     return QV_TASK_STATE_SUCCESS;
 }
@@ -101,6 +120,27 @@ struct SplitQuestions {
     Questions choice;
     Questions subjective;
 };
+
+unsigned doubtsIn(const Questions& questions) {
+    return static_cast<unsigned>(std::ranges::count(questions, true, &QvQuestionInfo::locationDoubt));
+}
+
+// Fewer than this share of the questions on the model's print, and the page is another form's. A grid of another
+// pitch under the same header still has about half of its questions where the model's are.
+constexpr double kMinShareOnModelPrint = 0.7;
+
+// Where a question's options were found says little by itself: a grid of another pitch has options everywhere.
+QV_TASK_STATE checkAgainstModelPrint(Questions& located, const QvPaperInfo& model, const cv::Mat& gray,
+                                     unsigned& doubts) {
+    const SplitQuestions wanted(model.questions);
+    const unsigned before = doubtsIn(located);
+    const std::optional<double> share = qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model);
+    doubts += doubtsIn(located) - before;
+    if (! share)
+        return QV_TASK_STATE_SUCCESS;
+    qvLogf(L"与标准试卷的印刷相符的题目：%.0f%%", *share * 100);
+    return *share >= kMinShareOnModelPrint ? QV_TASK_STATE_SUCCESS : QV_TASK_STATE_TOO_MANY_DOUBTS;
+}
 
 }  // namespace
 
@@ -118,10 +158,13 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
             qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);
     if (state != QV_TASK_STATE_SUCCESS)
         return state;
+    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, doubts);
 
     paper.questions = std::move(wanted.choice);
     paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());
     paper.questionsDiffer |= doubts > 0;
+    if (onPrint != QV_TASK_STATE_SUCCESS)
+        return onPrint;
     // A negative limit wraps around to none.
     return doubts > static_cast<unsigned>(params.maxLocationDoubt) ? QV_TASK_STATE_TOO_MANY_DOUBTS
                                                                    : QV_TASK_STATE_SUCCESS;

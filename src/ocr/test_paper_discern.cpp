@@ -12,6 +12,7 @@
 #include "imaging/image_helpers.h"
 #include "ocr/codes/qr_code_reader.h"
 #include "ocr/pages/page_geometry.h"
+#include "ocr/pages/page_refinement.h"
 #include "ocr/pages/pages_find_ostrel.h"
 #include "ocr/pages/pages_join.h"
 #include "ocr/pages/pages_layout.h"
@@ -21,12 +22,13 @@
 
 namespace {
 
-// A match is not trusted when more than one in so many of the sheet's positions are doubtful.
+// A quick match is not trusted when more than one in so many of the sheet's positions are doubtful: the SURF
+// matcher has another try.
 constexpr int kPositionsPerDoubt = 3;
-constexpr int kPositionsPerDoubtOfWeakMatch = 10;
 constexpr int kMinDoubtsToDistrust = 2;
-// So many are no accident, and count as a weak match: on a long grid of another pitch, most rows are still "found".
-constexpr int kManyDoubts = 8;
+
+// Of the model's corners, that must agree with the fit of every page for its place to count as settled.
+constexpr double kSettledAgreeingShare = 0.15;
 
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";
@@ -49,7 +51,7 @@ QV_TASK_STATE logged(const wchar_t* failureText, QV_TASK_STATE state) {
 }
 
 // The identity counts as one position, and so does every question that is searched for.
-bool hasTooManyDoubts(const QvPaperInfo& paper, bool identityDoubt, int positionsPerDoubt) {
+bool hasTooManyDoubts(const QvPaperInfo& paper, bool identityDoubt) {
     int positions = 1;
     int doubts = identityDoubt ? 1 : 0;
     for (const QvQuestionInfo& question : paper.questions) {
@@ -58,9 +60,7 @@ bool hasTooManyDoubts(const QvPaperInfo& paper, bool identityDoubt, int position
         ++positions;
         doubts += question.locationDoubt ? 1 : 0;
     }
-    if (doubts >= kManyDoubts)
-        positionsPerDoubt = kPositionsPerDoubtOfWeakMatch;
-    return doubts >= kMinDoubtsToDistrust && doubts > positions / positionsPerDoubt;
+    return doubts >= kMinDoubtsToDistrust && doubts > positions / kPositionsPerDoubt;
 }
 
 // One scan on its way through the engine.
@@ -77,41 +77,77 @@ struct Recognition {
         return state == QV_TASK_STATE_SUCCESS ? joinPagesAndDiscern() : logged(kPagesFailed, state);
     }
 
+    // Whichever road finds a page, the fit settles it in the same place; once enough of the model's corners agree
+    // with that place, another road would only read the same again.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
-        const QV_TASK_STATE quickState = byQuickMatching(model);
-        if (quickState == QV_TASK_STATE_SUCCESS) {
-            qvQuickMatcherRecordResult(paper, model, quickState);
-            return quickState;
+        const Attempt quick = byQuickMatching(model);
+        if (quick.state == QV_TASK_STATE_SUCCESS)
+            qvQuickMatcherRecordResult(paper, model, quick.state);
+        if (quick.settled)
+            return quick.state;
+        if (const Attempt fitted = byFittingTheLastPlace(model); fitted.settled) {
+            if (fitted.state == QV_TASK_STATE_SUCCESS)
+                qvQuickMatcherRecordResult(paper, model, quick.state);
+            return fitted.state;
         }
-        bool convincing = false;
-        const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, &convincing);
+        const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
-        qvQuickMatcherRecordResult(paper, model, quickState);
-        return unlessForeign(joinPagesAndDiscern(), convincing);
+        const bool settled = qvRefineMatchedPages(paper, image, params, model) >= kSettledAgreeingShare;
+        qvQuickMatcherRecordResult(paper, model, quick.state);
+        const QV_TASK_STATE read = joinPagesAndDiscern();
+        return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
     }
 
-    // Another examination's page can match by its header, or by chance, but its questions are not where the
-    // model's are. An operator who has set a limit on doubtful positions has decided this already.
-    QV_TASK_STATE unlessForeign(QV_TASK_STATE state, bool convincingMatch) const {
-        const int positionsPerDoubt = convincingMatch ? kPositionsPerDoubt : kPositionsPerDoubtOfWeakMatch;
-        if (state != QV_TASK_STATE_SUCCESS || params.maxLocationDoubt >= 0 ||
-            ! hasTooManyDoubts(paper, false, positionsPerDoubt))
-            return state;
+    // A page that the fit could not settle may lie a row off at one end, where each question would find its
+    // neighbour's options just where its own should be.
+    QV_TASK_STATE doubtingEveryPosition() const {
+        qvLog(L"页面未能精确对准，题目位置均存疑");
+        unsigned doubts = 0;
+        for (QvQuestionInfo& question : paper.questions) {
+            if (! qvIsChoice(question.type))
+                continue;
+            question.locationDoubt = true;
+            question.locationQuality = 0;
+            ++doubts;
+        }
+        paper.questionsDiffer |= doubts > 0;
+        // A negative limit is none.
+        if (params.maxLocationDoubt < 0 || doubts <= static_cast<unsigned>(params.maxLocationDoubt))
+            return QV_TASK_STATE_SUCCESS;
         return logged(kReadingFailed, QV_TASK_STATE_TOO_MANY_DOUBTS);
     }
 
-    QV_TASK_STATE byQuickMatching(const QvPaperInfo& model) const {
+    struct Attempt {
+        QV_TASK_STATE state = QV_TASK_STATE_PAGE_NOT_FOUND;
+        bool settled = false;  // the reading is final
+    };
+
+    // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
+    // same start. Only a fit that enough of the model's corners agree with is taken.
+    Attempt byFittingTheLastPlace(const QvPaperInfo& model) const {
+        if (! qvStartFromLastPlace(paper, image, model) ||
+            qvRefineMatchedPages(paper, image, params, model) < kSettledAgreeingShare)
+            return {};
+        const Attempt attempt{joinPagesAndDiscern(), true};
+        qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
+        return attempt;
+    }
+
+    // A quick match that the fit does not settle is trusted only with few doubtful positions.
+    Attempt byQuickMatching(const QvPaperInfo& model) const {
         const LwTimer timer = LwTimer::started();
-        QV_TASK_STATE state = qvFindPagesForQuickMatcher(paper, image, model);
+        Attempt attempt{qvFindPagesForQuickMatcher(paper, image, model)};
         const int elapsedMs = timer.elapsedMs();
-        if (state == QV_TASK_STATE_SUCCESS)
-            state = joinPagesAndDiscern();
-        if (state == QV_TASK_STATE_SUCCESS &&
-            hasTooManyDoubts(paper, qvStudentIdIsDoubtful(paper.studentId), kPositionsPerDoubt))
-            state = QV_TASK_STATE_TOO_MANY_DOUBTS;
-        qvLogf(L"快速匹配页面结果：%s，耗时: %d", qvTaskStateText(state), elapsedMs);
-        return state;
+        if (attempt.state == QV_TASK_STATE_SUCCESS) {
+            attempt.settled = qvRefineMatchedPages(paper, image, params, model) >= kSettledAgreeingShare;
+            attempt.state = joinPagesAndDiscern();
+        }
+        if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&
+            hasTooManyDoubts(paper, qvStudentIdIsDoubtful(paper.studentId)))
+            attempt.state = QV_TASK_STATE_TOO_MANY_DOUBTS;
+        qvLogf(L"快速匹配页面结果：%s，耗时: %d", qvTaskStateText(attempt.state), elapsedMs);
+        return attempt;
     }
 
     // The readers of marks in red need three channels, and what is saved is always BGR.

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "imaging/features/surf.h"
 #include "ocr/gray_image.h"
+#include "ocr/pages/page_fit.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/quick_page_match.h"
 #include "ocr/pages/surf_page_match.h"
@@ -53,6 +54,7 @@ bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv:
         ++levels;
     built.history.with([&](QvMatchHistory& history) { history.speedLevel = std::min(levels - 1, kFastestFirstLevel); });
     qvQuickMakeModelFeatures(built.quickFeatures, built.pageGrayImgs);
+    std::ranges::for_each(built.quickFeatures, qvNoteDistinctCorners);
     modelPages = std::move(built);
     return levels > 0;
 }

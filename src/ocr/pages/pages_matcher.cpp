@@ -55,6 +55,7 @@ std::vector<int> levelsFrom(int first) {
 }
 
 Search searchLevels(const QvModelPages& model, const cv::Mat& gray) {
+    QvScanFeatures scan(gray);
     const Effort& effort = kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
     const auto rank = [](const QvLevelMatch& m) {
         return std::pair(m.state == QV_TASK_STATE_SUCCESS, m.leastEvaluation());
@@ -62,7 +63,7 @@ Search searchLevels(const QvModelPages& model, const cv::Mat& gray) {
     Search search;
     search.level = model.history.get().speedLevel;
     for (const int level : levelsFrom(search.level)) {
-        const QvLevelMatch match = qvMatchPagesAtLevel(model, gray, level, effort.pairs);
+        const QvLevelMatch match = qvMatchPagesAtLevel(model, scan, level, effort.pairs);
         if (rank(match) > rank(search.best)) {
             search.best = match;
             search.level = level;
@@ -102,7 +103,7 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
 }  // namespace
 
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model, bool* convincing) {
+                                    const QvPaperInfo& model) {
     const QvModelPages& modelPages = model.modelPages;
     if (modelPages.surfFeatures.empty())
         return QV_TASK_STATE_PAGE_NOT_FOUND;
@@ -125,9 +126,6 @@ QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, cons
             positions.push_back(qvScaledRect(page.position, 1 / scale));
         qvPageMatcherSetPagePos(paper, img.size(), positions, modelPages.pageGrayImgs);
     }
-    if (convincing)
-        *convincing = std::ranges::any_of(
-            search.best.pages, [](const QvPageEstimate& page) { return page.evaluation >= kExcellentEvaluation; });
     return search.best.state;
 }
 

@@ -21,9 +21,8 @@ bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg);
 bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv::Mat>& pageImgs);
 
 // Starts at the speed level that has been working for this model, and adapts that level.
-// `convincing` is told whether the match is far better than print that merely looks alike can give.
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model, bool* convincing = nullptr);
+                                    const QvPaperInfo& model);
 
 // Writes one or two page rectangles on a scan into the paper, with the layout and the resolution they imply.
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,

@@ -48,9 +48,11 @@ cv::Point2f qvNearestSlotOffset(cv::Point2f center, const Slots& slots) {
     return center - std::ranges::min(slots, {}, [&](cv::Point2f slot) { return cv::norm(center - slot); });
 }
 
-bool isWorthTrying(const QvMatchHistory& history, const QvModelPages& model, cv::Size scan) {
-    if (history.quickFailures > std::max(kToleratedFailures, kToleratedFailuresPerSuccess * history.quickSuccesses))
-        return false;
+bool hasGivenUp(const QvMatchHistory& history) {
+    return history.quickFailures > std::max(kToleratedFailures, kToleratedFailuresPerSuccess * history.quickSuccesses);
+}
+
+bool liesOnScan(const QvMatchHistory& history, const QvModelPages& model, cv::Size scan) {
     const std::vector<QvPageLocation>& pages = history.lastQuickPages;
     if (pages.size() != model.pageGrayImgs.size() || pages.size() != model.quickFeatures.size())
         return false;
@@ -126,7 +128,7 @@ QvMatchHistory record(QvMatchHistory& history, const QvPaperInfo& paper, QV_TASK
 QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
     const QvModelPages& modelPages = model.modelPages;
     const QvMatchHistory history = modelPages.history.get();
-    if (! isWorthTrying(history, modelPages, img.size()))
+    if (hasGivenUp(history) || ! liesOnScan(history, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
 
     const cv::Mat gray = qvGrayToRead(img, __func__);
@@ -159,4 +161,12 @@ void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& mod
 
 void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& modelPages) {
     modelPages.history.with([&](QvMatchHistory& history) { remember(history, paper); });
+}
+
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+    const QvMatchHistory history = model.modelPages.history.get();
+    if (! liesOnScan(history, model.modelPages, img.size()))
+        return false;
+    recall(history, paper);
+    return true;
 }

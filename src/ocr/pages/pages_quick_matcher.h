@@ -15,3 +15,7 @@ void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& mod
 
 // Makes the pages located in `paper` the next starting point, without counting anything.
 void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& modelPages);
+
+// Puts the pages of `paper` where they lay on the last sheet that the SURF matcher placed. False when there was
+// none, or those places would not lie on this scan.
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);

@@ -72,22 +72,23 @@ private:
     cv::flann::Index index_;
 };
 
-bool qvPageMatcherMatchPages(const QvModelPages& modelPages, const cv::Mat& gray, int level, std::size_t keep,
+bool qvPageMatcherMatchPages(const QvModelPages& modelPages, QvScanFeatures& features, int level, std::size_t keep,
                              std::vector<QvPageEstimate>& pages) {
     const std::vector<cv::Mat>& modelPageGrays = modelPages.pageGrayImgs;
     const std::vector<QvPageFeature>& modelPageFeatures = modelPages.surfFeatures[level];
     QV_ASSERT(modelPageGrays.size() == modelPageFeatures.size());
-    QvPageFeature scan;
-    if (! qvPageMatcherMakePageFeature(gray, level, scan)) {
+    const QvPageFeature* scan = features.at(level);
+    if (! scan) {
         qvLog(L"错误：当前试卷特征点不足");
         return false;
     }
-    ScanIndex index(scan);
+    const cv::Size gray = features.size();
+    ScanIndex index(*scan);
     std::vector<cv::RotatedRect> taken;
     for (std::size_t p = 0; p < modelPageFeatures.size(); ++p) {
         const std::vector<QvPointPair> pairs = index.pairsWith(modelPageFeatures[p], taken).take(keep);
-        const QvPageEstimate& page = pages.emplace_back(
-            qvEstimatePageTransform(pairs, modelPageGrays[p].size(), gray.size(), taken, kMinInside));
+        const QvPageEstimate& page =
+            pages.emplace_back(qvEstimatePageTransform(pairs, modelPageGrays[p].size(), gray, taken, kMinInside));
         qvLogf(L"普通匹配 级别: %d，第%d页匹配 %d 个，评价 %.03f", level, p, page.matches, page.evaluation);
         if (page.matches < kMinMatches || page.evaluation < kMinEvaluation) {
             qvLogf(L"错误：第%d页正确匹配点太少或评价太低", p);
@@ -144,11 +145,35 @@ bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPage
     return areEnough(feature.keypoints);
 }
 
-QvLevelMatch qvMatchPagesAtLevel(const QvModelPages& modelPages, const cv::Mat& gray, int level, std::size_t keep) {
+QvScanFeatures::QvScanFeatures(const cv::Mat& gray) : size_(gray.size()), image_(gray) {}
+
+const QvPageFeature* QvScanFeatures::at(int level) {
+    std::optional<QvPageFeature>& feature = levels_.at(level);
+    if (feature)
+        return feature->keypoints.size() >= kMinKeypoints ? &*feature : nullptr;
+    if (! detected_) {
+        all_ = lwcvSurfDetect(image_, kSpeedLevelThresholds.front());
+        all_.resize(std::min(all_.size(), kMaxKeypoints));
+        descriptors_.create(0, kSurfDescriptorLength, CV_32F);
+        detected_ = true;
+    }
+    const auto firstWeak = std::ranges::partition_point(
+        all_, [&](const cv::KeyPoint& point) { return point.response > kSpeedLevelThresholds.at(level); });
+    const auto count = static_cast<int>(firstWeak - all_.begin());
+    if (count > descriptors_.rows) {
+        std::vector<cv::KeyPoint> more(all_.begin() + descriptors_.rows, firstWeak);
+        descriptors_.push_back(lwcvSurfDescribe(image_, more));
+        std::ranges::copy(more, all_.begin() + descriptors_.rows - static_cast<int>(more.size()));
+    }
+    feature = QvPageFeature{descriptors_.rowRange(0, count), {all_.begin(), firstWeak}};
+    return areEnough(feature->keypoints) ? &*feature : nullptr;
+}
+
+QvLevelMatch qvMatchPagesAtLevel(const QvModelPages& modelPages, QvScanFeatures& scan, int level, std::size_t keep) {
     QV_ASSERT(modelPages.pageGrayImgs.size() == 1 || modelPages.pageGrayImgs.size() == 2);
     const int builtLevel = std::clamp(level, 0, static_cast<int>(modelPages.surfFeatures.size()) - 1);
     QvLevelMatch match;
-    if (qvPageMatcherMatchPages(modelPages, gray, builtLevel, keep, match.pages))
+    if (qvPageMatcherMatchPages(modelPages, scan, builtLevel, keep, match.pages))
         match.state = checkShapes(match.pages, modelPages.pageGrayImgs);
     return match;
 }

@@ -1,0 +1,174 @@
+#include "ocr/model_print_check.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "ocr/grids/rects.h"
+
+namespace {
+
+// Pixels of the joined page image, 100 to the inch.
+constexpr int kMargin = 6;         // of print around a question's options that is compared too
+constexpr int kMaxShift = 1;       // the located options may be this far off their print
+constexpr int kInteriorInset = 2;  // inside an option's rectangle the pupil's pencil goes, so print is not asked for
+constexpr int kMinPrint = 20;      // pixels of ink that a model question must have to be compared
+
+// Ink is darker than this share of the paper's white around it.
+constexpr double kInkShareOfWhite = 0.8;
+constexpr double kWhiteRank = 0.95;
+
+// Of the grey levels around a question and the model's print there. Print runs of the form itself come to 0.75 and
+// more; a grid of another pitch in the same frame stays near 0.5.
+constexpr double kMinLikeness = 0.65;
+
+cv::Mat1b inkOf(const cv::Mat& gray) {
+    cv::Mat1b flat = gray.clone().reshape(1, 1);
+    const auto rank = static_cast<long>(kWhiteRank * static_cast<double>(flat.cols - 1));
+    std::nth_element(flat.begin(), flat.begin() + rank, flat.end());
+    const double threshold = kInkShareOfWhite * flat(0, static_cast<int>(rank));
+    cv::Mat1b ink;
+    cv::threshold(gray, ink, threshold - 1, 255, cv::THRESH_BINARY_INV);  // NOLINT(readability-magic-numbers)
+    return ink;
+}
+
+cv::Rect optionsBounds(const QvQuestionInfo& question) {
+    cv::Rect bounds;
+    for (const cv::Rect& item : question.itemPos)
+        bounds |= item;
+    return bounds;
+}
+
+// The model's print of a question, and where the pencil may be.
+struct ModelPrint {
+    cv::Mat gray;
+    cv::Mat1b pencilFree;
+};
+
+std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model) {
+    const cv::Rect area = optionsBounds(question) + cv::Size(2 * kMargin, 2 * kMargin) - cv::Point(kMargin, kMargin);
+    int page = -1;
+    if (area.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
+        page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
+        return std::nullopt;
+    const cv::Mat& gray = model.modelPages.pageGrayImgs[page];
+    const cv::Rect onGray = area - model.pagePos[page].tl();
+    if ((onGray & cv::Rect({}, gray.size())) != onGray)
+        return std::nullopt;
+    ModelPrint print{gray(onGray), cv::Mat1b(onGray.size(), 255)};
+    if (cv::countNonZero(inkOf(print.gray)) < kMinPrint)
+        return std::nullopt;
+    for (const cv::Rect& item : question.itemPos) {
+        const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
+                                cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
+        if (! inside.empty())
+            print.pencilFree(inside & cv::Rect({}, print.pencilFree.size())).setTo(0);
+    }
+    return print;
+}
+
+// Sums over the pixels where no pencil goes, in whole numbers, so that the compiler may take many at a time.
+struct Sums {
+    std::int64_t count = 0;
+    std::int64_t model = 0;
+    std::int64_t modelSquares = 0;
+    std::int64_t sheet = 0;
+    std::int64_t sheetSquares = 0;
+    std::int64_t products = 0;
+};
+
+Sums modelSums(const ModelPrint& print) {
+    Sums sums;
+    for (int y = 0; y < print.gray.rows; ++y) {
+        const uchar* row = print.gray.ptr<uchar>(y);
+        const uchar* free = print.pencilFree.ptr<uchar>(y);
+        for (int x = 0; x < print.gray.cols; ++x) {
+            const int v = free[x] != 0 ? row[x] : 0;
+            sums.count += free[x] != 0 ? 1 : 0;
+            sums.model += v;
+            sums.modelSquares += v * v;
+        }
+    }
+    return sums;
+}
+
+// Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast.
+double correlation(Sums sums, const ModelPrint& print, const cv::Mat& sheet) {
+    for (int y = 0; y < sheet.rows; ++y) {
+        const uchar* row = sheet.ptr<uchar>(y);
+        const uchar* model = print.gray.ptr<uchar>(y);
+        const uchar* free = print.pencilFree.ptr<uchar>(y);
+        int rowSum = 0;
+        int rowSquares = 0;
+        int rowProducts = 0;
+        for (int x = 0; x < sheet.cols; ++x) {
+            const int v = free[x] != 0 ? row[x] : 0;
+            rowSum += v;
+            rowSquares += v * v;
+            rowProducts += v * model[x];
+        }
+        sums.sheet += rowSum;
+        sums.sheetSquares += rowSquares;
+        sums.products += rowProducts;
+    }
+    const auto n = static_cast<double>(sums.count);
+    const double modelSpread =
+        n * static_cast<double>(sums.modelSquares) - static_cast<double>(sums.model * sums.model);
+    const double sheetSpread =
+        n * static_cast<double>(sums.sheetSquares) - static_cast<double>(sums.sheet * sums.sheet);
+    if (modelSpread <= 0 || sheetSpread <= 0)
+        return 0;
+    return (n * static_cast<double>(sums.products) -
+            static_cast<double>(sums.model) * static_cast<double>(sums.sheet)) /
+           std::sqrt(modelSpread * sheetSpread);
+}
+
+// Whether any of the shifts that the location may be off by shows the model's print.
+bool showsPrint(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray) {
+    const cv::Point middle = (located.tl() + located.br()) / 2;
+    const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + kMaxShift, print.gray.rows / 2 + kMaxShift),
+                          print.gray.size() + cv::Size(2 * kMaxShift, 2 * kMaxShift));
+    if ((wanted & cv::Rect({}, gray.size())) != wanted)
+        return false;
+    const Sums model = modelSums(print);
+    constexpr int kSide = 2 * kMaxShift + 1;
+    constexpr int kShifts = kSide * kSide;
+    // The middle one first: the print is nearly always where the options were found.
+    for (int step = 0; step < kShifts; ++step) {
+        const int shift = (step + kShifts / 2) % kShifts;
+        const cv::Point at(shift % kSide, shift / kSide);
+        if (correlation(model, print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= kMinLikeness)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
+                                                    const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
+                                                    const QvPaperInfo& model) {
+    if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
+        return std::nullopt;
+    int compared = 0;
+    int alike = 0;
+    for (std::size_t i = 0; i < located.size() && i < wanted.size(); ++i) {
+        if (! qvIsChoice(located[i].type))
+            continue;
+        const std::optional<ModelPrint> print = modelPrintOf(wanted[i], model);
+        if (! print)
+            continue;
+        ++compared;
+        if (showsPrint(*print, optionsBounds(located[i]), gray)) {
+            ++alike;
+            continue;
+        }
+        located[i].locationDoubt = true;
+        located[i].locationQuality = 0;
+    }
+    if (compared == 0)
+        return std::nullopt;
+    return static_cast<double>(alike) / compared;
+}

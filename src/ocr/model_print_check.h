@@ -1,0 +1,16 @@
+// Whether the questions located on a sheet stand on the same print as the model paper's. Another form can share a
+// header and a frame, and its grid then gives "questions" anywhere; its print says what it is.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <optional>
+
+#include "paper/paper_info.h"
+
+// `located` are the model's `wanted` choice questions at this sheet's positions, in the same order. Marks each
+// whose surroundings do not show the model's print as doubtful, and returns the share, 0 to 1, of those that do.
+// None when the model keeps no page images to compare with, or has no print around its questions.
+std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
+                                                    const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
+                                                    const QvPaperInfo& model);

@@ -1,0 +1,256 @@
+#include "ocr/pages/page_fit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Pixels of the model page, 100 to the inch.
+constexpr double kReach = 48;  // from where the starting place puts a corner
+
+// Rows repeat, so a bubble's corner pulls towards the bubble above as readily as towards its own. Until the place
+// is close, only corners that have no twin nearby on the model count, and at first only the shift is fitted. Each
+// stage forgets pairs further off than its distance in pixels; the last must exceed what perspective leaves.
+struct Stage {
+    double forgetBeyond;
+    bool shiftOnly;
+};
+constexpr std::array<Stage, 3> kCoarseStages{{{24, true}, {16, false}, {10, false}}};
+constexpr std::array<Stage, 2> kFineStages{{{6, false}, {5, false}}};
+
+// The starting place took one scale for both axes, and may have fitted one end of a long grid a row off: the coarse
+// fit starts from it stretched along either axis too, and the start that the most distinct corners agree with wins.
+constexpr std::array<double, 3> kStretches{1, 0.97, 1.03};
+constexpr double kTwinReach = 60;
+constexpr int kStageSteps = 30;
+constexpr int kLastStageSteps = 200;
+constexpr double kSettled = 1e-3;  // pixels that a page corner still moves between steps
+constexpr double kLastSettled = 1e-6;
+
+// Differing bits of 256 that still pair two corners.
+constexpr int kTooDifferent = 40;
+constexpr int kMinAgreeing = 40;
+// Of the model page's extent along each axis that the agreeing corners must span.
+constexpr double kMinSpan = 0.5;
+
+struct Pair {
+    cv::Point2d model;
+    cv::Point2d view;
+    double likeness;
+};
+
+constexpr int kDistinct = 1;
+constexpr int kHasTwin = 0;
+
+// Whether each model corner is the only one of its kind within reach.
+std::vector<bool> findDistinctCorners(const QvPageFeature& model) {
+    std::vector<QvCornerBits> bits;
+    for (int k = 0; k < model.descriptors.rows; ++k)
+        bits.emplace_back(model.descriptors, k);
+    std::vector<int> byX(bits.size());
+    std::iota(byX.begin(), byX.end(), 0);
+    std::ranges::sort(byX, {}, [&](int k) { return model.keypoints[k].pt.x; });
+    std::vector<bool> distinct(bits.size(), true);
+    for (std::size_t a = 0; a < byX.size(); ++a) {
+        const cv::Point2f pa = model.keypoints[byX[a]].pt;
+        for (std::size_t b = a + 1; b < byX.size() && model.keypoints[byX[b]].pt.x - pa.x <= kTwinReach; ++b) {
+            const cv::Point2f apart = model.keypoints[byX[b]].pt - pa;
+            if (apart.dot(apart) <= kTwinReach * kTwinReach &&
+                bits[byX[a]].differenceFrom(bits[byX[b]]) < kTooDifferent)
+                distinct[byX[a]] = distinct[byX[b]] = false;
+        }
+    }
+    return distinct;
+}
+
+// As the model noted them when it was built, or found now.
+std::vector<bool> distinctCorners(const QvPageFeature& model) {
+    const bool noted = std::ranges::all_of(
+        model.keypoints, [](const cv::KeyPoint& k) { return k.class_id == kDistinct || k.class_id == kHasTwin; });
+    if (! noted)
+        return findDistinctCorners(model);
+    std::vector<bool> distinct;
+    for (const cv::KeyPoint& keypoint : model.keypoints)
+        distinct.push_back(keypoint.class_id == kDistinct);
+    return distinct;
+}
+
+// Once the place is close, every other corner with a twin is enough: the fit has thousands.
+bool takesPart(int corner, const std::vector<bool>& distinct, bool distinctOnly) {
+    return distinct[corner] || (! distinctOnly && corner % 2 == 0);
+}
+
+int fineCorners(const std::vector<bool>& distinct) {
+    int count = 0;
+    for (std::size_t k = 0; k < distinct.size(); ++k)
+        count += takesPart(static_cast<int>(k), distinct, false) ? 1 : 0;
+    return count;
+}
+
+// Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
+std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct, bool distinctOnly,
+                                 const QvFitView& view, const QvAffine& start, double reach) {
+    std::vector<Pair> pairs;
+    const int reachCells = static_cast<int>(std::ceil(reach / kQvFitCellSide));
+    for (int k = 0; k < model.descriptors.rows; ++k) {
+        if (! takesPart(k, distinct, distinctOnly))
+            continue;
+        const QvCornerBits wanted(model.descriptors, k);
+        const cv::Point2d expected = qvApply(start, model.keypoints[k].pt);
+        const int column = static_cast<int>(std::floor(expected.x / kQvFitCellSide));
+        const int row = static_cast<int>(std::floor(expected.y / kQvFitCellSide));
+        const int first = std::max(column - reachCells, 0);
+        const int last = std::min(column + reachCells, view.columns - 1);
+        for (int r = std::max(row - reachCells, 0); r <= std::min(row + reachCells, view.rows - 1) && first <= last;
+             ++r) {
+            for (int j = view.starts[r * view.columns + first]; j < view.starts[r * view.columns + last + 1]; ++j) {
+                const cv::Point2d found = view.points[j];
+                const cv::Point2d apart = found - expected;
+                if (apart.dot(apart) > reach * reach)
+                    continue;
+                const int difference = wanted.differenceFrom(view.bits[j], kTooDifferent);
+                if (difference < kTooDifferent)
+                    pairs.push_back(
+                        {model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent});
+            }
+        }
+    }
+    return pairs;
+}
+
+double weightOf(const Pair& pair, cv::Point2d off, double forgetBeyond) {
+    const double share = (off.x * off.x + off.y * off.y) / (forgetBeyond * forgetBeyond);
+    return share < 1 ? pair.likeness * (1 - share) * (1 - share) : 0;
+}
+
+double weightOf(const Pair& pair, const QvAffine& a, double forgetBeyond) {
+    return weightOf(pair, pair.view - qvApply(a, pair.model), forgetBeyond);
+}
+
+// The affine map that the weighted pairs agree on; none when they cannot pin it down.
+std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffine& current, const Stage& stage) {
+    cv::Matx33d normal = cv::Matx33d::zeros();
+    cv::Vec3d towardsX;
+    cv::Vec3d towardsY;
+    double total = 0;
+    cv::Point2d shift;
+    for (const Pair& pair : pairs) {
+        const cv::Point2d off = pair.view - qvApply(current, pair.model);
+        const double w = weightOf(pair, off, stage.forgetBeyond);
+        if (w == 0)
+            continue;
+        total += w;
+        shift += w * off;
+        const cv::Vec3d row(pair.model.x, pair.model.y, 1);
+        normal += w * row * row.t();
+        towardsX += w * pair.view.x * row;
+        towardsY += w * pair.view.y * row;
+    }
+    if (stage.shiftOnly) {
+        if (total <= 0)
+            return std::nullopt;
+        QvAffine moved = current;
+        moved(0, 2) += shift.x / total;
+        moved(1, 2) += shift.y / total;
+        return moved;
+    }
+    cv::Vec3d x;
+    cv::Vec3d y;
+    if (! cv::solve(normal, towardsX, x, cv::DECOMP_LU) || ! cv::solve(normal, towardsY, y, cv::DECOMP_LU))
+        return std::nullopt;
+    return QvAffine(x[0], x[1], x[2], y[0], y[1], y[2]);
+}
+
+// The pairs that agree with the fit, or none when they do not span the page.
+int agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model) {
+    int agreeing = 0;
+    cv::Point2d low(model.width, model.height);
+    cv::Point2d high(0, 0);
+    for (const Pair& pair : pairs) {
+        if (weightOf(pair, a, kFineStages.back().forgetBeyond) == 0)
+            continue;
+        ++agreeing;
+        low = {std::min(low.x, pair.model.x), std::min(low.y, pair.model.y)};
+        high = {std::max(high.x, pair.model.x), std::max(high.y, pair.model.y)};
+    }
+    const bool spans = high.x - low.x >= kMinSpan * model.width && high.y - low.y >= kMinSpan * model.height;
+    return spans ? agreeing : 0;
+}
+
+template <std::size_t kCount>
+std::optional<QvAffine> runStages(const std::vector<Pair>& pairs, QvAffine a, cv::Size model,
+                                  const std::array<Stage, kCount>& stages, bool toTheEnd) {
+    for (const Stage& stage : stages) {
+        const bool last = toTheEnd && &stage == &stages.back();
+        for (int step = 0; step < (last ? kLastStageSteps : kStageSteps); ++step) {
+            const std::optional<QvAffine> next = weightedFit(pairs, a, stage);
+            if (! next)
+                return std::nullopt;
+            const double moved = qvLargestCornerMove(*next, a, model);
+            a = *next;
+            if (moved < (last ? kLastSettled : kSettled))
+                break;
+        }
+    }
+    return a;
+}
+
+double support(const std::vector<Pair>& pairs, const QvAffine& a, double forgetBeyond) {
+    double total = 0;
+    for (const Pair& pair : pairs)
+        total += weightOf(pair, a, forgetBeyond);
+    return total;
+}
+
+QvAffine stretched(const QvAffine& a, cv::Size model, double across, double down) {
+    const double cx = model.width / 2.0;
+    const double cy = model.height / 2.0;
+    return qvCompose(a, QvAffine(across, 0, cx * (1 - across), 0, down, cy * (1 - down)));
+}
+
+// Ties go to the first start tried.
+std::optional<QvAffine> coarseFit(const std::vector<Pair>& distinct, const QvAffine& start, cv::Size model) {
+    std::optional<QvAffine> best;
+    double most = 0;
+    for (const double across : kStretches) {
+        for (const double down : kStretches) {
+            const auto fit = runStages(distinct, stretched(start, model, across, down), model, kCoarseStages, false);
+            const double agreeing = fit ? support(distinct, *fit, kCoarseStages.back().forgetBeyond) : 0;
+            if (agreeing > most) {
+                most = agreeing;
+                best = fit;
+            }
+        }
+    }
+    return best;
+}
+
+// Pairs this far off the coarse fit cannot count in the fine stages, which move it by a pixel or two.
+constexpr double kFineReach = 3 * kFineStages.front().forgetBeyond;
+
+}  // namespace
+
+std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
+                                        cv::Size model) {
+    const std::vector<bool> distinct = distinctCorners(modelPage);
+    const std::optional<QvAffine> coarse =
+        coarseFit(candidatePairs(modelPage, distinct, true, view, start, kReach), start, model);
+    if (! coarse)
+        return std::nullopt;
+    const std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, *coarse, kFineReach);
+    const std::optional<QvAffine> fine = runStages(near, *coarse, model, kFineStages, true);
+    if (! fine)
+        return std::nullopt;
+    const int agreeing = agreeingAcrossThePage(near, *fine, model);
+    if (agreeing < kMinAgreeing)
+        return std::nullopt;
+    return QvPageFit{*fine, static_cast<double>(agreeing) / std::max(fineCorners(distinct), 1)};
+}
+
+void qvNoteDistinctCorners(QvPageFeature& modelPage) {
+    const std::vector<bool> distinct = findDistinctCorners(modelPage);
+    for (std::size_t k = 0; k < distinct.size(); ++k)
+        modelPage.keypoints[k].class_id = distinct[k] ? kDistinct : kHasTwin;
+}

@@ -1,0 +1,19 @@
+// Fits an affine map of a model page to the corners of a scan's view, from a starting map that may be rows off at
+// the ends of a long grid. Where it settles depends on the start only through which fit it settles in.
+#pragma once
+
+#include <optional>
+
+#include "ocr/pages/page_fit_view.h"
+#include "paper/paper_info.h"
+
+struct QvPageFit {
+    QvAffine map;          // from the model page to the view
+    double agreeingShare;  // of the model's corners that took part, 0 to 1
+};
+
+std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
+                                        cv::Size model);
+
+// Notes in `class_id` which corners of a model page have no twin near them, for the fit to start with.
+void qvNoteDistinctCorners(QvPageFeature& modelPage);

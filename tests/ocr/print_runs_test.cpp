@@ -1,0 +1,155 @@
+// Other schools' forms read through one of their own sheets: later print runs, hidden rows, foreign grids.
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+
+#include "ocr/pages/pages_matcher.h"
+#include "ocr/test_paper_discern.h"
+#include "sheets/sheets.h"
+
+namespace {
+
+using sheets::Kind;
+
+// Rows of bubbles with their letters inside, light rules, nothing to locate by but the print itself.
+sheets::Design form(const sheets::Section& grid = {Kind::ChoiceRows, 60, 4}) {
+    return {.printedNumber = {},
+            .identity = sheets::Identity::None,
+            .sections = {grid},
+            .locatingMarks = false,
+            .heavyFrames = false};
+}
+
+QvPaperInfo modelOf(const sheets::Design& design) {
+    const sheets::Sheet blank = sheets::makeJoined(design);
+    QvPaperInfo model = blank.truth;
+    std::vector<cv::Mat> pages;
+    for (const cv::Rect& place : model.pagePos)
+        pages.push_back(blank.image(place));
+    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
+    model.locateMethod = QV_LOCATE_BY_MATCHING;
+    return model;
+}
+
+sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner) {
+    sheets::Answers answers = sheets::randomAnswers(design, seed);
+    answers.sloppy = false;
+    scanner.dpi = 200;
+    scanner.seed = seed;
+    return sheets::make(design, answers, scanner);
+}
+
+struct Reading {
+    QV_TASK_STATE state = QV_TASK_STATE_WAITING;
+    QvPaperInfo paper;
+
+    // The state, then each answer with a mark for its doubt: what the teacher gets.
+    std::wstring text() const {
+        std::wstring text = std::to_wstring(state);
+        for (const QvQuestionInfo& question : paper.questions)
+            text += L' ' + question.answer + (question.locationDoubt || question.unsure ? L"?" : L"");
+        return text;
+    }
+};
+
+Reading read(const cv::Mat& scan, const QvPaperInfo& model) {
+    Reading reading;
+    cv::Mat joined;
+    reading.state = qvDiscernPaper(scan, joined, reading.paper, {}, QV_MARKING_MODE_TRACELESS, &model, true);
+    return reading;
+}
+
+struct Grades {
+    int right = 0;
+    int doubtful = 0;
+    int wrong = 0;  // without a doubt flag: the one that hurts a pupil
+};
+
+Grades grade(const Reading& reading, const QvPaperInfo& truth) {
+    Grades grades;
+    EXPECT_EQ(reading.paper.questions.size(), truth.questions.size());
+    for (std::size_t i = 0; i < reading.paper.questions.size() && i < truth.questions.size(); ++i) {
+        const QvQuestionInfo& question = reading.paper.questions[i];
+        if (question.locationDoubt || question.unsure)
+            ++grades.doubtful;
+        else if (question.answer == truth.questions[i].answer)
+            ++grades.right;
+        else
+            ++grades.wrong;
+    }
+    return grades;
+}
+
+TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
+    const QvPaperInfo model = modelOf(form());
+    const sheets::Scanner runs[] = {
+        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+        {.skew = 0.8, .shift = {10, -14}, .printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
+        {.skew = -0.5, .printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}},
+        {.quarterTurns = 2, .printScale = {0.985, 1.03}, .printTilt = {0.003, 0}},
+    };
+    for (unsigned seed = 1; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(form(), seed++, run);
+        const Reading reading = read(sheet.image, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    }
+}
+
+// The quick matcher starts where the last sheet lay, and the SURF matcher at the speed that last worked.
+TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = modelOf(design);
+    const sheets::Sheet batch[] = {
+        pupilsSheet(design, 1, {.printScale = {1.02, 0.98}}),
+        pupilsSheet(design, 2, {.skew = 1, .shift = {-20, 12}, .printScale = {0.975, 1.025}}),
+        pupilsSheet(design, 3, {.quarterTurns = 2, .printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}}),
+        pupilsSheet(design, 4, {.skew = -1.5, .printScale = {0.99, 1.01}}),
+    };
+    std::vector<std::wstring> alone;
+    for (const sheets::Sheet& sheet : batch)
+        alone.push_back(read(sheet.image, QvPaperInfo(pristine)).text());
+    for (const auto& order : {std::array{0, 1, 2, 3}, std::array{3, 2, 1, 0}, std::array{2, 0, 3, 1}}) {
+        const QvPaperInfo model = pristine;
+        for (const int sheet : order)
+            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
+                << "sheet " << sheet << " after " << order[0];
+    }
+}
+
+TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
+    const QvPaperInfo model = modelOf(form());
+    const cv::Mat foreign[] = {
+        pupilsSheet(form({Kind::ChoiceRows, 60, 5}), 5, {}).image,
+        pupilsSheet(form({Kind::ChoiceColumns, 85, 4}), 6, {.printScale = {1.01, 0.99}}).image,
+        cv::Mat(pupilsSheet(form(), 7, {}).image.size(), CV_8UC3, cv::Scalar::all(255)),
+    };
+    for (const cv::Mat& scan : foreign) {
+        const QV_TASK_STATE state = read(scan, model).state;
+        EXPECT_TRUE(state == QV_TASK_STATE_TOO_MANY_DOUBTS || state == QV_TASK_STATE_PAGE_NOT_FOUND)
+            << &scan - foreign << ": " << state;
+    }
+
+    constexpr int kHidden = 9;
+    sheets::Sheet sheet = pupilsSheet(form(), 8, {});
+    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+    const cv::Point margin(2, 2);
+    for (int i = 0; i < kHidden; ++i) {
+        const cv::Rect pos = sheet.truth.questions[i].pos.front();
+        cv::rectangle(sheet.image, (pos.tl() - margin) * 2 + offset, (pos.br() + margin) * 2 + offset,
+                      cv::Scalar::all(255), cv::FILLED);
+    }
+    const Reading reading = read(sheet.image, model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    for (int i = 0; i < kHidden; ++i)
+        EXPECT_TRUE(reading.paper.questions[i].locationDoubt) << i;
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right + kHidden, static_cast<int>(sheet.truth.questions.size()));
+}
+
+}  // namespace
