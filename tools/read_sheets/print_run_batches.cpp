@@ -3,11 +3,14 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 
 #include "foundation/format.h"
 #include "foundation/text.h"
+#include "ocr/grids/rects.h"
 #include "ocr/image_file.h"
 #include "read_sheets/model_paper.h"
 #include "sheets/sheets.h"
@@ -20,6 +23,7 @@ constexpr int kJpegQuality = 90;
 constexpr int kHiddenQuestions = 9;
 constexpr int kHidingMargin = 4;     // pixels of the joined page image
 constexpr double kFormDpiShare = 2;  // the real forms are scanned at 200 dpi
+constexpr int kDrawnMargin = 3;      // pixels of the joined page image
 const cv::Scalar kWhite = cv::Scalar::all(255);
 
 // A later run of the same form: a little taller, a little in perspective.
@@ -78,10 +82,46 @@ void squeezeRows(cv::Mat& scan, const cv::Rect& area) {
     twice.copyTo(scan(cv::Rect(inside.tl(), twice.size())));
 }
 
-sheets::Design formDesign(bool rows, int options) {
+// A generated form's choices, and those of two foreign forms under the same header: a grid of another pitch and
+// another kind of grid.
+struct GeneratedForm {
+    const char* name;
+    sheets::Section own;
+    sheets::Section otherPitch;
+    sheets::Section otherKind;
+    bool drawn = false;  // the model paper is drawn on its blank form rather than taken from the generator
+};
+
+constexpr int kCircle = 16;       // pixels across at 100 dpi
+constexpr int kSmallCircle = 12;  // the smallest that other schools print
+
+using sheets::Kind;
+const GeneratedForm kGeneratedForms[] = {
+    {"columns", {Kind::ChoiceColumns, 85, 5}, {Kind::ChoiceColumns, 85, 4}, {Kind::ChoiceRows, 60, 4}},
+    {"rows", {Kind::ChoiceRows, 60, 4}, {Kind::ChoiceRows, 60, 5}, {Kind::ChoiceColumns, 85, 4}},
+    {"circles",
+     {Kind::ChoiceRows, 40, 4, false, kCircle},
+     {Kind::ChoiceRows, 40, 5, false, kCircle},
+     {Kind::ChoiceColumns, 40, 4, false, kCircle},
+     true},
+    {"small circles",
+     {Kind::ChoiceColumns, 60, 5, false, kSmallCircle},
+     {Kind::ChoiceColumns, 60, 4, false, kSmallCircle},
+     {Kind::ChoiceRows, 60, 5, false, kSmallCircle},
+     true},
+};
+
+const GeneratedForm& generatedForm(const std::string& name) {
+    for (const GeneratedForm& form : kGeneratedForms) {
+        if (form.name == name)
+            return form;
+    }
+    throw std::invalid_argument("no generated form " + name);
+}
+
+sheets::Design formDesign(const sheets::Section& section) {
     sheets::Design design{.printedNumber = {}, .identity = sheets::Identity::None};
-    design.sections = {rows ? sheets::Section{sheets::Kind::ChoiceRows, 60, options}
-                            : sheets::Section{sheets::Kind::ChoiceColumns, 85, options}};
+    design.sections = {section};
     design.locatingMarks = false;
     design.heavyFrames = false;
     return design;
@@ -92,6 +132,36 @@ QvPaperInfo generatedModel(const sheets::Design& design) {
     QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position}, {}, design.mode());
     model.questions = blank.truth.questions;
     return model;
+}
+
+// Each question drawn on the blank form as the operator draws it, a little wider than its printing.
+std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPaperInfo& truth) {
+    const sheets::Section& section = design.sections.front();
+    std::vector<DrawnObject> objects;
+    for (const QvQuestionInfo& question : truth.questions) {
+        DrawnObject& object = objects.emplace_back();
+        object.rect = qvGrowRect(question.pos.front(), kDrawnMargin);
+        object.info.horizontal = section.kind == sheets::Kind::ChoiceRows;
+        object.info.number = 1;
+        object.info.itemTexts = question.itemText;
+        object.info.itemNumber = static_cast<int>(question.itemText.size());
+    }
+    return objects;
+}
+
+// The model paper as the operator makes it, or why it cannot be made so; the answers' truth then stands in for it.
+QvPaperInfo drawnModel(const sheets::Design& design, std::wstring& drawing) {
+    const sheets::Sheet blank = sheets::make(design, {}, {.dpi = 200});
+    try {
+        QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position},
+                                           drawnQuestions(design, blank.truth), design.mode());
+        drawing = qvFormatWstring(L"drawn on the blank form, %zu questions found", model.questions.size());
+        return model;
+    } catch (const std::runtime_error& error) {
+        drawing = L"cannot be drawn on the blank form (" + lwUtf8ToWstring(error.what()) +
+                  L"); the generator's truth stands in";
+        return generatedModel(design);
+    }
 }
 
 std::vector<std::wstring> readAnswers(const std::filesystem::path& path) {
@@ -123,11 +193,15 @@ cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run) {
     return sheets::printedAgain(scan, {run.scaleX, run.scaleY}, {run.tiltX, run.tiltY});
 }
 
-PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils, bool rows) {
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils) {
     std::filesystem::create_directories(folder);
-    const sheets::Design design = formDesign(rows, rows ? 4 : 5);
-    PrintRunBatch batch{name, generatedModel(design), {}};
-    const auto file = [&](const std::string& stem) { return folder / (name + "_" + stem + ".jpg"); };
+    const GeneratedForm& form = generatedForm(name);
+    const sheets::Design design = formDesign(form.own);
+    PrintRunBatch batch{name, {}, {}};
+    batch.model = form.drawn ? drawnModel(design, batch.drawing) : generatedModel(design);
+    std::string stem = name;
+    std::ranges::replace(stem, ' ', '_');
+    const auto file = [&](const std::string& what) { return folder / (stem + "_" + what + ".jpg"); };
     for (int seed = 1; seed <= pupils; ++seed) {
         sheets::Answers answers = sheets::randomAnswers(design, seed);
         answers.sloppy = false;
@@ -147,13 +221,13 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
     }
     const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(1));
     batch.sheets.push_back({saved(cv::Mat(own.image.size(), CV_8UC3, kWhite), file("blank")), {}, true, L"blank"});
-    sheets::Design other = formDesign(rows, rows ? 5 : 4);
+    sheets::Design other = formDesign(form.otherPitch);
     batch.sheets.push_back(
         {saved(sheets::make(other, sheets::randomAnswers(other, 7), sheets::batchScanner(7)).image, file("other")),
          {},
          true,
          L"same header, grid of another pitch"});
-    other = formDesign(! rows, 4);
+    other = formDesign(form.otherKind);
     batch.sheets.push_back(
         {saved(sheets::make(other, sheets::randomAnswers(other, 8), sheets::batchScanner(8)).image, file("turned")),
          {},

@@ -22,6 +22,7 @@ struct PrintRunBatch {
     std::string name;
     QvPaperInfo model;
     std::vector<TrueSheet> sheets;
+    std::wstring drawing = {};  // how the model paper came about, when it is not simply given
 };
 
 // How a print run differs from the model's: scales on each axis and perspective, as shares of the page.
@@ -37,8 +38,9 @@ struct PrintRun {
 
 cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run);
 
-// Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages.
-PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils, bool rows);
+// Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages. The form
+// is "columns", "rows", "circles" or "small circles".
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils);
 
 // Real scans: `folder` holds model.jpg, draw.json and sheets with a .txt of answers each; `frame` is the model's page.
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

@@ -26,7 +26,14 @@ constexpr auto kUsage =
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, real or turned\n";
+    "  --only    columns, rows, circles, real or turned\n";
+
+// The generated batches that each name of --only stands for.
+const struct {
+    const char* only;
+    const char* batch;
+} kGeneratedBatches[] = {
+    {"columns", "columns"}, {"rows", "rows"}, {"circles", "circles"}, {"circles", "small circles"}};
 
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
@@ -205,6 +212,8 @@ void measure(const PrintRunBatch& batch, bool verbose) {
 
     Grades grades;
     std::cout << batch.name << ": " << files.size() << " sheets\n";
+    if (! batch.drawing.empty())
+        std::wcout << L"  model paper " << batch.drawing << L"\n";
     for (std::size_t i = 0; i < files.size(); ++i)
         grade(grades, batch.sheets[i], inOrder[i], verbose);
     std::wcout << qvFormatWstring(
@@ -262,10 +271,10 @@ void run(const Options& options) {
     if (! loadTrainedModels())
         throw std::runtime_error("the trained models beside the program are missing or damaged");
     const auto wanted = [&](const std::string& name) { return options.only.empty() || options.only == name; };
-    if (wanted("columns"))
-        measure(generatedBatch("columns", options.folder, options.pupils, false), options.verbose);
-    if (wanted("rows"))
-        measure(generatedBatch("rows", options.folder, options.pupils, true), options.verbose);
+    for (const auto& generated : kGeneratedBatches) {
+        if (wanted(generated.only))
+            measure(generatedBatch(generated.batch, options.folder, options.pupils), options.verbose);
+    }
     if (options.forms.empty())
         return;
     if (wanted("real"))

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sheets {
 namespace {
@@ -45,6 +46,24 @@ void Canvas::frame(cv::Rect2d rect, double weight) {
     fill({rect.x, rect.br().y - weight, rect.width, weight});
     fill({rect.x, rect.y, weight, rect.height});
     fill({rect.br().x - weight, rect.y, weight, rect.height});
+}
+
+void Canvas::ring(cv::Point2d center, double radius, double weight) {
+    const cv::Point2d middle = center * zoom_;
+    const double outer = radius * zoom_;
+    const double halfWeight = weight * zoom_ / 2;
+    const cv::Rect pixels(cv::Point(cvFloor(middle.x - outer), cvFloor(middle.y - outer)),
+                          cv::Point(cvCeil(middle.x + outer), cvCeil(middle.y + outer)));
+    cv::Mat1b coverage(pixels.size());
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            // A pixel is covered by the share of its width that lies within the outline, measured across it.
+            const cv::Point2d offset = cv::Point2d(pixels.x + x + 0.5, pixels.y + y + 0.5) - middle;
+            const double across = std::abs(std::hypot(offset.x, offset.y) - (outer - halfWeight));
+            coverage(y, x) = cv::saturate_cast<uchar>(kFull * std::clamp(halfWeight + 0.5 - across, 0.0, 1.0));
+        }
+    }
+    stamp(coverage, pixels.tl(), kPrint);
 }
 
 double Canvas::text(std::wstring_view text, cv::Point2d at, const Type& type) {

@@ -5,12 +5,30 @@ namespace {
 
 constexpr double kPoints = 3;
 constexpr int kRowsPerBox = 5;
-constexpr int kRowPitch = 20;
-constexpr int kColumnPitch = 30;
 constexpr double kNumberClearance = 4;  // any closer to a row, and the number may be taken for an option
-const cv::Size kBubble(21, 11);
-const cv::Point kAcross(27, 0);
-const cv::Point kDown(0, 16);
+
+// Where the bubbles of a section lie, in pixels of the joined page image.
+struct Grid {
+    cv::Size bubble;
+    cv::Point across;  // from one option to the next in a row
+    cv::Point down;    // in a column
+    int rowPitch;
+    int columnPitch;
+};
+
+const Grid kBoxGrid{{21, 11}, {27, 0}, {0, 16}, 20, 30};
+
+// Round bubbles keep a little more than a third of their diameter clear around them, as printed forms do.
+constexpr int kCircleGap = 6;
+constexpr int kCircleGapDown = 4;
+constexpr int kCircleColumnGap = 14;
+
+Grid gridOf(const Section& section) {
+    if (section.circle == 0)
+        return kBoxGrid;
+    const int d = section.circle;
+    return {{d, d}, {d + kCircleGap, 0}, {0, d + kCircleGapDown}, d + kCircleGap, d + kCircleColumnGap};
+}
 
 std::wstring_view heading(const Section& section) {
     if (section.options == 2)
@@ -26,39 +44,41 @@ cv::Rect printBox(Form& form, int height) {
 
 // The question's number takes the place of one more bubble before the first.
 void printChoice(Form& form, const Section& section, cv::Point at, cv::Point step) {
-    const cv::Rect number(at, kBubble);
+    const cv::Rect number(at, gridOf(section).bubble);
     const cv::Point margin(1, 1);
     const cv::Rect pos(at - margin, number.br() + step * section.options + margin);
     QvQuestionInfo& question =
         form.addQuestion(section.multiple ? QV_QUESTION_MULTIPLE_CHOICE : QV_QUESTION_SINGLE_CHOICE, pos, kPoints);
-    const cv::Point2d clearance(step == kAcross ? kNumberClearance : 0, 0);
+    const cv::Point2d clearance(step.x > 0 ? kNumberClearance : 0, 0);
     form.canvas.text(question.questionNo, centerOf(number) - clearance, kQuestionNumber);
     question.itemText = eachOf(section.labels());
-    question.itemPos = form.bubbles(number + step, step, section.labels(), question.answer);
+    question.itemPos = form.bubbles(number + step, step, section.labels(), question.answer, section.circle > 0);
 }
 
 }  // namespace
 
 // Numbered downwards, in groups of five.
 void printChoiceRows(Form& form, const Section& section) {
-    const int groupPitch = (section.options + 1) * kAcross.x + 20;
+    const Grid grid = gridOf(section);
+    const int groupPitch = (section.options + 1) * grid.across.x + 20;
     form.flow.startSection(heading(section));
     for (int left = section.count; left > 0;) {
-        const cv::Rect box = printBox(form, std::min(left, kRowsPerBox) * kRowPitch + 20);
+        const cv::Rect box = printBox(form, std::min(left, kRowsPerBox) * grid.rowPitch + 20);
         const int capacity = box.width / groupPitch * kRowsPerBox;
         for (int i = 0; i < capacity && left > 0; ++i, --left) {
-            const cv::Point place(12 + i / kRowsPerBox * groupPitch, 14 + i % kRowsPerBox * kRowPitch);
-            printChoice(form, section, box.tl() + place, kAcross);
+            const cv::Point place(12 + i / kRowsPerBox * groupPitch, 14 + i % kRowsPerBox * grid.rowPitch);
+            printChoice(form, section, box.tl() + place, grid.across);
         }
     }
 }
 
 void printChoiceColumns(Form& form, const Section& section) {
+    const Grid grid = gridOf(section);
     form.flow.startSection(heading(section));
     for (int left = section.count; left > 0;) {
-        const cv::Rect box = printBox(form, section.options * kDown.y + 36);
-        for (int x = box.x + 13; x + kColumnPitch < box.br().x && left > 0; x += kColumnPitch, --left)
-            printChoice(form, section, {x, box.y + 12}, kDown);
+        const cv::Rect box = printBox(form, section.options * grid.down.y + 36);
+        for (int x = box.x + 13; x + grid.columnPitch < box.br().x && left > 0; x += grid.columnPitch, --left)
+            printChoice(form, section, {x, box.y + 12}, grid.down);
     }
 }
 

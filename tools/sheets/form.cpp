@@ -12,6 +12,7 @@ constexpr auto kTeacherInks = std::to_array<Ink>({{45, 35, 215}, {70, 60, 230}, 
 constexpr int kTallBlockRoom = 56;
 constexpr Type kBubbleLabel = {.size = 9, .align = Align::Center};
 constexpr double kBubbleOutline = 0.9;
+constexpr double kRoundLabelShare = 0.5;  // of the circle's diameter: the letter keeps clear of the outline
 constexpr int kQrModule = 4;
 constexpr int kQrQuietZone = 4 * kQrModule;
 
@@ -46,18 +47,24 @@ QvQuestionInfo& Form::addQuestion(QV_QUESTION_TYPE type, cv::Rect pos, double fu
     return truth.questions.emplace_back(question);
 }
 
-std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring_view labels,
-                                    std::wstring_view answer) {
+std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring_view labels, std::wstring_view answer,
+                                    bool round) {
+    Type label = kBubbleLabel;
+    if (round)
+        label.size = std::min(label.size, first.width * kRoundLabelShare);
     std::vector<cv::Rect> places;
     std::vector<size_t> chosen;
     for (size_t i = 0; i < labels.size(); ++i) {
         places.push_back(first + step * static_cast<int>(i));
-        canvas.frame(places.back(), kBubbleOutline);
-        canvas.text(labels.substr(i, 1), centerOf(places.back()), kBubbleLabel);
+        if (round)
+            canvas.ring(centerOf(places.back()), places.back().width / 2.0, kBubbleOutline);
+        else
+            canvas.frame(places.back(), kBubbleOutline);
+        canvas.text(labels.substr(i, 1), centerOf(places.back()), label);
         if (answer.find(labels[i]) != std::wstring_view::npos)
             chosen.push_back(i);
     }
-    pencil.choose(places, chosen);
+    pencil.choose(places, chosen, round);
     return places;
 }
 

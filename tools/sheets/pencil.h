@@ -13,11 +13,16 @@ public:
 
     void fill(cv::Rect2d bubble);
 
+    // A round bubble, filled up to its outline as a pupil does it: a little off the middle, a little short of or
+    // over the outline, and now and then with one side left bare.
+    void fillRound(cv::Rect2d bubble);
+
     // Fills the chosen bubbles of one question. A sloppy pupil may have tried another first and rubbed it out.
-    void choose(const std::vector<cv::Rect>& bubbles, const std::vector<size_t>& chosen);
+    void choose(const std::vector<cv::Rect>& bubbles, const std::vector<size_t>& chosen, bool round = false);
 
 private:
     void shade(cv::Rect2d area, int gray);
+    void shadeDisc(cv::Point2d center, double radius, double width, int gray);
 
     Canvas& canvas_;
     Dice dice_;

@@ -52,6 +52,7 @@ struct Section {
     int count = 1;
     int options = 4;        // of a choice question; two are "T" and "F"
     bool multiple = false;  // several options may be right
+    int circle = 0;         // the diameter of round options, as other schools print them; 0 prints boxes
 
     std::wstring_view labels() const {
         return options == 2 ? L"TF" : std::wstring_view(L"ABCDEFGHIJ").substr(0, options);
