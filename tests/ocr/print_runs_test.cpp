@@ -82,21 +82,25 @@ Grades grade(const Reading& reading, const QvPaperInfo& truth) {
 }
 
 TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
-    const QvPaperInfo model = modelOf(form());
+    // Boxes with their letters inside, and small circles with theirs.
+    const sheets::Design designs[] = {form(), form({Kind::ChoiceColumns, 60, 5, false, 12})};
     const sheets::Scanner runs[] = {
         {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
         {.skew = 0.8, .shift = {10, -14}, .printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
         {.skew = -0.5, .printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}},
         {.quarterTurns = 2, .printScale = {0.985, 1.03}, .printTilt = {0.003, 0}},
     };
-    for (unsigned seed = 1; const sheets::Scanner& run : runs) {
-        SCOPED_TRACE(seed);
-        const sheets::Sheet sheet = pupilsSheet(form(), seed++, run);
-        const Reading reading = read(sheet.image, model);
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    for (const sheets::Design& design : designs) {
+        const QvPaperInfo model = modelOf(design);
+        for (unsigned seed = 1; const sheets::Scanner& run : runs) {
+            SCOPED_TRACE(testing::Message() << "circle " << design.sections[0].circle << ", seed " << seed);
+            const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+            const Reading reading = read(sheet.image, model);
+            ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+            const Grades grades = grade(reading, sheet.truth);
+            EXPECT_EQ(grades.wrong, 0);
+            EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        }
     }
 }
 
