@@ -7,6 +7,7 @@
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
+#include "support/matching_model.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ sheets::Design form(const sheets::Section& grid = {Kind::ChoiceRows, 60, 4}) {
             .sections = {grid},
             .locatingMarks = false,
             .heavyFrames = false};
-}
-
-QvPaperInfo modelOf(const sheets::Design& design) {
-    const sheets::Sheet blank = sheets::makeJoined(design);
-    QvPaperInfo model = blank.truth;
-    std::vector<cv::Mat> pages;
-    for (const cv::Rect& place : model.pagePos)
-        pages.push_back(blank.image(place));
-    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
-    model.locateMethod = QV_LOCATE_BY_MATCHING;
-    return model;
 }
 
 sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner) {
@@ -91,7 +81,7 @@ TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
         {.quarterTurns = 2, .printScale = {0.985, 1.03}, .printTilt = {0.003, 0}},
     };
     for (const sheets::Design& design : designs) {
-        const QvPaperInfo model = modelOf(design);
+        const QvPaperInfo model = matchingModelOf(design);
         for (unsigned seed = 1; const sheets::Scanner& run : runs) {
             SCOPED_TRACE(testing::Message() << "circle " << design.sections[0].circle << ", seed " << seed);
             const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
@@ -107,7 +97,7 @@ TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
 // The quick matcher starts where the last sheet lay, and the SURF matcher at the speed that last worked.
 TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
-    const QvPaperInfo pristine = modelOf(design);
+    const QvPaperInfo pristine = matchingModelOf(design);
     const sheets::Sheet batch[] = {
         pupilsSheet(design, 1, {.printScale = {1.02, 0.98}}),
         pupilsSheet(design, 2, {.skew = 1, .shift = {-20, 12}, .printScale = {0.975, 1.025}}),
@@ -126,7 +116,7 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
 }
 
 TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
-    const QvPaperInfo model = modelOf(form());
+    const QvPaperInfo model = matchingModelOf(form());
     const cv::Mat foreign[] = {
         pupilsSheet(form({Kind::ChoiceRows, 60, 5}), 5, {}).image,
         pupilsSheet(form({Kind::ChoiceColumns, 85, 4}), 6, {.printScale = {1.01, 0.99}}).image,

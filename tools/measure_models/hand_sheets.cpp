@@ -5,7 +5,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <ctime>
 #include <fstream>
 
 #include "foundation/text.h"
@@ -16,18 +15,12 @@
 #include "ocr/questions/score_box.h"
 #include "ocr/test_paper_discern.h"
 #include "platform/encoding.h"
+#include "read_sheets/processor_time.h"
 
 namespace {
 
 const cv::Scalar kFoundCell(0, 160, 0);
 const cv::Scalar kFoundBox(200, 100, 0);
-
-template <typename Work>
-double processorMs(Work work) {
-    const std::clock_t start = std::clock();
-    work();
-    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
 
 const std::vector<Writing>& scoresOf(const Material& material, BoxKind kind) {
     return kind == BoxKind::Single ? material.scores.singles : material.scores.doubles;

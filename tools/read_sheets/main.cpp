@@ -11,6 +11,7 @@
 #include "read_sheets/model_paper.h"
 #include "read_sheets/number_between.h"
 #include "read_sheets/sheet_reader.h"
+#include "read_sheets/tool_main.h"
 #include "workflow/page_framing.h"
 
 namespace {
@@ -86,14 +87,5 @@ void run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run(parseOptions({argv + 1, argv + argc}));
-        return 0;
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "read_sheets: " << error.what() << '\n' << kUsage;
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "read_sheets: " << error.what() << '\n';
-        return 1;
-    }
+    return runTool("read_sheets", kUsage, [&] { run(parseOptions({argv + 1, argv + argc})); });
 }

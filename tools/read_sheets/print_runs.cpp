@@ -2,21 +2,22 @@
 // one, eight and sixty-four workers in several orders, and prints how right, how stable and how fast the readings are.
 
 #include <opencv2/core/utility.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <iostream>
+#include <numeric>
 #include <random>
 
 #include "foundation/format.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "platform/memory.h"
 #include "read_sheets/model_paper.h"
 #include "read_sheets/number_between.h"
 #include "read_sheets/print_run_batches.h"
+#include "read_sheets/processor_time.h"
 #include "read_sheets/sheet_reader.h"
+#include "read_sheets/tool_main.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ const struct {
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
 constexpr int kManyWorkers = 64;
+constexpr int kMaxPupils = 500;
+constexpr int kMaxRealRuns = 50;
 
 struct Options {
     std::filesystem::path folder;
@@ -48,21 +51,6 @@ struct Options {
     bool verbose = false;
     std::string only;
 };
-
-double threadMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double floorMs(const std::wstring& file) {
-    const double start = threadMs();
-    cv::Mat scaled;
-    cv::resize(cv::imread(lwNativePath(file)), scaled, {}, 0.5, 0.5, cv::INTER_AREA);
-    std::vector<uchar> jpeg;
-    cv::imencode(".jpg", scaled, jpeg);
-    return threadMs() - start;
-}
 
 // State, then each choice's answer and doubt.
 std::wstring keyOf(const SheetReading& reading) {
@@ -82,7 +70,7 @@ struct Difference {
         if (keyOf(a) == keyOf(b))
             return;
         ++sheets;
-        names += qvFormatWstring(L" %ls(%d/%d)", a.file.substr(a.file.rfind(L'/') + 1).c_str(), a.state, b.state);
+        names += qvFormatWstring(L" %ls(%d/%d)", lwFileName(a.file).c_str(), a.state, b.state);
         const auto& qa = a.paper.questions;
         const auto& qb = b.paper.questions;
         for (std::size_t i = 0; i < std::max(qa.size(), qb.size()); ++i) {
@@ -135,8 +123,8 @@ void grade(Grades& grades, const TrueSheet& sheet, const SheetReading& reading, 
         grades.states += L" " + std::to_wstring(reading.state);
     if (verbose)
         std::wcout << qvFormatWstring(L"    %-60ls state %2d right %3d doubtful %3d wrong %d  %.0f ms  (%ls)\n",
-                                      reading.file.substr(reading.file.rfind(L'/') + 1).c_str(), reading.state, right,
-                                      doubtful, wrong, reading.ms, sheet.what.c_str());
+                                      lwFileName(reading.file).c_str(), reading.state, right, doubtful, wrong,
+                                      reading.ms, sheet.what.c_str());
 }
 
 double median(std::vector<double> values) {
@@ -146,57 +134,70 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void measure(const PrintRunBatch& batch, bool verbose) {
+std::vector<std::wstring> filesOf(const PrintRunBatch& batch) {
     std::vector<std::wstring> files;
     for (const TrueSheet& sheet : batch.sheets)
         files.push_back(sheet.file);
-    const auto reader = [&](const QvPaperInfo& model) { return SheetReader{QV_MARKING_MODE_TRACELESS, &model}; };
+    return files;
+}
 
-    std::vector<SheetReading> alone;
+// Each read with a model of its own, as if it were the first of its batch.
+std::vector<SheetReading> readAlone(const PrintRunBatch& batch, const std::vector<std::wstring>& files) {
+    std::vector<SheetReading> readings;
     for (const std::wstring& file : files) {
         const QvPaperInfo fresh = batch.model;
-        alone.push_back(reader(fresh).read(file));
+        readings.push_back(SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.read(file));
     }
+    return readings;
+}
 
-    const QvPaperInfo running = batch.model;
-    std::vector<SheetReading> inOrder;
-    std::vector<double> ratios;
-    std::vector<double> sheetMs;
-    double foreignMs = 0;
+// Through one model in one thread, each sheet after the one before; times each against its floor.
+struct TimedRun {
+    std::vector<SheetReading> readings;
+    std::vector<double> ratios;   // of the sheets of the form after the first
+    std::vector<double> sheetMs;  // of every sheet of the form
+    double foreignMs = 0;         // the slowest foreign page
     std::wstring slowest;
     double slowestRatio = 0;
+};
+
+TimedRun readInOrder(const PrintRunBatch& batch, const std::vector<std::wstring>& files) {
+    const QvPaperInfo running = batch.model;
+    const SheetReader reader{QV_MARKING_MODE_TRACELESS, &running};
+    TimedRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const double floor = floorMs(files[i]);
-        const double start = threadMs();
-        inOrder.push_back(reader(running).read(files[i]));
-        const double ms = threadMs() - start;
+        const double ms = processorMs([&] { run.readings.push_back(reader.read(files[i])); });
         if (batch.sheets[i].foreign) {
-            foreignMs = std::max(foreignMs, ms);
+            run.foreignMs = std::max(run.foreignMs, ms);
             continue;
         }
-        sheetMs.push_back(ms);
+        run.sheetMs.push_back(ms);
         if (i == 0)
             continue;
-        ratios.push_back(ms / floor);
-        if (ratios.back() > slowestRatio) {
-            slowestRatio = ratios.back();
-            slowest = files[i].substr(files[i].rfind(L'/') + 1);
+        run.ratios.push_back(ms / floor);
+        if (run.ratios.back() > run.slowestRatio) {
+            run.slowestRatio = run.ratios.back();
+            run.slowest = lwFileName(files[i]);
         }
     }
+    return run;
+}
 
-    Difference orderDiff;
-    Difference someDiff;
-    Difference manyDiff;
-    Difference shuffledDiff;
-    const QvPaperInfo sharedBySome = batch.model;
-    const std::vector<SheetReading> bySome = reader(sharedBySome).readAll(files, kSomeWorkers);
-    const QvPaperInfo sharedByMany = batch.model;
-    const std::vector<SheetReading> byMany = reader(sharedByMany).readAll(files, kManyWorkers);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        orderDiff.add(alone[i], inOrder[i]);
-        someDiff.add(alone[i], bySome[i]);
-        manyDiff.add(alone[i], byMany[i]);
-    }
+// How a batch read by so many workers differs from the sheets read alone.
+Difference byWorkers(const PrintRunBatch& batch, const std::vector<std::wstring>& files,
+                     const std::vector<SheetReading>& alone, int workers) {
+    const QvPaperInfo shared = batch.model;
+    const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &shared}.readAll(files, workers);
+    Difference difference;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        difference.add(alone[i], readings[i]);
+    return difference;
+}
+
+Difference inShuffledOrders(const PrintRunBatch& batch, const std::vector<std::wstring>& files,
+                            const std::vector<SheetReading>& alone) {
+    Difference difference;
     for (unsigned shuffle = 1; shuffle <= kShuffles; ++shuffle) {
         std::vector<std::size_t> order(files.size());
         std::iota(order.begin(), order.end(), 0);
@@ -205,17 +206,30 @@ void measure(const PrintRunBatch& batch, bool verbose) {
         for (const std::size_t i : order)
             shuffled.push_back(files[i]);
         const QvPaperInfo fresh = batch.model;
-        const std::vector<SheetReading> readings = reader(fresh).readAll(shuffled, 1);
+        const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.readAll(shuffled, 1);
         for (std::size_t k = 0; k < order.size(); ++k)
-            shuffledDiff.add(alone[order[k]], readings[k]);
+            difference.add(alone[order[k]], readings[k]);
     }
+    return difference;
+}
+
+void measure(const PrintRunBatch& batch, bool verbose) {
+    const std::vector<std::wstring> files = filesOf(batch);
+    const std::vector<SheetReading> alone = readAlone(batch, files);
+    const TimedRun inOrder = readInOrder(batch, files);
+    Difference orderDiff;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        orderDiff.add(alone[i], inOrder.readings[i]);
+    const Difference someDiff = byWorkers(batch, files, alone, kSomeWorkers);
+    const Difference manyDiff = byWorkers(batch, files, alone, kManyWorkers);
+    const Difference shuffledDiff = inShuffledOrders(batch, files, alone);
 
     Grades grades;
     std::cout << batch.name << ": " << files.size() << " sheets\n";
     if (! batch.drawing.empty())
         std::wcout << L"  model paper " << batch.drawing << L"\n";
     for (std::size_t i = 0; i < files.size(); ++i)
-        grade(grades, batch.sheets[i], inOrder[i], verbose);
+        grade(grades, batch.sheets[i], inOrder.readings[i], verbose);
     std::wcout << qvFormatWstring(
         L"  answers right %d, doubtful %d, wrong without doubt %d; own sheets refused %d, "
         L"foreign taken %d; states not 1:%ls\n",
@@ -232,7 +246,8 @@ void measure(const PrintRunBatch& batch, bool verbose) {
     std::wcout << qvFormatWstring(
         L"  one core against the floor: median %.2f x, most %.2f x (%ls); "
         L"foreign page %.2f x a sheet's time\n",
-        median(ratios), slowestRatio, slowest.c_str(), foreignMs / median(sheetMs));
+        median(inOrder.ratios), inOrder.slowestRatio, inOrder.slowest.c_str(),
+        inOrder.foreignMs / median(inOrder.sheetMs));
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -252,11 +267,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         else if (name == "--frame")
             options.frame = parseFrame(*argument);
         else if (name == "--pupils")
-            options.pupils = numberBetween(1, 500, *argument);
+            options.pupils = numberBetween(1, kMaxPupils, *argument);
         else if (name == "--only")
             options.only = *argument;
         else if (name == "--runs")
-            options.runs = numberBetween(0, 50, *argument);
+            options.runs = numberBetween(0, kMaxRealRuns, *argument);
         else
             throw std::invalid_argument("unknown option " + name);
     }
@@ -286,14 +301,5 @@ void run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run(parseOptions({argv + 1, argv + argc}));
-        return 0;
-    } catch (const std::invalid_argument& error) {
-        std::cerr << "print_runs: " << error.what() << '\n' << kUsage;
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "print_runs: " << error.what() << '\n';
-        return 1;
-    }
+    return runTool("print_runs", kUsage, [&] { run(parseOptions({argv + 1, argv + argc})); });
 }

@@ -10,6 +10,7 @@
 #include "ocr/pages/pages_quick_matcher.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
+#include "support/matching_model.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ sheets::Design ownPaper(sheets::Format format = sheets::Format::A4) {
     if (design.pages() == 2)
         design.sections = {{Kind::ChoiceRows, 40}, {Kind::Written, 3}, {Kind::ChoiceColumns, 30}, {Kind::Written, 2}};
     return design;
-}
-
-QvPaperInfo modelOf(const sheets::Design& design) {
-    const sheets::Sheet blank = sheets::makeJoined(design);
-    QvPaperInfo model = blank.truth;
-    std::vector<cv::Mat> pages;
-    for (const cv::Rect& place : model.pagePos)
-        pages.push_back(blank.image(place));
-    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
-    model.locateMethod = QV_LOCATE_BY_MATCHING;
-    return model;
 }
 
 sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, const sheets::Scanner& scanner) {
@@ -63,7 +53,7 @@ void expectRead(const sheets::Sheet& sheet, const QvPaperInfo& model) {
 
 TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
     const sheets::Design design = ownPaper(sheets::Format::A4BothSides);
-    const QvPaperInfo batchModel = modelOf(design);
+    const QvPaperInfo batchModel = matchingModelOf(design);
     const QvPaperInfo freshModel = batchModel;
     const sheets::Scanner scanners[] = {
         {.skew = 0.5},
@@ -81,7 +71,7 @@ TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
 }
 
 TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     const struct {
         sheets::Scanner scanner;
         int successes, failures;
@@ -104,7 +94,7 @@ TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
 TEST(Matching, AfterTheFirstSheetAUniformBatchIsLocatedByTheQuickMatcher) {
     constexpr int kSheets = 11;
     constexpr int kLeastQuick = 9;  // of the ten after the first
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     for (unsigned seed = 0; seed < kSheets; ++seed) {
         SCOPED_TRACE(seed);
         const double wobble = static_cast<double>(seed % 5) - 2;
@@ -116,7 +106,7 @@ TEST(Matching, AfterTheFirstSheetAUniformBatchIsLocatedByTheQuickMatcher) {
 }
 
 TEST(Matching, RefusesBlankAndForeignPages) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     const sheets::Sheet own = sheets::make(ownPaper());
     qvQuickMatcherStartFrom(own.truth, model.modelPages);
     const auto another = [](const std::vector<sheets::Section>& sections) {
@@ -146,7 +136,7 @@ TEST(Matching, RefusesBlankAndForeignPages) {
 }
 
 TEST(Matching, AdaptsItsSpeedToTheScans) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     const cv::Mat crisp = sheets::make(ownPaper()).image;
     const cv::Mat pale = crisp * 0.4 + cv::Scalar::all(150);
     const auto levelAfter = [&](const cv::Mat& scan) {
@@ -174,7 +164,7 @@ TEST(Matching, QuickPairsLeaveOutCornersRoundedOffTheCellGrid) {
 }
 
 TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     const sheets::Sheet sheet = sheets::make(ownPaper());
     QvPaperInfo paper;
     for (int i = 0; i < 20; ++i)
@@ -185,7 +175,7 @@ TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
 }
 
 TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     // Their scales differ too much for the quick matcher, so both matchers write the history.
     const sheets::Sheet batch[] = {pupilsSheet(ownPaper(), 1, {.skew = 1}),
                                    pupilsSheet(ownPaper(), 2, {.scale = 0.98})};
@@ -206,7 +196,7 @@ TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
 }
 
 TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {
-    const QvPaperInfo model = modelOf(ownPaper());
+    const QvPaperInfo model = matchingModelOf(ownPaper());
     const cv::Mat scan = pupilsSheet(ownPaper(), 1, {.skew = 1, .noise = 4}).image;
     QvPaperInfo first;
     QvPaperInfo second;

@@ -1,0 +1,21 @@
+// The model paper that sheets of a design without locating marks are matched to: the blank sheet's own record, with
+// the features of its pages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ocr/pages/pages_matcher.h"
+#include "sheets/sheets.h"
+
+inline QvPaperInfo matchingModelOf(const sheets::Design& design) {
+    const sheets::Sheet blank = sheets::makeJoined(design);
+    QvPaperInfo model = blank.truth;
+    std::vector<cv::Mat> pages;
+    for (const cv::Rect& place : model.pagePos)
+        pages.push_back(blank.image(place));
+    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
+    model.locateMethod = QV_LOCATE_BY_MATCHING;
+    return model;
+}
