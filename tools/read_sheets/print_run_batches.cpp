@@ -193,6 +193,48 @@ cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run) {
     return sheets::printedAgain(scan, {run.scaleX, run.scaleY}, {run.tiltX, run.tiltY});
 }
 
+// The pupils' sheets are numbered from 1: the first is of the model's own print run, the second of the run taller
+// than the model's, the third has its first rows hidden, the rest are of random runs.
+constexpr int kModelsRunPupil = 1;
+constexpr int kTallerRunPupil = 2;
+constexpr int kHiddenRowsPupil = 3;
+// Of the foreign pages' answers and scans.
+constexpr unsigned kOtherPitchSeed = 7;
+constexpr unsigned kOtherKindSeed = 8;
+
+PrintRun runOfPupil(int seed) {
+    if (seed == kModelsRunPupil)
+        return {};
+    return seed == kTallerRunPupil ? kSecondRun : PrintRun::random(seed);
+}
+
+TrueSheet pupilsSheet(const sheets::Design& design, const QvPaperInfo& model, int seed,
+                      const std::filesystem::path& file) {
+    sheets::Answers answers = sheets::randomAnswers(design, seed);
+    answers.sloppy = false;
+    const sheets::Sheet sheet = sheets::make(design, answers, sheets::batchScanner(seed));
+    const PrintRun run = runOfPupil(seed);
+    cv::Mat image = printedAgain(sheet.image, run);
+    std::wstring what = run.text();
+    std::vector<std::wstring> truth = choiceAnswers(sheet.truth);
+    if (seed == kHiddenRowsPupil) {
+        hideFirstQuestions(image, model.questions,
+                           {sheet.truth.pages[0].position, {sheets::kPageWidth, sheets::kPageHeight}});
+        what += L", first rows hidden";
+        for (int i = 0; i < kHiddenQuestions; ++i)
+            truth[i].clear();
+    }
+    return {saved(image, file), truth, false, what};
+}
+
+TrueSheet foreignSheet(const sheets::Design& design, unsigned seed, const std::filesystem::path& file,
+                       const wchar_t* what) {
+    return {saved(sheets::make(design, sheets::randomAnswers(design, seed), sheets::batchScanner(seed)).image, file),
+            {},
+            true,
+            what};
+}
+
 PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils) {
     std::filesystem::create_directories(folder);
     const GeneratedForm& form = generatedForm(name);
@@ -202,37 +244,14 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
     std::string stem = name;
     std::ranges::replace(stem, ' ', '_');
     const auto file = [&](const std::string& what) { return folder / (stem + "_" + what + ".jpg"); };
-    for (int seed = 1; seed <= pupils; ++seed) {
-        sheets::Answers answers = sheets::randomAnswers(design, seed);
-        answers.sloppy = false;
-        const sheets::Sheet sheet = sheets::make(design, answers, sheets::batchScanner(seed));
-        const PrintRun run = seed == 1 ? PrintRun{} : seed == 2 ? kSecondRun : PrintRun::random(seed);
-        cv::Mat image = printedAgain(sheet.image, run);
-        std::wstring what = run.text();
-        std::vector<std::wstring> truth = choiceAnswers(sheet.truth);
-        if (seed == 3) {
-            hideFirstQuestions(image, batch.model.questions,
-                               {sheet.truth.pages[0].position, {sheets::kPageWidth, sheets::kPageHeight}});
-            what += L", first rows hidden";
-            for (int i = 0; i < kHiddenQuestions; ++i)
-                truth[i].clear();
-        }
-        batch.sheets.push_back({saved(image, file(qvFormatString("%02d", seed))), truth, false, what});
-    }
-    const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(1));
+    for (int seed = 1; seed <= pupils; ++seed)
+        batch.sheets.push_back(pupilsSheet(design, batch.model, seed, file(qvFormatString("%02d", seed))));
+    const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(kModelsRunPupil));
     batch.sheets.push_back({saved(cv::Mat(own.image.size(), CV_8UC3, kWhite), file("blank")), {}, true, L"blank"});
-    sheets::Design other = formDesign(form.otherPitch);
+    batch.sheets.push_back(foreignSheet(formDesign(form.otherPitch), kOtherPitchSeed, file("other"),
+                                        L"same header, grid of another pitch"));
     batch.sheets.push_back(
-        {saved(sheets::make(other, sheets::randomAnswers(other, 7), sheets::batchScanner(7)).image, file("other")),
-         {},
-         true,
-         L"same header, grid of another pitch"});
-    other = formDesign(form.otherKind);
-    batch.sheets.push_back(
-        {saved(sheets::make(other, sheets::randomAnswers(other, 8), sheets::batchScanner(8)).image, file("turned")),
-         {},
-         true,
-         L"same header, another kind of grid"});
+        foreignSheet(formDesign(form.otherKind), kOtherKindSeed, file("turned"), L"same header, another kind of grid"));
     return batch;
 }
 
