@@ -3,10 +3,13 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "ocr/grids/rects.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -24,11 +27,26 @@ constexpr double kWhiteRank = 0.95;
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
 
+// The paper's white is a rank among the patch's grey levels, counted in a histogram.
+int whiteOf(const cv::Mat& gray) {
+    std::array<int, UCHAR_MAX + 1> counts{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            ++counts[row[x]];
+    }
+    const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(gray.total()) - 1));
+    long below = 0;
+    for (int level = 0; level < UCHAR_MAX; ++level) {
+        below += counts[level];
+        if (below > rank)
+            return level;
+    }
+    return UCHAR_MAX;
+}
+
 cv::Mat1b inkOf(const cv::Mat& gray) {
-    cv::Mat1b flat = gray.clone().reshape(1, 1);
-    const auto rank = static_cast<long>(kWhiteRank * static_cast<double>(flat.cols - 1));
-    std::nth_element(flat.begin(), flat.begin() + rank, flat.end());
-    const double threshold = kInkShareOfWhite * flat(0, static_cast<int>(rank));
+    const double threshold = kInkShareOfWhite * whiteOf(gray);
     cv::Mat1b ink;
     cv::threshold(gray, ink, threshold - 1, 255, cv::THRESH_BINARY_INV);  // NOLINT(readability-magic-numbers)
     return ink;
@@ -79,23 +97,29 @@ struct Sums {
     std::int64_t products = 0;
 };
 
-Sums modelSums(const ModelPrint& print) {
+LW_VECTOR_CLONES Sums modelSums(const ModelPrint& print) {
     Sums sums;
     for (int y = 0; y < print.gray.rows; ++y) {
         const uchar* row = print.gray.ptr<uchar>(y);
         const uchar* free = print.pencilFree.ptr<uchar>(y);
+        int rowCount = 0;
+        int rowSum = 0;
+        int rowSquares = 0;
         for (int x = 0; x < print.gray.cols; ++x) {
             const int v = free[x] != 0 ? row[x] : 0;
-            sums.count += free[x] != 0 ? 1 : 0;
-            sums.model += v;
-            sums.modelSquares += v * v;
+            rowCount += free[x] != 0 ? 1 : 0;
+            rowSum += v;
+            rowSquares += v * v;
         }
+        sums.count += rowCount;
+        sums.model += rowSum;
+        sums.modelSquares += rowSquares;
     }
     return sums;
 }
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast.
-double correlation(Sums sums, const ModelPrint& print, const cv::Mat& sheet) {
+LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv::Mat& sheet) {
     for (int y = 0; y < sheet.rows; ++y) {
         const uchar* row = sheet.ptr<uchar>(y);
         const uchar* model = print.gray.ptr<uchar>(y);
