@@ -43,10 +43,10 @@ struct Reading {
     }
 };
 
-Reading read(const cv::Mat& scan, const QvPaperInfo& model) {
+Reading read(const cv::Mat& scan, const QvPaperInfo& model, const QvDiscernParams& params = {}) {
     Reading reading;
     cv::Mat joined;
-    reading.state = qvDiscernPaper(scan, joined, reading.paper, {}, QV_MARKING_MODE_TRACELESS, &model, true);
+    reading.state = qvDiscernPaper(scan, joined, reading.paper, params, QV_MARKING_MODE_TRACELESS, &model, true);
     return reading;
 }
 
@@ -144,6 +144,23 @@ TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const Grades grades = grade(reading, sheet.truth);
     EXPECT_EQ(grades.wrong, 0);
     EXPECT_EQ(grades.right + kHidden, static_cast<int>(sheet.truth.questions.size()));
+}
+
+// Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
+// print: it may lie a row off at one end, so each of its answers waits for a teacher, or the sheet is refused.
+TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
+    const sheets::Design design = form({Kind::ChoiceRows, 20, 4});
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 9, {.printScale = {0.91, 0.91}});
+    const Reading reading = read(sheet.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.doubtful, static_cast<int>(sheet.truth.questions.size()));
+    EXPECT_EQ(grades.wrong, 0);
+
+    QvDiscernParams strict;
+    strict.maxLocationDoubt = 5;
+    EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
 }  // namespace
