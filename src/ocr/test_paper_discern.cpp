@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "foundation/log.h"
@@ -71,6 +72,14 @@ struct Recognition {
     const QvDiscernParams& params;
     QV_MARKING_MODE mode;
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
+    mutable std::optional<QvScanViews> views = {};
+
+    // Every road that matches a page looks at the scan through the same views.
+    QvScanViews& scanViews(const QvPaperInfo& model) const {
+        if (! views)
+            views.emplace(image, params, model.modelPages.pageGrayImgs.size());
+        return *views;
+    }
 
     QV_TASK_STATE byMarks() const {
         const QV_TASK_STATE state = qvFindPages(paper, image, params, reference);
@@ -93,7 +102,7 @@ struct Recognition {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
-        const bool settled = qvRefineMatchedPages(paper, image, params, model) >= kSettledAgreeingShare;
+        const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
         qvQuickMatcherRecordResult(paper, model, quick.state);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
@@ -127,7 +136,7 @@ struct Recognition {
     // same start. Only a fit that enough of the model's corners agree with is taken.
     Attempt byFittingTheLastPlace(const QvPaperInfo& model) const {
         if (! qvStartFromLastPlace(paper, image, model) ||
-            qvRefineMatchedPages(paper, image, params, model) < kSettledAgreeingShare)
+            qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
         qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
@@ -137,10 +146,10 @@ struct Recognition {
     // A quick match that the fit does not settle is trusted only with few doubtful positions.
     Attempt byQuickMatching(const QvPaperInfo& model) const {
         const LwTimer timer = LwTimer::started();
-        Attempt attempt{qvFindPagesForQuickMatcher(paper, image, model)};
+        Attempt attempt{qvFindPagesForQuickMatcher(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
-            attempt.settled = qvRefineMatchedPages(paper, image, params, model) >= kSettledAgreeingShare;
+            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
             attempt.state = joinPagesAndDiscern();
         }
         if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&

@@ -1,5 +1,6 @@
-// The scan as the page fit sees it: its corners at about 100 dpi, turned by whole quarters until the page stands
-// upright, and filed by the cells they lie in; and the affine maps of a model page that the fit works with.
+// The scan as the quick matcher and the page fit see it: its corners at about 100 dpi, turned by whole quarters until
+// the page stands upright, and filed by the cells they lie in; and the affine maps of a model page that the fit
+// works with.
 #pragma once
 
 #include <opencv2/core.hpp>

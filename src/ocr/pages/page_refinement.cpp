@@ -3,28 +3,19 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "foundation/log.h"
-#include "ocr/gray_image.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_fit.h"
 #include "ocr/pages/page_geometry.h"
-#include "ocr/pages/pages_layout.h"
 #include "ocr/pages/pages_matcher.h"
 
 namespace {
 
 // Pixels of the model page, 100 to the inch, at a page corner.
 constexpr double kMaxMove = 60;
-
-// The scan is viewed at the resolution that its size suggests, whatever page was found in it, or else at the
-// usual resolution nearest the page's: never at the page's own, which depends on where the search began. A page
-// further than this from the scale of its view is left alone, since its corners would not compare.
-constexpr double kMaxScaleOff = 0.08;
-constexpr std::array kUsualDpis{75, 100, 150, 200, 240, 300, 400, 600};
 
 // What the result is rounded to, so that fits that settled alike are equal.
 constexpr double kPlaceStep = 1.0 / 64;
@@ -76,51 +67,22 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const QvPageFeature
     return Refined{rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize), settled->agreeingShare};
 }
 
-// Pixels of the view for one of the scan.
-double viewScale(double guessed, double pageScale) {
-    if (std::abs(pageScale * guessed - 1) <= kMaxScaleOff)
-        return guessed;
-    const double dpi = pageScale * kPageDpi;
-    const int usual = std::ranges::min(kUsualDpis, {}, [&](int d) { return std::abs(std::log(d / dpi)); });
-    return static_cast<double>(kPageDpi) / usual;
-}
-
-int quartersOf(float angle) {
-    return static_cast<int>(std::nearbyint(qvNormalizedAngle(angle) / kRightAngle)) % 4;
-}
-
 }  // namespace
 
-double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                            const QvPaperInfo& model) {
+double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
     if (paper.pages.empty() || paper.pages.size() != modelPages.quickFeatures.size() ||
         paper.pages.size() != modelPages.pageGrayImgs.size())
         return 0;
-    const cv::Mat gray = qvGrayToRead(img, __func__);
-    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.pageGrayImgs.size() == 2;
-    const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
-    const double guessed =
-        static_cast<double>(kPageDpi) / qvGetPageLayouts(gray, layout, params.inputDpi, false).front().dpi;
-
     std::vector<cv::RotatedRect> positions;
     double leastShare = 1;
-    std::optional<QvFitView> view;
-    std::pair<double, int> viewMade(0, -1);  // its scale and quarters
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         const cv::RotatedRect& start = paper.pages[i].position;
         const cv::Size modelSize = modelPages.pageGrayImgs[i].size();
         positions.push_back(start);
         std::optional<Refined> better;
-        const double pageScale = QvPageScale(start.size, modelSize).mean();
-        const double scale = viewScale(guessed, pageScale);
-        if (std::abs(pageScale * scale - 1) <= kMaxScaleOff) {
-            if (const std::pair wanted(scale, quartersOf(start.angle)); wanted != viewMade) {
-                view.emplace(gray, scale, wanted.second);
-                viewMade = wanted;
-            }
+        if (const QvFitView* view = views.forPage(start, modelSize))
             better = refined(start, modelPages.quickFeatures[i], modelSize, *view);
-        }
         if (! better) {
             qvLogf(L"页面%d未能精确对准", i);
             leastShare = 0;

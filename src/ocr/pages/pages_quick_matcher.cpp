@@ -70,14 +70,14 @@ bool liesOnScan(const QvMatchHistory& history, const QvModelPages& model, cv::Si
 // `offset` is how far the page lay from its slot's centre the last time. Only a clear winner counts.
 std::optional<SlotMatch> qvQuickMatchPageInSlots(const Slots& freeSlots, const cv::RotatedRect& last,
                                                  cv::Point2f offset, const QvPageFeature& feature, cv::Size modelSize,
-                                                 const cv::Mat& gray) {
+                                                 const cv::Mat& gray, QvScanViews& views) {
     std::optional<SlotMatch> found;
     double best = 0;
     double second = 0;
     for (const cv::Point2f slot : freeSlots) {
         const cv::RotatedRect sameWayUp(slot + offset, last.size, last.angle);
         for (const cv::RotatedRect& predicted : {sameWayUp, qvTurnedOver({slot - offset, last.size, last.angle})}) {
-            const QvQuickMatch match = qvQuickMatchPage(feature, modelSize, predicted, gray);
+            const QvQuickMatch match = qvQuickMatchPage(feature, modelSize, predicted, gray, views);
             const bool leads = match.state == QV_TASK_STATE_SUCCESS && match.evaluation > best;
             second = std::max(second, leads ? best : match.evaluation);
             if (leads) {
@@ -125,7 +125,8 @@ QvMatchHistory record(QvMatchHistory& history, const QvPaperInfo& paper, QV_TASK
 
 }  // namespace
 
-QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                         QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
     const QvMatchHistory history = modelPages.history.get();
     if (hasGivenUp(history) || ! liesOnScan(history, modelPages, img.size()))
@@ -140,7 +141,7 @@ QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img,
         cv::RotatedRect& position = paper.pages[i].position;
         const auto match =
             qvQuickMatchPageInSlots(freeSlots, position, qvNearestSlotOffset(position.center, slots),
-                                    modelPages.quickFeatures[i], modelPages.pageGrayImgs[i].size(), gray);
+                                    modelPages.quickFeatures[i], modelPages.pageGrayImgs[i].size(), gray, views);
         if (! match)
             return QV_TASK_STATE_PAGE_NOT_FOUND;
         position = match->position;

@@ -4,11 +4,13 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "ocr/pages/scan_views.h"
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
 
 // "Cancelled" means not tried: there is no usable last position, or it keeps failing on this model.
-QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
+QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                         QvScanViews& views);
 
 // Counts the quick matcher's outcome. Unless it succeeded, `paper` becomes its next starting point.
 void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState);

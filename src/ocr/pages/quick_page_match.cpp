@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int kCornerContrast = 90;
 
 constexpr std::size_t kMinKeypoints = 10;
+constexpr float kFastDiameter = 7;  // pixels: what FAST gives each corner as its size
 constexpr std::size_t kMaxKeypoints = 4000;
 constexpr std::size_t kMaxPairs = 350;
 
@@ -58,6 +60,24 @@ bool fillsCutOut(const cv::RotatedRect& found, cv::Size2f cutOut) {
     return false;
 }
 
+// The corners of `view` that lie in the cut-out which `toCutOut` makes of the scan, placed as they lie in it.
+QvPageFeature cornersInCutOut(const QvFitView& view, const cv::Mat& toCutOut, cv::Size cutOut) {
+    const QvAffine fromView = qvCompose(QvAffine(toCutOut.ptr<double>()), qvInverse(view.fromScan));
+    const cv::Rect2d inside({}, cutOut);
+    QvPageFeature feature;
+    feature.descriptors.create(static_cast<int>(view.points.size()), kBriefBytes, CV_8UC1);
+    for (std::size_t i = 0; i < view.points.size(); ++i) {
+        const cv::Point2d place = qvApply(fromView, view.points[i]);
+        if (! inside.contains(place))
+            continue;
+        std::memcpy(feature.descriptors.ptr(static_cast<int>(feature.keypoints.size())), view.bits[i].words.data(),
+                    kBriefBytes);
+        feature.keypoints.emplace_back(cv::Point2f(place), kFastDiameter);
+    }
+    feature.descriptors.resize(feature.keypoints.size());
+    return feature;
+}
+
 cv::RotatedRect backOnScan(const cv::RotatedRect& found, const cv::Mat& toCutOut, float cutOutAngle) {
     cv::Mat1d toScan;
     cv::invertAffineTransform(toCutOut, toScan);
@@ -95,14 +115,23 @@ bool qvQuickMakeModelFeatures(std::vector<QvPageFeature>& features, const std::v
 }
 
 QvQuickMatch qvQuickMatchPage(const QvPageFeature& model, cv::Size modelSize, const cv::RotatedRect& predicted,
-                              const cv::Mat& grayImg) {
+                              const cv::Mat& grayImg, QvScanViews& views) {
     QV_ASSERT(! grayImg.empty() && grayImg.type() == CV_8UC1);
-    cv::Mat cutOut;
     cv::Mat toCutOut;
-    lwcvCropRotatedRect(grayImg, predicted, cutOut, modelSize, kPaperWhite, &toCutOut);
     QvPageFeature feature;
-    if (! qvQuickMakePageFeature(cutOut, feature))
-        return {};
+    if (const QvFitView* view = views.forPage(predicted, modelSize)) {
+        toCutOut = lwcvUprightTransform(predicted, modelSize);
+        feature = cornersInCutOut(*view, toCutOut, modelSize);
+        if (feature.keypoints.size() < kMinKeypoints) {
+            qvLog(L"错误：快速匹配页面特征点太少");
+            return {};
+        }
+    } else {
+        cv::Mat cutOut;
+        lwcvCropRotatedRect(grayImg, predicted, cutOut, modelSize, kPaperWhite, &toCutOut);
+        if (! qvQuickMakePageFeature(cutOut, feature))
+            return {};
+    }
 
     const std::vector<QvPointPair> pairs = qvFindNearbyPairs(model, feature, modelSize).take(kMaxPairs);
     const QvPageEstimate page = qvEstimatePageTransform(pairs, modelSize, modelSize, {}, kMinInside);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ocr/pages/scan_views.h"
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
 
@@ -20,5 +21,7 @@ bool qvQuickMakePageFeature(const cv::Mat& gray, QvPageFeature& feature);
 // One feature for each page, or none at all.
 bool qvQuickMakeModelFeatures(std::vector<QvPageFeature>& features, const std::vector<cv::Mat>& pageGrays);
 
+// The scan's corners come from the view that the page fit will see it in, as they would lie in a cut-out of the
+// predicted page; only where there is no such view is the page cut out and its corners found.
 QvQuickMatch qvQuickMatchPage(const QvPageFeature& model, cv::Size modelSize, const cv::RotatedRect& predicted,
-                              const cv::Mat& grayImg);
+                              const cv::Mat& grayImg, QvScanViews& views);

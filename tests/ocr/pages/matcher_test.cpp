@@ -167,11 +167,12 @@ TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
     const QvPaperInfo model = matchingModelOf(ownPaper());
     const sheets::Sheet sheet = sheets::make(ownPaper());
     QvPaperInfo paper;
+    QvScanViews views(sheet.image, {}, model.modelPages.pageGrayImgs.size());
     for (int i = 0; i < 20; ++i)
         qvQuickMatcherRecordResult(sheet.truth, model, QV_TASK_STATE_PAGE_NOT_FOUND);
-    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model), QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model, views), QV_TASK_STATE_SUCCESS);
     qvQuickMatcherRecordResult(sheet.truth, model, QV_TASK_STATE_PAGE_NOT_FOUND);
-    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model), QV_TASK_STATE_CANCELLED);
+    EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model, views), QV_TASK_STATE_CANCELLED);
 }
 
 TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
@@ -212,7 +213,9 @@ TEST(Matching, AnExceptionFromTheImageLibraryFailsOnlyTheSheet) {
     ASSERT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, {page}));
     qvPageMatcherSetPagePos(model, page.size(), {{{200, 150}, cv::Size2f(page.size()), 0}}, {page});
     qvQuickMatcherStartFrom(model, model.modelPages);
-    const cv::Mat tooWideToWarp(300, 33000, CV_8UC1, kPaperWhite);
+    // The page is found where it lay, and cutting it out of so wide a scan makes the library throw.
+    cv::Mat tooWideToWarp(300, 33000, page.type(), kPaperWhite);
+    page.copyTo(tooWideToWarp(cv::Rect({}, page.size())));
     QvPaperInfo paper;
     EXPECT_EQ(read(tooWideToWarp, model, paper), QV_TASK_STATE_RECOGNITION_ERROR);
 }

@@ -1,0 +1,51 @@
+#include "ocr/pages/scan_views.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ocr/gray_image.h"
+#include "ocr/pages/angles.h"
+#include "ocr/pages/page_geometry.h"
+#include "ocr/pages/pages_layout.h"
+
+namespace {
+
+// A view never depends on where a page was found, only on the scan: at the resolution that its size suggests, or
+// else at the usual resolution nearest the page's, never at the page's own. A page further than this from the
+// scale of its view is left alone, since its corners would not compare.
+constexpr double kMaxScaleOff = 0.08;
+constexpr std::array kUsualDpis{75, 100, 150, 200, 240, 300, 400, 600};
+
+double viewScale(double guessed, double pageScale) {
+    if (std::abs(pageScale * guessed - 1) <= kMaxScaleOff)
+        return guessed;
+    const double dpi = pageScale * kPageDpi;
+    const int usual = std::ranges::min(kUsualDpis, {}, [&](int d) { return std::abs(std::log(d / dpi)); });
+    return static_cast<double>(kPageDpi) / usual;
+}
+
+int quartersOf(float angle) {
+    return static_cast<int>(std::nearbyint(qvNormalizedAngle(angle) / kRightAngle)) % 4;
+}
+
+}  // namespace
+
+QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std::size_t modelPages)
+    : gray_(qvGrayToRead(img, __func__)) {
+    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages == 2;
+    const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
+    guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
+}
+
+const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size model) {
+    const double pageScale = QvPageScale(page.size, model).mean();
+    const double scale = viewScale(guessed_, pageScale);
+    if (std::abs(pageScale * scale - 1) > kMaxScaleOff)
+        return nullptr;
+    const std::pair wanted(scale, quartersOf(page.angle));
+    const auto made = std::ranges::find(made_, wanted, &decltype(made_)::value_type::first);
+    if (made != made_.end())
+        return made->second.get();
+    return made_.emplace_back(wanted, std::make_unique<QvFitView>(gray_, scale, wanted.second)).second.get();
+}

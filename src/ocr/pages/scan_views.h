@@ -1,0 +1,27 @@
+// The views of one scan that the quick matcher and the page fit share, each made the first time it is asked for.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ocr/pages/page_fit_view.h"
+#include "paper/discern_params.h"
+
+class QvScanViews {
+public:
+    // `modelPages` tells a folded sheet from a single page when the layout is left to be found.
+    QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std::size_t modelPages);
+
+    // The view that a page found at `page` is compared in: at the resolution that the scan's size suggests, or else
+    // at the usual one nearest the page's, turned the way the page stands. None when the page's scale is too far
+    // from either for its corners to compare.
+    const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model);
+
+private:
+    cv::Mat gray_;
+    double guessed_;  // pixels of a view for one of the scan
+    std::vector<std::pair<std::pair<double, int>, std::unique_ptr<QvFitView>>> made_;  // by scale and quarters
+};
