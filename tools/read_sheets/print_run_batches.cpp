@@ -109,6 +109,11 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceColumns, 60, 4, false, kSmallCircle},
      {Kind::ChoiceRows, 60, 5, false, kSmallCircle},
      true},
+    {"dense",
+     {Kind::ChoiceRows, 120, 4, false, kSmallCircle},
+     {Kind::ChoiceRows, 120, 5, false, kSmallCircle},
+     {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
+     true},
 };
 
 const GeneratedForm& generatedForm(const std::string& name) {
@@ -323,4 +328,67 @@ PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedR
         }
     }
     return batch;
+}
+
+namespace {
+
+// How a school's scanner may be set instead of at 200 dpi in grey.
+struct ScanSetting {
+    const char* name;
+    int dpi;
+    bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
+};
+constexpr ScanSetting kScanSettings[] = {
+    {"100 dpi", 100, false}, {"300 dpi", 300, false}, {"1-bit", 200, true}, {"1-bit 100 dpi", 100, true}};
+constexpr double kInkBelow = 160;  // grey levels that a 1-bit mode makes black
+
+TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
+                    std::vector<std::wstring> truth, std::wstring what) {
+    constexpr double kFormDpi = 200;
+    const double scale = setting.dpi / kFormDpi;
+    cv::Mat grey;
+    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, grey, {}, scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
+    std::filesystem::path file = stem;
+    if (setting.oneBit) {
+        cv::threshold(grey, grey, kInkBelow, 255, cv::THRESH_BINARY);  // NOLINT(readability-magic-numbers)
+        file += ".png";
+        cv::imwrite(file.string(), grey, {cv::IMWRITE_PNG_BILEVEL, 1});
+    } else {
+        file += ".jpg";
+        cv::imwrite(file.string(), grey, {cv::IMWRITE_JPEG_QUALITY, kJpegQuality});
+    }
+    return {lwFromNativePath(file.native()), std::move(truth), false, std::move(what), setting.dpi};
+}
+
+}  // namespace
+
+std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                                             const std::filesystem::path& folder, int runsPerSheet) {
+    std::filesystem::create_directories(folder);
+    const QvPaperInfo model = makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame},
+                                             loadDrawnObjects(forms / "draw.json"), QV_MARKING_MODE_TRACELESS);
+    std::vector<PrintRunBatch> batches;
+    for (const ScanSetting& setting : kScanSettings) {
+        PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + setting.name, model, {}});
+        std::string prefix = setting.name;
+        std::ranges::replace(prefix, ' ', '_');
+        unsigned seed = 100;
+        for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
+            const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
+            const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
+            batch.sheets.push_back(rescanned(scan, setting, folder / (prefix + "_" + stem), truth, L"as scanned"));
+            for (int run = 0; run < runsPerSheet; ++run) {
+                const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
+                batch.sheets.push_back(rescanned(
+                    printedAgain(scan, printRun), setting,
+                    folder / qvFormatString("%s_%s_run%d", prefix.c_str(), stem.c_str(), run), truth, printRun.text()));
+            }
+        }
+        const cv::Mat blank(qvReadImageColor(forms / "sheet1.jpg").size(), CV_8UC3, kWhite);
+        TrueSheet foreign = rescanned(blank, setting, folder / (prefix + "_blank"), {}, L"blank");
+        foreign.foreign = true;
+        batch.sheets.push_back(foreign);
+    }
+    return batches;
 }

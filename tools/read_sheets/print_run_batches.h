@@ -16,6 +16,7 @@ struct TrueSheet {
     std::vector<std::wstring> answers;  // of the choice questions in the model's order
     bool foreign = false;               // must be refused
     std::wstring what;                  // how it was made
+    int dpi = 200;                      // of the scan, which its floor scales down from
 };
 
 struct PrintRunBatch {
@@ -39,12 +40,17 @@ struct PrintRun {
 cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run);
 
 // Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages. The form
-// is "columns", "rows", "circles" or "small circles".
+// is "columns", "rows", "circles", "small circles" or "dense".
 PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils);
 
 // Real scans: `folder` holds model.jpg, draw.json and sheets with a .txt of answers each; `frame` is the model's page.
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                         const std::filesystem::path& folder, int runsPerSheet);
+
+// The real scans and their print runs as other scanners save them: at 100 and 300 dpi, and in black and white
+// only, as a 1-bit mode does; a batch for each setting, with a blank page.
+std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                                             const std::filesystem::path& folder, int runsPerSheet);
 
 // The real scans as they are, upside down, turned by 1.5 degrees either way, shifted and scaled, in colour and grey.
 PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

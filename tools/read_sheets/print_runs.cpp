@@ -27,14 +27,14 @@ constexpr auto kUsage =
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, circles, real or turned\n";
+    "  --only    columns, rows, circles, dense, real, resolutions or turned\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
     const char* only;
     const char* batch;
 } kGeneratedBatches[] = {
-    {"columns", "columns"}, {"rows", "rows"}, {"circles", "circles"}, {"circles", "small circles"}};
+    {"columns", "columns"}, {"rows", "rows"}, {"circles", "circles"}, {"circles", "small circles"}, {"dense", "dense"}};
 
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
@@ -166,7 +166,7 @@ TimedRun readInOrder(const PrintRunBatch& batch, const std::vector<std::wstring>
     const SheetReader reader{QV_MARKING_MODE_TRACELESS, &running};
     TimedRun run;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const double floor = floorMs(files[i]);
+        const double floor = floorMs(files[i], batch.sheets[i].dpi);
         const double ms = processorMs([&] { run.readings.push_back(reader.read(files[i])); });
         if (batch.sheets[i].foreign) {
             run.foreignMs = std::max(run.foreignMs, ms);
@@ -294,6 +294,10 @@ void run(const Options& options) {
         return;
     if (wanted("real"))
         measure(realBatch(options.forms, *options.frame, options.folder / "real", options.runs), options.verbose);
+    if (wanted("resolutions"))
+        for (const PrintRunBatch& batch :
+             resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
+            measure(batch, options.verbose);
     if (wanted("turned"))
         measure(turnedBatch(options.forms, *options.frame, options.folder / "turned"), options.verbose);
 }

@@ -23,12 +23,13 @@ double processorMs(Work work) {
     return nowMs() - start;
 }
 
-// Decoding a 200 dpi scan, scaling it to the 100 dpi of a joined page and encoding the result.
-inline double floorMs(const std::wstring& file) {
-    constexpr double kScaleToPageDpi = 0.5;
+// Decoding a scan, scaling it to the 100 dpi of a joined page and encoding the result.
+inline double floorMs(const std::wstring& file, int dpi = 200) {
+    constexpr double kPageDpi = 100;
+    const double scale = kPageDpi / dpi;
     return processorMs([&] {
         cv::Mat scaled;
-        cv::resize(cv::imread(lwNativePath(file)), scaled, {}, kScaleToPageDpi, kScaleToPageDpi, cv::INTER_AREA);
+        cv::resize(cv::imread(lwNativePath(file)), scaled, {}, scale, scale, cv::INTER_AREA);
         std::vector<uchar> jpeg;
         cv::imencode(".jpg", scaled, jpeg);
     });
