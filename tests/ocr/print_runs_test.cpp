@@ -163,4 +163,24 @@ TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
     EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
+// A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
+TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
+    const sheets::Design design = form();
+    const QvPaperInfo model = matchingModelOf(design);
+    for (unsigned seed = 10; seed <= 11; ++seed) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed, {.printScale = {1.01, 0.99}});
+        cv::Mat scan;
+        cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
+        cv::resize(scan, scan, {}, 0.5, 0.5, cv::INTER_AREA);
+        cv::threshold(scan, scan, 160, 255, cv::THRESH_BINARY);
+        const Reading reading = read(scan, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        // A faint mark may still be doubted; a page that is not settled has every answer doubted.
+        EXPECT_LE(grades.doubtful, 2);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "ocr/pages/scan_views.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "ocr/gray_image.h"
@@ -25,6 +28,21 @@ double viewScale(double guessed, double pageScale) {
     return static_cast<double>(kPageDpi) / usual;
 }
 
+// Pixels of a view: how much a 1-bit scan is blurred before its corners are found. Its edges are steps that put
+// corners where the model's grey print has none, and at 100 dpi no fit could settle on what is left.
+constexpr double kBilevelSoftening = 0.6;
+
+bool isBilevel(const cv::Mat& gray) {
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x) {
+            if (row[x] != 0 && row[x] != UCHAR_MAX)
+                return false;
+        }
+    }
+    return true;
+}
+
 int quartersOf(float angle) {
     return static_cast<int>(std::nearbyint(qvNormalizedAngle(angle) / kRightAngle)) % 4;
 }
@@ -36,6 +54,11 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std:
     const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages == 2;
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
     guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
+    if (isBilevel(gray_)) {
+        cv::Mat softened;
+        cv::GaussianBlur(gray_, softened, {0, 0}, kBilevelSoftening / guessed_);
+        gray_ = softened;
+    }
 }
 
 const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size model) {
