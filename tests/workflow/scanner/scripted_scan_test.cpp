@@ -177,6 +177,8 @@ TEST_F(ScriptedScan, AnUnusableImageEndsTheRunButNotTheNext) {
     ASSERT_TRUE(start());
     EXPECT_THAT(scan(), ElementsAre(kStitchError));
     EXPECT_EQ(window.scanCount, 0U);
+    // The run has ended, but the late image may still be on its way into the folder.
+    EXPECT_TRUE(waitUntil([&] { return qvListImages(config.scanFolder).size() == 2; }));
     EXPECT_THAT(files(L"qv*"), IsEmpty());
     EXPECT_THAT(contentsOf(qvListImages(config.scanFolder)), UnorderedElementsAre("no picture", blackPicture()))
         << "neither is lost, and the operator can add them";
