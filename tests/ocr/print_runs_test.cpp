@@ -4,7 +4,9 @@
 
 #include <array>
 
+#include "ocr/grids/rects.h"
 #include "ocr/pages/pages_matcher.h"
+#include "ocr/questions/choice_question.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
 #include "support/matching_model.h"
@@ -180,6 +182,27 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
         EXPECT_EQ(grades.wrong, 0);
         // A faint mark may still be doubted; a page that is not settled has every answer doubted.
         EXPECT_LE(grades.doubtful, 2);
+    }
+}
+
+// Options of 12 pixels after a three-digit number: an area drawn a little wider than the printing takes in the number,
+// whose last digit must not pass for the first option.
+TEST(PrintRuns, SmallCirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
+    const sheets::Sheet blank = sheets::makeJoined(form({Kind::ChoiceRows, 120, 4, false, 12}));
+    cv::Mat gray;
+    cv::cvtColor(blank.image, gray, cv::COLOR_BGR2GRAY);
+    for (const int number : {9, 98, 100, 101, 120}) {
+        SCOPED_TRACE(number);
+        const QvQuestionInfo& printed = blank.truth.questions[number - 1];
+        std::vector<QvQuestionInfo> found;
+        ASSERT_TRUE(qvAddChoiceQuestions(found, gray, qvGrowRect(printed.pos.front(), 3), QV_BLOCK_ORDER_ROWS, 1,
+                                         printed.itemText, QV_QUESTION_SINGLE_CHOICE));
+        ASSERT_EQ(found.front().itemPos.size(), printed.itemPos.size());
+        for (std::size_t i = 0; i < printed.itemPos.size(); ++i) {
+            const cv::Point off = (found.front().itemPos[i].tl() + found.front().itemPos[i].br()) -
+                                  (printed.itemPos[i].tl() + printed.itemPos[i].br());
+            EXPECT_LE(std::max(std::abs(off.x), std::abs(off.y)), 2 * 2) << "option " << i;
+        }
     }
 }
 

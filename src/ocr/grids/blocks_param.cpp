@@ -12,7 +12,9 @@ namespace {
 constexpr QvSearchRange kDrawnStart{-5, 25, 2, -0.1};
 constexpr QvSearchRange kDrawnEnd{-25, 5, -2, -0.1};
 constexpr QvSearchRange kDrawnSize{-40, 10, -4, -0.1};
-constexpr QvSearchRange kDrawnItemWidth{15, 40, 20, 0};
+// Some schools print options as circles of 12 pixels; a wider least option stretches their grid onto the question's
+// number, whose last digit then passes for the first option.
+constexpr QvSearchRange kDrawnItemWidth{10, 40, 20, 0};
 constexpr QvSearchRange kDrawnItemHeight{8, 30, 10, 0};
 constexpr QvSearchRange kDrawnGap{2, 50, 6, 0};
 
