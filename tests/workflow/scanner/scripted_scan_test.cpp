@@ -2,6 +2,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -168,8 +169,10 @@ TEST_F(ScriptedScan, PairsAreJoinedFrontOnTopAndAnOddImageIsKeptAsItCame) {
 
 TEST_F(ScriptedScan, AnUnusableImageEndsTheRunButNotTheNext) {
     images = {"no picture", blackPicture()};
-    // The second image is on its way when the first is refused, so it arrives after the stop.
-    duringTransfer = [&, transfers = 0]() mutable {
+    // The second image is usually on its way when the first is refused, and so arrives after the stop; when the
+    // refusal comes first, the second is never taken from the source. An image that was taken is never lost.
+    std::atomic<int> transfers = 0;  // counted on the scanning thread
+    duringTransfer = [&] {
         if (transfers++ == 1) {
             EXPECT_TRUE(waitUntil([&] { return ! qvListImages(config.scanFolder).empty(); }));
         }
@@ -177,11 +180,14 @@ TEST_F(ScriptedScan, AnUnusableImageEndsTheRunButNotTheNext) {
     ASSERT_TRUE(start());
     EXPECT_THAT(scan(), ElementsAre(kStitchError));
     EXPECT_EQ(window.scanCount, 0U);
-    // The run has ended, but the late image may still be on its way into the folder.
-    EXPECT_TRUE(waitUntil([&] { return qvListImages(config.scanFolder).size() == 2; }));
+    const auto taken = static_cast<std::size_t>(transfers.load());
+    EXPECT_TRUE(waitUntil([&] { return qvListImages(config.scanFolder).size() == taken; }));
     EXPECT_THAT(files(L"qv*"), IsEmpty());
-    EXPECT_THAT(contentsOf(qvListImages(config.scanFolder)), UnorderedElementsAre("no picture", blackPicture()))
-        << "neither is lost, and the operator can add them";
+    const std::vector<std::string> kept = contentsOf(qvListImages(config.scanFolder));
+    if (taken == 2)
+        EXPECT_THAT(kept, UnorderedElementsAre("no picture", blackPicture())) << "neither is lost";
+    else
+        EXPECT_THAT(kept, ElementsAre("no picture")) << "the operator can add it";
     images = {blackPicture()};
     EXPECT_THAT(scan(), IsEmpty());
     EXPECT_EQ(window.scanCount, 1U);
