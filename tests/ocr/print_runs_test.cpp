@@ -167,6 +167,8 @@ TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
 
 // A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
 TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
+    constexpr double kToHundredDpi = 0.5;
+    constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black
     const sheets::Design design = form();
     const QvPaperInfo model = matchingModelOf(design);
     for (unsigned seed = 10; seed <= 11; ++seed) {
@@ -174,8 +176,8 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
         const sheets::Sheet sheet = pupilsSheet(design, seed, {.printScale = {1.01, 0.99}});
         cv::Mat scan;
         cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
-        cv::resize(scan, scan, {}, 0.5, 0.5, cv::INTER_AREA);
-        cv::threshold(scan, scan, 160, 255, cv::THRESH_BINARY);
+        cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+        cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
         const Reading reading = read(scan, model);
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         const Grades grades = grade(reading, sheet.truth);

@@ -21,9 +21,10 @@ constexpr double kMaxScaleChange = 0.03;
 constexpr double kMaxTilt = 0.003;
 constexpr int kJpegQuality = 90;
 constexpr int kHiddenQuestions = 9;
-constexpr int kHidingMargin = 4;     // pixels of the joined page image
-constexpr double kFormDpiShare = 2;  // the real forms are scanned at 200 dpi
-constexpr int kDrawnMargin = 3;      // pixels of the joined page image
+constexpr int kHidingMargin = 4;                  // pixels of the joined page image
+constexpr double kFormDpi = 200;                  // of the real forms' scans
+constexpr double kFormDpiShare = kFormDpi / 100;  // of the joined page's resolution
+constexpr int kDrawnMargin = 3;                   // pixels of the joined page image
 const cv::Scalar kWhite = cv::Scalar::all(255);
 
 // A later run of the same form: a little taller, a little in perspective.
@@ -169,6 +170,12 @@ QvPaperInfo drawnModel(const sheets::Design& design, std::wstring& drawing) {
     }
 }
 
+// The real forms' model paper: their model scan framed as `frame`, with the areas that draw.json holds.
+QvPaperInfo realModel(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                      const std::vector<DrawnObject>& drawn) {
+    return makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame}, drawn, QV_MARKING_MODE_TRACELESS);
+}
+
 std::vector<std::wstring> readAnswers(const std::filesystem::path& path) {
     std::ifstream file(path);
     std::vector<std::wstring> answers;
@@ -264,8 +271,7 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
                         const std::filesystem::path& folder, int runsPerSheet) {
     std::filesystem::create_directories(folder);
     const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
-    PrintRunBatch batch{
-        "real", makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame}, drawn, QV_MARKING_MODE_TRACELESS), {}};
+    PrintRunBatch batch{"real", realModel(forms, frame, drawn), {}};
     const PagePlace place{
         frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
     unsigned seed = 100;
@@ -298,10 +304,7 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
 PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                           const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    PrintRunBatch batch{"real turned",
-                        makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame},
-                                       loadDrawnObjects(forms / "draw.json"), QV_MARKING_MODE_TRACELESS),
-                        {}};
+    PrintRunBatch batch{"real turned", realModel(forms, frame, loadDrawnObjects(forms / "draw.json")), {}};
     const struct {
         const char* name;
         double degrees;
@@ -344,7 +347,6 @@ constexpr double kInkBelow = 160;  // grey levels that a 1-bit mode makes black
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
                     std::vector<std::wstring> truth, std::wstring what) {
-    constexpr double kFormDpi = 200;
     const double scale = setting.dpi / kFormDpi;
     cv::Mat grey;
     cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
@@ -366,8 +368,7 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                              const std::filesystem::path& folder, int runsPerSheet) {
     std::filesystem::create_directories(folder);
-    const QvPaperInfo model = makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame},
-                                             loadDrawnObjects(forms / "draw.json"), QV_MARKING_MODE_TRACELESS);
+    const QvPaperInfo model = realModel(forms, frame, loadDrawnObjects(forms / "draw.json"));
     std::vector<PrintRunBatch> batches;
     for (const ScanSetting& setting : kScanSettings) {
         PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + setting.name, model, {}});

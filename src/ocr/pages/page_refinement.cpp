@@ -9,7 +9,6 @@
 #include "foundation/log.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_fit.h"
-#include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_matcher.h"
 
 namespace {

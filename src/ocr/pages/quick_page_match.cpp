@@ -33,6 +33,13 @@ constexpr int kBorder = 24;
 constexpr float kMaxCornerShift = 80;
 constexpr float kMaxSizeChange = 10;
 
+bool hasEnoughCorners(const QvPageFeature& feature) {
+    if (feature.keypoints.size() >= kMinKeypoints)
+        return true;
+    qvLog(L"错误：快速匹配页面特征点太少");
+    return false;
+}
+
 // With a generator of its own, so that a sheet reads the same way twice.
 void thinAtRandom(std::vector<cv::KeyPoint>& keypoints) {
     if (keypoints.size() <= kMaxKeypoints)
@@ -98,9 +105,7 @@ bool qvQuickMakePageFeature(const cv::Mat& gray, QvPageFeature& feature) {
     feature.descriptors = lwcvBriefDescribe(bordered, feature.keypoints);
     for (cv::KeyPoint& keypoint : feature.keypoints)
         keypoint.pt -= cv::Point2f(kBorder, kBorder);
-    if (feature.keypoints.size() < kMinKeypoints)
-        qvLog(L"错误：快速匹配页面特征点太少");
-    return feature.keypoints.size() >= kMinKeypoints;
+    return hasEnoughCorners(feature);
 }
 
 bool qvQuickMakeModelFeatures(std::vector<QvPageFeature>& features, const std::vector<cv::Mat>& pageGrays) {
@@ -122,10 +127,8 @@ QvQuickMatch qvQuickMatchPage(const QvPageFeature& model, cv::Size modelSize, co
     if (const QvFitView* view = views.forPage(predicted, modelSize)) {
         toCutOut = lwcvUprightTransform(predicted, modelSize);
         feature = cornersInCutOut(*view, toCutOut, modelSize);
-        if (feature.keypoints.size() < kMinKeypoints) {
-            qvLog(L"错误：快速匹配页面特征点太少");
+        if (! hasEnoughCorners(feature))
             return {};
-        }
     } else {
         cv::Mat cutOut;
         lwcvCropRotatedRect(grayImg, predicted, cutOut, modelSize, kPaperWhite, &toCutOut);
