@@ -1,12 +1,12 @@
 #include "ocr/model_print_check.h"
 
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 #include "ocr/grids/rects.h"
 #include "platform/vector_clones.h"
@@ -27,15 +27,21 @@ constexpr double kWhiteRank = 0.95;
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
 
-// The paper's white is a rank among the patch's grey levels, counted in a histogram.
-int whiteOf(const cv::Mat& gray) {
-    std::array<int, UCHAR_MAX + 1> counts{};
+using LevelCounts = std::array<int, UCHAR_MAX + 1>;
+
+LevelCounts levelCountsOf(const cv::Mat& gray) {
+    LevelCounts counts{};
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr<uchar>(y);
         for (int x = 0; x < gray.cols; ++x)
             ++counts[row[x]];
     }
-    const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(gray.total()) - 1));
+    return counts;
+}
+
+// The paper's white is a rank among the patch's grey levels.
+int whiteOf(const LevelCounts& counts, std::size_t total) {
+    const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(total) - 1));
     long below = 0;
     for (int level = 0; level < UCHAR_MAX; ++level) {
         below += counts[level];
@@ -45,11 +51,18 @@ int whiteOf(const cv::Mat& gray) {
     return UCHAR_MAX;
 }
 
-cv::Mat1b inkOf(const cv::Mat& gray) {
-    const double threshold = kInkShareOfWhite * whiteOf(gray);
-    cv::Mat1b ink;
-    cv::threshold(gray, ink, threshold - 1, 255, cv::THRESH_BINARY_INV);  // NOLINT(readability-magic-numbers)
-    return ink;
+// The pixels that an inverted binary threshold just below the share of the white would set: those at or under
+// the whole level below it.
+int inkCountOf(const cv::Mat& gray) {
+    const LevelCounts counts = levelCountsOf(gray);
+    const double threshold = kInkShareOfWhite * whiteOf(counts, gray.total());
+    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
+    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
+}
+
+void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
+    for (int y = part.y; y < part.br().y; ++y)
+        std::fill_n(mask[y] + part.x, part.width, 0);
 }
 
 cv::Rect optionsBounds(const QvQuestionInfo& question) {
@@ -59,7 +72,8 @@ cv::Rect optionsBounds(const QvQuestionInfo& question) {
     return bounds;
 }
 
-// The model's print of a question, and where the pencil may be.
+// The model's print of a question, and where the pencil may be: `pencilFree` is 255 where it does not go and 0
+// where it may, so that a level masked with it is the level or 0.
 struct ModelPrint {
     cv::Mat gray;
     cv::Mat1b pencilFree;
@@ -76,13 +90,13 @@ std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvP
     if ((onGray & cv::Rect({}, gray.size())) != onGray)
         return std::nullopt;
     ModelPrint print{gray(onGray), cv::Mat1b(onGray.size(), 255)};
-    if (cv::countNonZero(inkOf(print.gray)) < kMinPrint)
+    if (inkCountOf(print.gray) < kMinPrint)
         return std::nullopt;
     for (const cv::Rect& item : question.itemPos) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
                                 cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
         if (! inside.empty())
-            print.pencilFree(inside & cv::Rect({}, print.pencilFree.size())).setTo(0);
+            clearPart(print.pencilFree, inside & cv::Rect({}, print.pencilFree.size()));
     }
     return print;
 }
@@ -106,8 +120,8 @@ LW_VECTOR_CLONES Sums modelSums(const ModelPrint& print) {
         int rowSum = 0;
         int rowSquares = 0;
         for (int x = 0; x < print.gray.cols; ++x) {
-            const int v = free[x] != 0 ? row[x] : 0;
-            rowCount += free[x] != 0 ? 1 : 0;
+            const int v = row[x] & free[x];
+            rowCount += free[x] & 1;
             rowSum += v;
             rowSquares += v * v;
         }
@@ -128,7 +142,7 @@ LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv
         int rowSquares = 0;
         int rowProducts = 0;
         for (int x = 0; x < sheet.cols; ++x) {
-            const int v = free[x] != 0 ? row[x] : 0;
+            const int v = row[x] & free[x];
             rowSum += v;
             rowSquares += v * v;
             rowProducts += v * model[x];
