@@ -19,11 +19,18 @@ using Histogram = std::array<int, kWhite + 1>;
 
 Histogram histogramOf(const cv::Mat& gray) {
     // A page is nearly all one level; separate tallies keep successive increments independent.
-    constexpr int kTallies = 4;
+    constexpr int kTallies = 4;  // written out in the loop below
     std::array<Histogram, kTallies> tallies{};
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr(y);
-        for (int x = 0; x < gray.cols; ++x)
+        int x = 0;
+        for (; x + kTallies <= gray.cols; x += kTallies) {
+            ++tallies[0][row[x]];
+            ++tallies[1][row[x + 1]];
+            ++tallies[2][row[x + 2]];
+            ++tallies[3][row[x + 3]];
+        }
+        for (; x < gray.cols; ++x)
             ++tallies[x % kTallies][row[x]];
     }
     Histogram histogram{};
@@ -113,10 +120,10 @@ void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
     const Histogram histogram = histogramOf(src);
     const int ink = inkLevel(histogram, cvRound(src.rows * darkRatio * src.cols));
     const double gain = static_cast<double>(kWhite) / (paperLevel(histogram, ink) - ink);
-    if (dst.data != src.data)
-        src.copyTo(dst);
     if (ink > 0)
-        cv::subtract(dst, cv::Scalar(ink), dst);
+        cv::subtract(src, cv::Scalar(ink), dst);
+    else if (dst.data != src.data)
+        src.copyTo(dst);
     if (gain > 1)
         dst.convertTo(dst, CV_8UC1, gain);
 }
