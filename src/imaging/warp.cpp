@@ -17,7 +17,7 @@ constexpr int kWholeWeight = 1 << kWeightBits;
 constexpr int kPlaceRounding = kPixel / kWholeWeight / 2;
 
 // Pixels. Under a slight map, a stretch of the result comes from one stretch of two rows of the source.
-constexpr int kStretch = 16;
+constexpr int kStretch = 32;
 constexpr double kMaxDriftPerPixel = 0.15;
 constexpr double kMaxRowPitch = 2;  // this and the next keep places within an int
 constexpr int kMaxExtent = 30000;
