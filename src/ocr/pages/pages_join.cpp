@@ -1,6 +1,8 @@
 #include "ocr/pages/pages_join.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
@@ -81,6 +83,35 @@ private:
     std::vector<double> scales_;
 };
 
+// Paints white what no place covers. In each band of rows between the places' top and bottom edges the same
+// places lie side by side, so each gap there is one rectangle.
+void paintAround(cv::Mat& joined, const std::vector<cv::Rect>& places) {
+    std::vector<int> edges{0, joined.rows};
+    for (const cv::Rect& place : places)
+        edges.insert(edges.end(), {place.y, place.br().y});
+    std::ranges::sort(edges);
+    std::vector<std::pair<int, int>> spans;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int top = edges[i];
+        const int bottom = edges[i + 1];
+        if (top == bottom)
+            continue;
+        spans.clear();
+        for (const cv::Rect& place : places) {
+            if (place.y <= top && bottom <= place.br().y)
+                spans.emplace_back(place.x, place.br().x);
+        }
+        std::ranges::sort(spans);
+        spans.emplace_back(joined.cols, joined.cols);
+        int covered = 0;
+        for (const auto& [left, right] : spans) {
+            if (covered < left)
+                joined(cv::Rect(covered, top, left - covered, bottom - top)).setTo(kPaperWhite);
+            covered = std::max(covered, right);
+        }
+    }
+}
+
 }  // namespace
 
 QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const cv::Mat& img, const QvPaperInfo& paper,
@@ -88,8 +119,9 @@ QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const
     const QV_TASK_STATE state = PagePlacer(model).place(pagePos, paper);
     if (state == QV_TASK_STATE_PAGE_SIZE_DIFFERS)
         return state;
-    // Always new pixels: the caller's last image may still be on screen.
-    joined = cv::Mat(extentOf(pagePos), img.type(), kPaperWhite);
+    // Always new pixels: the caller's last image may still be on screen. A page writes every pixel of its place.
+    joined = cv::Mat(extentOf(pagePos), img.type());
+    paintAround(joined, pagePos);
     for (std::size_t i = 0; i < pagePos.size(); ++i) {
         cv::Mat page = joined(pagePos[i]);
         lwcvCropRotatedRect(img, paper.pages[i].position, page, page.size(), kPaperWhite);

@@ -114,4 +114,20 @@ TEST(PageJoin, HoldsThePagesAgainstTheModel) {
     }
 }
 
+TEST(PageJoin, PaintsWhiteWhereNoPageLies) {
+    const std::vector<cv::Size2f> pages{{800, 1000}, {800, 900}};
+    QvPaperInfo model = paperWithPages(pages);
+    model.pagePos = {{0, 0, 800, 1000}, {850, 100, 800, 900}};
+    cv::Mat joined;
+    std::vector<cv::Rect> places;
+    const cv::Mat scan = cv::Mat::zeros(1200, 1000, CV_8UC3);
+    ASSERT_EQ(qvJoinPages(joined, places, scan, paperWithPages(pages), &model), QV_TASK_STATE_SUCCESS);
+    cv::Mat1b white;
+    cv::inRange(joined, kPaperWhite, kPaperWhite, white);
+    cv::Mat1b expected(joined.size(), 255);
+    for (const cv::Rect& place : model.pagePos)
+        expected(place) = 0;
+    EXPECT_EQ(cv::countNonZero(white != expected), 0);
+}
+
 }  // namespace
