@@ -35,15 +35,51 @@ int bellOffset(std::mt19937& random) {
     }
 }
 
-// The sampled points, two for each bit, as offsets into an image of the given row length.
-std::array<int, kSamples> samplingPattern(int stride) {
+struct Offset {
+    int x;
+    int y;
+};
+
+// The sampled points, two for each bit, as they lie around an upright patch.
+std::array<Offset, kSamples> drawnPattern() {
     std::mt19937 random(kPatternSeed);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the pattern must never change
-    std::array<int, kSamples> offsets{};
-    for (int& offset : offsets) {
-        offset = bellOffset(random);
-        offset += bellOffset(random) * stride;
+    std::array<Offset, kSamples> offsets{};
+    for (Offset& offset : offsets) {
+        offset.x = bellOffset(random);
+        offset.y = bellOffset(random);
     }
     return offsets;
+}
+
+// cv::rotate's counterclockwise quarter takes (x, y) of an image w pixels wide to (y, w - 1 - x); these undo one.
+Offset unturnedOnce(Offset offset) {
+    return {-offset.y, offset.x};
+}
+
+cv::Point unturnedOnce(cv::Point p, cv::Size turned) {
+    return {turned.height - 1 - p.y, p.x};
+}
+
+cv::Size turnedSize(cv::Size size, int quarters) {
+    return quarters % 2 == 0 ? size : cv::Size(size.height, size.width);
+}
+
+cv::Point unturnedPlace(cv::Point p, cv::Size unturned, int quarters) {
+    for (int turn = quarters; turn > 0; --turn)
+        p = unturnedOnce(p, turnedSize(unturned, turn));
+    return p;
+}
+
+// The pattern of the image turned counterclockwise by `quarters`, as offsets into the unturned image, whose rows are
+// `stride` long.
+std::array<int, kSamples> samplingPattern(int stride, int quarters) {
+    std::array<int, kSamples> pattern{};
+    for (int i = 0; Offset offset : drawnPattern()) {
+        for (int turn = 0; turn < quarters; ++turn)
+            offset = unturnedOnce(offset);
+        pattern[i++] = offset.x + offset.y * stride;
+    }
+    return pattern;
 }
 
 void describe(const uchar* center, const std::array<int, kSamples>& pattern, uchar* descriptor) {
@@ -59,15 +95,28 @@ void describe(const uchar* center, const std::array<int, kSamples>& pattern, uch
 
 }  // namespace
 
-cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoints) {
+cv::Mat1b lwcvBriefSmoothed(const cv::Mat& gray) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
-    const cv::Rect describable(kReach, kReach, gray.cols - 2 * kReach, gray.rows - 2 * kReach);
+    return lwcvBlur(gray, {kSmoothingSide, kSmoothingSide});
+}
+
+cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoints) {
+    return lwcvBriefDescribeTurned(lwcvBriefSmoothed(gray), 0, keypoints);
+}
+
+// Only patches that lie wholly inside are described, so that no comparison sees the blur's border; and the mean of a
+// window depends on its sum alone, so wherever it is compared the turned image smoothed is the smoothed image turned.
+cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints) {
+    QV_ASSERT(! smoothed.empty() && quarters >= 0 && quarters < 4);
+    const cv::Size turned = turnedSize(smoothed.size(), quarters);
+    const cv::Rect describable(kReach, kReach, turned.width - 2 * kReach, turned.height - 2 * kReach);
     std::erase_if(keypoints, [&](const cv::KeyPoint& point) { return ! describable.contains(point.pt); });
 
-    const cv::Mat1b smoothed = lwcvBlur(gray, {kSmoothingSide, kSmoothingSide});
-    const auto pattern = samplingPattern(smoothed.cols);
+    const auto pattern = samplingPattern(static_cast<int>(smoothed.step1()), quarters);
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
-    for (int i = 0; const cv::KeyPoint& keypoint : keypoints)
-        describe(&smoothed(cv::Point(keypoint.pt)), pattern, descriptors[i++]);
+    for (int i = 0; const cv::KeyPoint& keypoint : keypoints) {
+        const cv::Point center = unturnedPlace(cv::Point(keypoint.pt), smoothed.size(), quarters);
+        describe(&smoothed(center), pattern, descriptors[i++]);
+    }
     return descriptors;
 }

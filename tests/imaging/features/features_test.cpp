@@ -112,4 +112,28 @@ TEST(Brief, DropsPointsWhosePatchLeavesTheImage) {
     EXPECT_EQ(points.front().pt, cv::Point2f(28, 28));
 }
 
+TEST(Brief, DescribesATurnedImageFromTheUnturnedOneSmoothed) {
+    const cv::Mat page = strewnPrint()(cv::Rect(90, 110, 330, 310));
+    const cv::RotateFlags turns[] = {cv::ROTATE_90_COUNTERCLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_CLOCKWISE};
+    for (int quarters = 0; quarters < 4; ++quarters) {
+        cv::Mat turned;
+        if (quarters > 0)
+            cv::rotate(page, turned, turns[quarters - 1]);
+        else
+            turned = page;
+        std::vector<cv::KeyPoint> points;
+        cv::FAST(turned, points, 90);
+        ASSERT_GT(points.size(), 100U);
+        // Beside the first and the last that fit.
+        for (const int x : {27, 28, turned.cols - 29, turned.cols - 28})
+            points.emplace_back(cv::Point2f(x, 40), 7);
+        std::vector<cv::KeyPoint> kept = points;
+        const cv::Mat plain = lwcvBriefDescribe(turned, points);
+        const cv::Mat derived = lwcvBriefDescribeTurned(lwcvBriefSmoothed(page), quarters, kept);
+        ASSERT_EQ(kept.size(), points.size()) << quarters;
+        EXPECT_EQ(kept.back().pt, cv::Point2f(turned.cols - 29, 40)) << quarters;
+        EXPECT_EQ(cv::norm(plain, derived, cv::NORM_HAMMING), 0) << quarters;
+    }
+}
+
 }  // namespace
