@@ -6,8 +6,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "ocr/pages/quick_page_match.h"
-
 namespace {
 
 // Without a processor instruction to count with, std::popcount becomes a call for every word.
@@ -23,14 +21,14 @@ int bitsIn(std::uint64_t v) {
     return static_cast<int>((v * kBytes) >> kTopByte);
 }
 
-// Turns the view by whole quarters, and says how its points move.
-QvAffine turned(cv::Mat& view, int quarters) {
-    const double w = view.cols - 1;
-    const double h = view.rows - 1;
+// How the points of a view of `size` move when cv::rotate turns it counterclockwise by `quarters`.
+QvAffine turning(cv::Size size, int quarters) {
+    const double w = size.width - 1;
+    const double h = size.height - 1;
     switch (quarters) {
-        case 1: cv::rotate(view, view, cv::ROTATE_90_COUNTERCLOCKWISE); return {0, 1, 0, -1, 0, w};
-        case 2: cv::rotate(view, view, cv::ROTATE_180); return {-1, 0, w, 0, -1, h};
-        case 3: cv::rotate(view, view, cv::ROTATE_90_CLOCKWISE); return {0, -1, h, 1, 0, 0};
+        case 1: return {0, 1, 0, -1, 0, w};
+        case 2: return {-1, 0, w, 0, -1, h};
+        case 3: return {0, -1, h, 1, 0, 0};
         default: return {1, 0, 0, 0, 1, 0};
     }
 }
@@ -69,15 +67,13 @@ int QvCornerBits::differenceFrom(const QvCornerBits& other, int enough) const {
     return bits;
 }
 
-QvFitView::QvFitView(const cv::Mat& gray, double scale, int quarters) {
-    cv::Mat view;
-    cv::resize(gray, view, {}, scale, scale, cv::INTER_LINEAR);
+QvFitView::QvFitView(const QvPageCorners& scan, double scale, int quarters) {
     const QvAffine scaling(scale, 0, 0.5 * scale - 0.5, 0, scale, 0.5 * scale - 0.5);
-    fromScan = qvCompose(turned(view, quarters), scaling);
-    QvPageFeature feature;
-    qvQuickMakePageFeature(view, feature);
-    columns = view.cols / kQvFitCellSide + 1;
-    rows = view.rows / kQvFitCellSide + 1;
+    fromScan = qvCompose(turning(scan.size, quarters), scaling);
+    const QvPageFeature feature = qvTurnedPageFeature(scan, quarters);
+    const cv::Size turned = qvTurnedSize(scan.size, quarters);
+    columns = turned.width / kQvFitCellSide + 1;
+    rows = turned.height / kQvFitCellSide + 1;
     std::vector<int> cellOf(feature.keypoints.size());
     starts.assign(static_cast<std::size_t>(columns) * rows + 1, 0);
     for (std::size_t i = 0; i < cellOf.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/features/brief.h"
+#include "ocr/pages/page_corners.h"
 
 using QvAffine = cv::Matx23d;
 
@@ -39,7 +40,8 @@ constexpr int kQvFitCellSide = 8;  // pixels
 // It depends on the scan and on the quarter only, never on where a page was found in it. The corners are kept in the
 // order of their cells, so that a stretch of one row of cells is one stretch of the arrays.
 struct QvFitView {
-    QvFitView(const cv::Mat& gray, double scale, int quarters);
+    // `scan` is found at `scale`.
+    QvFitView(const QvPageCorners& scan, double scale, int quarters);
 
     int cellNumber(cv::Point2f p) const;
 

@@ -1,6 +1,5 @@
 #include "ocr/pages/quick_page_match.h"
 
-#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -12,24 +11,20 @@
 #include "imaging/image_helpers.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/nearby_pairs.h"
+#include "ocr/pages/page_corners.h"
 #include "ocr/pages/page_geometry.h"
 
 namespace {
 
-// Grey levels.
-constexpr int kCornerContrast = 90;
-
 constexpr std::size_t kMinKeypoints = 10;
 constexpr float kFastDiameter = 7;  // pixels: what FAST gives each corner as its size
-constexpr std::size_t kMaxKeypoints = 4000;
 constexpr std::size_t kMaxPairs = 350;
 
 constexpr double kMinInside = 0.8;
 constexpr int kMinMatches = 6;
 constexpr double kMinEvaluation = 4;
 
-// Pixels of the model page. The white border lets corners near the edge be described.
-constexpr int kBorder = 24;
+// Pixels of the model page.
 constexpr float kMaxCornerShift = 80;
 constexpr float kMaxSizeChange = 10;
 
@@ -38,16 +33,6 @@ bool hasEnoughCorners(const QvPageFeature& feature) {
         return true;
     qvLog(L"错误：快速匹配页面特征点太少");
     return false;
-}
-
-// With a generator of its own, so that a sheet reads the same way twice.
-void thinAtRandom(std::vector<cv::KeyPoint>& keypoints) {
-    if (keypoints.size() <= kMaxKeypoints)
-        return;
-    cv::RNG random;
-    for (cv::KeyPoint& keypoint : keypoints)
-        std::swap(keypoint, keypoints[random.next() % keypoints.size()]);
-    keypoints.resize(kMaxKeypoints);
 }
 
 bool fillsCutOut(const cv::RotatedRect& found, cv::Size2f cutOut) {
@@ -96,15 +81,7 @@ cv::RotatedRect backOnScan(const cv::RotatedRect& found, const cv::Mat& toCutOut
 }  // namespace
 
 bool qvQuickMakePageFeature(const cv::Mat& gray, QvPageFeature& feature) {
-    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
-    cv::Mat bordered;
-    cv::copyMakeBorder(gray, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
-                       kPaperWhite);
-    cv::FAST(bordered, feature.keypoints, kCornerContrast);
-    thinAtRandom(feature.keypoints);
-    feature.descriptors = lwcvBriefDescribe(bordered, feature.keypoints);
-    for (cv::KeyPoint& keypoint : feature.keypoints)
-        keypoint.pt -= cv::Point2f(kBorder, kBorder);
+    feature = qvTurnedPageFeature(qvFindPageCorners(gray), 0);
     return hasEnoughCorners(feature);
 }
 

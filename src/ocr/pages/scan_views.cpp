@@ -70,5 +70,13 @@ const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size mode
     const auto made = std::ranges::find(made_, wanted, &decltype(made_)::value_type::first);
     if (made != made_.end())
         return made->second.get();
-    return made_.emplace_back(wanted, std::make_unique<QvFitView>(gray_, scale, wanted.second)).second.get();
+    const QvPageCorners& corners = cornersAt(scale);
+    return made_.emplace_back(wanted, std::make_unique<QvFitView>(corners, scale, wanted.second)).second.get();
+}
+
+const QvPageCorners& QvScanViews::cornersAt(double scale) {
+    const auto found = std::ranges::find(found_, scale, &decltype(found_)::value_type::first);
+    if (found != found_.end())
+        return found->second;
+    return found_.emplace_back(scale, qvFindPageCorners(gray_, scale)).second;
 }

@@ -21,7 +21,10 @@ public:
     const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model);
 
 private:
+    const QvPageCorners& cornersAt(double scale);
+
     cv::Mat gray_;
-    double guessed_;  // pixels of a view for one of the scan
+    double guessed_;                                       // pixels of a view for one of the scan
+    std::vector<std::pair<double, QvPageCorners>> found_;  // by scale, for the views in every quarter
     std::vector<std::pair<std::pair<double, int>, std::unique_ptr<QvFitView>>> made_;  // by scale and quarters
 };

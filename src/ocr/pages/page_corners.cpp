@@ -1,0 +1,109 @@
+#include "ocr/pages/page_corners.h"
+
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <numeric>
+
+#include "foundation/check.h"
+#include "imaging/features/brief.h"
+#include "imaging/image_helpers.h"
+
+namespace {
+
+// Grey levels.
+constexpr int kCornerContrast = 90;
+
+constexpr std::size_t kMaxKeypoints = 4000;
+
+// Pixels of the page. The white border lets corners near the edge be described.
+constexpr int kBorder = 24;
+
+// With a generator of its own, so that a sheet reads the same way twice.
+void thinAtRandom(std::vector<cv::KeyPoint>& keypoints) {
+    if (keypoints.size() <= kMaxKeypoints)
+        return;
+    cv::RNG random;
+    for (cv::KeyPoint& keypoint : keypoints)
+        std::swap(keypoint, keypoints[random.next() % keypoints.size()]);
+    keypoints.resize(kMaxKeypoints);
+}
+
+// cv::rotate's counterclockwise quarter, on an image of `size`.
+cv::Point2f turnedOnce(cv::Point2f p, cv::Size size) {
+    return {p.y, static_cast<float>(size.width - 1) - p.x};
+}
+
+cv::Point2f turnedPlace(cv::Point2f p, cv::Size size, int quarters) {
+    for (int turn = 0; turn < quarters; ++turn)
+        p = turnedOnce(p, qvTurnedSize(size, turn));
+    return p;
+}
+
+// Stably, so that the corners of a row keep their order.
+void fileByRow(std::vector<cv::KeyPoint>& corners, int rows) {
+    std::vector<int> starts(static_cast<std::size_t>(rows) + 1, 0);
+    for (const cv::KeyPoint& corner : corners)
+        ++starts[static_cast<int>(corner.pt.y) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<cv::KeyPoint> filed(corners.size());
+    for (const cv::KeyPoint& corner : corners)
+        filed[starts[static_cast<int>(corner.pt.y)]++] = corner;
+    corners = std::move(filed);
+}
+
+// FAST gives the corners row by row, each row from left to right, and its segment test and its suppression of all
+// but the strongest of neighbours are the same in every quarter. A half turn reverses that order. A quarter turn
+// makes each column a row, whose corners come from left to right in the order found, or in the reverse one when
+// turned three quarters; filed by their new row, they come as FAST would give them on the turned page.
+std::vector<cv::KeyPoint> turnedCorners(const QvPageCorners& corners, int quarters) {
+    std::vector<cv::KeyPoint> turned = corners.found;
+    if (quarters >= 2)
+        std::ranges::reverse(turned);
+    if (quarters == 0)
+        return turned;
+    for (cv::KeyPoint& corner : turned)
+        corner.pt = turnedPlace(corner.pt, corners.smoothed.size(), quarters);
+    if (quarters % 2 == 1)
+        fileByRow(turned, qvTurnedSize(corners.smoothed.size(), quarters).height);
+    return turned;
+}
+
+// At a scale of 1 cv::resize only copies.
+cv::Mat resized(const cv::Mat& gray, double scale) {
+    if (scale == 1)
+        return gray;
+    cv::Mat sized;
+    cv::resize(gray, sized, {}, scale, scale, cv::INTER_LINEAR);
+    return sized;
+}
+
+}  // namespace
+
+QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    const cv::Mat sized = resized(gray, scale);
+    cv::Mat bordered;
+    cv::copyMakeBorder(sized, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
+                       kPaperWhite);
+    QvPageCorners corners{.size = sized.size()};
+    cv::FAST(bordered, corners.found, kCornerContrast);
+    corners.smoothed = lwcvBriefSmoothed(bordered);
+    return corners;
+}
+
+cv::Size qvTurnedSize(cv::Size size, int quarters) {
+    return quarters % 2 == 0 ? size : cv::Size(size.height, size.width);
+}
+
+QvPageFeature qvTurnedPageFeature(const QvPageCorners& corners, int quarters) {
+    QV_ASSERT(quarters >= 0 && quarters < 4);
+    QvPageFeature feature;
+    feature.keypoints = turnedCorners(corners, quarters);
+    thinAtRandom(feature.keypoints);
+    feature.descriptors = lwcvBriefDescribeTurned(corners.smoothed, quarters, feature.keypoints);
+    for (cv::KeyPoint& keypoint : feature.keypoints)
+        keypoint.pt -= cv::Point2f(kBorder, kBorder);
+    return feature;
+}

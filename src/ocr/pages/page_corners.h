@@ -1,0 +1,25 @@
+// The quick matcher's corners of a page, found once and described the way they would be found on the page turned by
+// any number of quarters.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+#include "paper/model_pages.h"
+
+struct QvPageCorners {
+    cv::Size size;                    // of the page, in pixels
+    std::vector<cv::KeyPoint> found;  // FAST's, on the page within its white border, in FAST's order
+    cv::Mat1b smoothed;               // the bordered page, for BRIEF
+};
+
+// On `gray` resized by `scale` as cv::resize does it.
+QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale = 1);
+
+// The size of a page of `size` turned by `quarters`.
+cv::Size qvTurnedSize(cv::Size size, int quarters);
+
+// Exactly the feature that the page turned counterclockwise by `quarters`, as cv::rotate turns it, would give: the
+// corners in the order that FAST finds them there, thinned to the same ones, described alike and placed on it.
+QvPageFeature qvTurnedPageFeature(const QvPageCorners& corners, int quarters);
