@@ -3,6 +3,8 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "platform/vector_clones.h"
@@ -21,15 +23,26 @@ LW_VECTOR_CLONES cv::Mat1f columnPeaks(const cv::Mat1f& map) {
     return peaks;
 }
 
-// Goes down all rows at once: along one row, each comparison would have to wait for the last.
+// A float's bits as an integer of the same order, for any float but NaN. GCC turns a greatest integer along a row
+// into wide vectors, but not a greatest float.
+std::int32_t ordered(float value) {
+    const auto bits = std::bit_cast<std::int32_t>(value);
+    return bits ^ ((bits >> 31) & std::numeric_limits<std::int32_t>::max());
+}
+
+float fromOrdered(std::int32_t key) {
+    return std::bit_cast<float>(key ^ ((key >> 31) & std::numeric_limits<std::int32_t>::max()));
+}
+
 LW_VECTOR_CLONES cv::Mat1f rowPeaks(const cv::Mat1f& map) {
-    cv::Mat1f peaks(1, map.rows, std::numeric_limits<float>::lowest());
-    float* __restrict peak = peaks[0];
-    const std::size_t stride = map.step1();
-    for (int x = 0; x < map.cols; ++x) {
-        const float* column = map[0] + x;
-        for (int y = 0; y < map.rows; ++y)
-            peak[y] = std::max(peak[y], column[y * stride]);
+    cv::Mat1f peaks(1, map.rows);
+    const int width = map.cols;
+    for (int y = 0; y < map.rows; ++y) {
+        const float* row = map[y];
+        std::int32_t peak = ordered(std::numeric_limits<float>::lowest());
+        for (int x = 0; x < width; ++x)
+            peak = std::max(peak, ordered(row[x]));
+        peaks(y) = fromOrdered(peak);
     }
     return peaks;
 }

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <tuple>
+#include <vector>
 
 #include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
@@ -27,112 +31,229 @@ float damped(float contrast) {
     return std::min(contrast, kKnee + (contrast - kKnee) * kSlope);
 }
 
-// Lets an edge also count, ever less, from a few pixels inside the block. Returns the fourth root.
-LW_VECTOR_CLONES cv::Mat1f qvDirectionalPeak(cv::Mat1f contrast, cv::Point outwards) {
-    for (float& value : std::span(contrast[0], contrast.total()))
-        value = qvPositiveContrast(value);
-    cv::Mat1f peak = contrast.clone();
-    const cv::Rect whole({}, contrast.size());
-    for (int distance = 1; distance < kPeakReach; ++distance) {
-        const cv::Point offset = outwards * distance;
-        const cv::Rect seeing = whole & (whole - offset);
-        const float fade = 1 / static_cast<float>(distance + 1);
-        for (int y = seeing.y; y < seeing.br().y; ++y) {
-            const float* seen = contrast[y + offset.y];
-            float* row = peak[y];
-            for (int x = seeing.x; x < seeing.br().x; ++x)
-                row[x] = std::max(row[x], seen[x + offset.x] * fade);
+// The step's taps lie from this many pixels before the edge to one fewer after it.
+constexpr int kTapsBefore = kStepTaps.size() / 2;
+constexpr int kTapsAfter = kStepTaps.size() - 1 - kTapsBefore;
+
+// For each place from `before` ahead of a line of `length` to `after` past its end, the place on the line that
+// OpenCV's default border mirrors it to.
+std::vector<int> mirroredIndices(int length, int before, int after) {
+    std::vector<int> indices;
+    for (int i = -before; i < length + after; ++i)
+        indices.push_back(cv::borderInterpolate(i, length, cv::BORDER_REFLECT_101));
+    return indices;
+}
+
+// The crop and as much of the page as it lies in, up to `before` and `after` pixels beyond it: what
+// cv::copyMakeBorder widens a part of a larger image with before it mirrors the rest.
+struct LentPage {
+    cv::Mat view;
+    cv::Size before;  // still to be mirrored
+    cv::Size after;
+};
+
+LentPage lentPage(const cv::Mat& crop, cv::Size before, cv::Size after) {
+    LentPage lent{crop, before, after};
+    if (! crop.isSubmatrix())
+        return lent;
+    cv::Size whole;
+    cv::Point offset;
+    crop.locateROI(whole, offset);
+    const cv::Size lentBefore(std::min(offset.x, before.width), std::min(offset.y, before.height));
+    const cv::Size lentAfter(std::min(whole.width - crop.cols - offset.x, after.width),
+                             std::min(whole.height - crop.rows - offset.y, after.height));
+    lent.view.adjustROI(lentBefore.height, lentAfter.height, lentBefore.width, lentAfter.width);
+    lent.before -= lentBefore;
+    lent.after -= lentAfter;
+    return lent;
+}
+
+// The crop as the step filter along `axis` and the window across it see it. The filter sees the page around the
+// crop, `before` and `after` pixels of it; the window, `reach` pixels to each side, sees the crop mirrored at its edge.
+cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after, int reach) {
+    const LentPage lent = lentPage(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
+    const cv::Size ahead = lent.before + qvAlong(axis, 0, reach);
+    const cv::Size behind = lent.after + qvAlong(axis, 0, reach);
+    const cv::Mat& source = lent.view;
+    const std::vector<int> rows = mirroredIndices(source.rows, ahead.height, behind.height);
+    const std::vector<int> columns = mirroredIndices(source.cols, ahead.width, behind.width);
+    const int width = static_cast<int>(columns.size());
+    const int inside = source.cols;
+    cv::Mat1b padded(static_cast<int>(rows.size()), width);
+    for (int y = 0; y < padded.rows; ++y) {
+        const uchar* line = source.ptr(rows[y]);
+        uchar* __restrict row = padded[y];
+        for (int x = 0; x < ahead.width; ++x)
+            row[x] = line[columns[x]];
+        std::copy_n(line, inside, row + ahead.width);
+        for (int x = ahead.width + inside; x < width; ++x)
+            row[x] = line[columns[x]];
+    }
+    return padded;
+}
+
+// Ones where the grey is at most `level`, as cv::threshold sets its mask below a threshold of a fraction.
+LW_VECTOR_CLONES cv::Mat1b darkAtMost(const cv::Mat1b& gray, int level) {
+    const auto darkest = static_cast<uchar>(level);
+    const int width = gray.cols;
+    cv::Mat1b dark(gray.size());
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* source = gray[y];
+        uchar* __restrict row = dark[y];
+        for (int x = 0; x < width; ++x)
+            row[x] = source[x] <= darkest ? 1 : 0;
+    }
+    return dark;
+}
+
+// The threshold of the dark mask, rounded as cv::threshold rounds the mean that cv::mean gives: the exact sum
+// times the reciprocal of the count.
+int darkLevel(const cv::Mat& gray) {
+    std::int64_t sum = 0;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr(y);
+        sum = std::accumulate(row, row + gray.cols, sum);
+    }
+    return cvFloor(static_cast<double>(sum) * (1.0 / static_cast<double>(gray.total())));
+}
+
+// The dark share of a window of `length` pixels, as lwcvBlur rounds it, times the bonus that it earns an ending.
+float darkBonus(int darkPixels, float perPixel) {
+    const float mean = static_cast<float>(darkPixels * UCHAR_MAX) * perPixel;
+    const auto share = static_cast<uchar>(mean + 0.5F);  // NOLINT(*-incorrect-roundings)
+    return static_cast<float>(share) * kDarkBonus;
+}
+
+// Lets an edge also count, ever less, from a few pixels inside the block: the strongest of the contrasts at up to
+// kPeakReach - 1 pixels `outwards`, each divided by one more than its distance. `contrast` holds kPeakReach - 1
+// zeros beyond each end of `axis`, which never win, since every contrast is positive. Returns the fourth root.
+LW_VECTOR_CLONES cv::Mat1f qvDirectionalPeak(const cv::Mat1f& contrast, QvAxis axis, int outwards) {
+    const cv::Size margin = qvAlong(axis, kPeakReach - 1, 0);
+    cv::Mat1f peak(contrast.size() - margin * 2);
+    const std::ptrdiff_t step = outwards * (axis == QvAxis::X ? 1 : static_cast<std::ptrdiff_t>(contrast.step1()));
+    std::array<float, kPeakReach> fades{};
+    for (int distance = 0; distance < kPeakReach; ++distance)
+        fades[distance] = 1 / static_cast<float>(distance + 1);
+    for (int y = 0; y < peak.rows; ++y) {
+        const float* own = &contrast(y + margin.height, margin.width);
+        float* __restrict row = peak[y];
+        for (int x = 0; x < peak.cols; ++x) {
+            float strongest = own[x];
+            for (int distance = 1; distance < kPeakReach; ++distance)
+                strongest = std::max(strongest, own[x + distance * step] * fades[distance]);
+            row[x] = std::sqrt(std::sqrt(damped(strongest)));
         }
     }
-    for (float& value : std::span(peak[0], peak.total()))
-        value = std::sqrt(std::sqrt(damped(value)));
     return peak;
 }
 
-// The step filter along `axis` sees the page around the crop; the window across it is mirrored at the crop's edge.
-cv::Mat1b paddedForSteps(const cv::Mat& gray, QvAxis axis, cv::Size window) {
-    const int taps = kStepTaps.size();
-    const cv::Size before = qvAlong(axis, taps / 2, 0);
-    const cv::Size after = qvAlong(axis, taps - 1 - taps / 2, 0);
-    const cv::Size reach = window / 2;
-    cv::Mat1b wide;
-    cv::copyMakeBorder(gray, wide, before.height, after.height, before.width, after.width, cv::BORDER_DEFAULT);
-    cv::Mat1b padded;
-    cv::copyMakeBorder(wide, padded, reach.height, reach.height, reach.width, reach.width, cv::BORDER_DEFAULT);
+// Room for a map of `size` with kPeakReach - 1 zeros beyond each of its ends along `axis`.
+cv::Mat1f withPeakMargins(cv::Size size, QvAxis axis) {
+    constexpr int kMargin = kPeakReach - 1;
+    cv::Mat1f padded(size + qvAlong(axis, 2 * kMargin, 0));
+    const int width = padded.cols;
+    for (int y = 0; y < padded.rows; ++y) {
+        float* row = padded[y];
+        if (axis == QvAxis::X) {
+            std::fill_n(row, kMargin, 0.0F);
+            std::fill_n(row + width - kMargin, kMargin, 0.0F);
+        } else if (y < kMargin || y >= padded.rows - kMargin) {
+            std::fill_n(row, width, 0.0F);
+        }
+    }
     return padded;
 }
 
 // The edges at which blocks begin and end along `axis`. Averaging comes before the step filter, in whole numbers.
-LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray, const cv::Mat& dark, QvAxis axis,
+LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray, int darkLevel, QvAxis axis,
                                                             int edgeLength) {
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
-    const cv::Mat1i sums = lwcvWindowSums(paddedForSteps(gray, axis, window), window);
-    const cv::Mat1b darkShare = lwcvBlur(dark, window);
-    const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.cols;
+    const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, window.area() / 2);
+    const cv::Mat1i sums = lwcvWindowSums(padded, window);
+    const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded, darkLevel), window);
+    const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.step1();
     const float scale = 1 / static_cast<float>(kStepTapsScale * window.area());
-    cv::Mat1f beginning(gray.size());
-    cv::Mat1f ending(gray.size());
+    const float perPixel = 1 / static_cast<float>(window.area());
+    cv::Mat1f beginning = withPeakMargins(gray.size(), axis);
+    cv::Mat1f ending = withPeakMargins(gray.size(), axis);
+    const cv::Point inside(qvAlong(axis, kPeakReach - 1, 0));
     for (int y = 0; y < gray.rows; ++y) {
         const int* sum = sums[y];
-        const uchar* share = darkShare[y];
-        float* __restrict begins = beginning[y];
-        float* __restrict ends = ending[y];
+        const int* dark = darkSums[y] + kTapsBefore * tapStride;
+        float* __restrict begins = &beginning(y + inside.y, inside.x);
+        float* __restrict ends = &ending(y + inside.y, inside.x);
         for (int x = 0; x < gray.cols; ++x) {
             int brightening = 0;
             for (std::size_t k = 0; k < kStepTaps.size(); ++k)
                 brightening += kStepTaps[k] * sum[x + k * tapStride];
-            begins[x] = static_cast<float>(brightening) * -scale;
-            ends[x] = static_cast<float>(share[x]) * kDarkBonus - begins[x];
+            const float begin = static_cast<float>(brightening) * -scale;
+            begins[x] = qvPositiveContrast(begin);
+            ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - begin);
         }
     }
-    const cv::Point forwards = axis == QvAxis::X ? cv::Point(1, 0) : cv::Point(0, 1);
-    return {qvDirectionalPeak(beginning, -forwards), qvDirectionalPeak(ending, forwards)};
+    return {qvDirectionalPeak(beginning, axis, -1), qvDirectionalPeak(ending, axis, 1)};
 }
 
 // As cv::blur, whose set-up takes far longer than the work on maps this small.
-LW_VECTOR_CLONES void averageOver3x3(cv::Mat1f& map) {
+LW_VECTOR_CLONES cv::Mat1f averageOver3x3(const cv::Mat1f& map) {
     const auto mirrored = [](int index, int length) {
         return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
     };
+    const int lastRow = map.rows - 1;
+    const int firstAbove = mirrored(-1, map.rows);
+    const int lastBelow = mirrored(map.rows, map.rows);
+    const int firstBefore = mirrored(-1, map.cols) + 1;
+    const int lastAfter = mirrored(map.cols, map.cols) + 1;
     cv::Mat1f average(map.size());
-    std::vector<float> columns(map.cols + 2);
+    std::vector<float> store(map.cols + 2);
+    float* __restrict columns = store.data();
     for (int y = 0; y < map.rows; ++y) {
-        const float* above = map[mirrored(y - 1, map.rows)];
+        const float* above = map[y == 0 ? firstAbove : y - 1];
         const float* level = map[y];
-        const float* below = map[mirrored(y + 1, map.rows)];
+        const float* below = map[y == lastRow ? lastBelow : y + 1];
         for (int x = 0; x < map.cols; ++x)
             columns[x + 1] = above[x] + level[x] + below[x];
-        columns.front() = columns[mirrored(-1, map.cols) + 1];
-        columns.back() = columns[mirrored(map.cols, map.cols) + 1];
-        float* row = average[y];
+        columns[0] = columns[firstBefore];
+        columns[map.cols + 1] = columns[lastAfter];
+        float* __restrict row = average[y];
         for (int x = 0; x < map.cols; ++x)
             row[x] = (columns[x] + columns[x + 1] + columns[x + 2]) * (1.0F / (3 * 3));
     }
-    map = average;
+    return average;
+}
+
+struct EdgeMaps {
+    const cv::Mat1f& left;
+    const cv::Mat1f& right;
+    const cv::Mat1f& top;
+    const cv::Mat1f& bottom;
+};
+
+// The product of the four edges of a block at each top-left corner.
+LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size block) {
+    cv::Mat1f map(edges.left.size() - block);
+    for (int y = 0; y < map.rows; ++y) {
+        const float* left = edges.left[y + block.height / 2];
+        const float* right = edges.right[y + block.height / 2] + block.width;
+        const float* top = edges.top[y] + block.width / 2;
+        const float* bottom = edges.bottom[y + block.height] + block.width / 2;
+        float* __restrict row = map[y];
+        for (int x = 0; x < map.cols; ++x)
+            row[x] = left[x] * top[x] * right[x] * bottom[x];
+    }
+    return map;
 }
 
 }  // namespace
 
 QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock) {
-    cv::Mat dark;
-    cv::threshold(gray, dark, cv::mean(gray)[0], UCHAR_MAX, cv::THRESH_BINARY_INV);
-    std::tie(left_, right_) = edgesAlong(gray, dark, QvAxis::X, typicalBlock.height);
-    std::tie(top_, bottom_) = edgesAlong(gray, dark, QvAxis::Y, typicalBlock.width);
+    const int level = darkLevel(gray);
+    std::tie(left_, right_) = edgesAlong(gray, level, QvAxis::X, typicalBlock.height);
+    std::tie(top_, bottom_) = edgesAlong(gray, level, QvAxis::Y, typicalBlock.width);
 }
 
 cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
     if (block.width >= left_.cols || block.height >= left_.rows)
         return {};
-    cv::Mat1f map(left_.size() - block);
-    for (int y = 0; y < map.rows; ++y) {
-        const float* left = left_[y + block.height / 2];
-        const float* right = right_[y + block.height / 2] + block.width;
-        const float* top = top_[y] + block.width / 2;
-        const float* bottom = bottom_[y + block.height] + block.width / 2;
-        float* row = map[y];
-        for (int x = 0; x < map.cols; ++x)
-            row[x] = left[x] * top[x] * right[x] * bottom[x];
-    }
-    averageOver3x3(map);
-    return map;
+    return averageOver3x3(edgeProducts({left_, right_, top_, bottom_}, block));
 }
