@@ -8,7 +8,6 @@
 
 #include "foundation/check.h"
 #include "ocr/grids/rects.h"
-#include "platform/vector_clones.h"
 
 namespace {
 
@@ -24,20 +23,36 @@ struct CurvePoint {
 constexpr std::array<CurvePoint, 7> kFillCurve{
     {{0, 1}, {32, 0.95}, {96, 0.55}, {128, 0.5}, {160, 0.45}, {224, 0.05}, {256, 0}}};
 
-LW_VECTOR_CLONES int smoothedMode(const Histogram& histogram) {
+// The histogram smoothed with weights of kCentreWeight - |offset| out to kRadius levels, through running sums: the
+// weights are kCentreWeight - kRadius throughout, plus a triangle, which is a window of kRadius levels run over
+// another. Its first highest level.
+int smoothedMode(const Histogram& histogram) {
     constexpr int kRadius = 12;
     constexpr int kCentreWeight = 24;
-    std::array<int, kGrayLevels + 2 * kRadius> padded{};
-    std::ranges::copy(histogram, &padded[kRadius]);
-    Histogram levels{};
-    for (int offset = -kRadius; offset <= kRadius; ++offset) {
-        for (int level = 0; level < kGrayLevels; ++level)
-            levels[level] += (kCentreWeight - std::abs(offset)) * padded[kRadius + level + offset];
+    constexpr int kFlat = kCentreWeight - kRadius;
+    // Levels from -2 kRadius on, so that no sum reaches outside.
+    constexpr int kFirst = -2 * kRadius;
+    constexpr int kLength = kGrayLevels - 2 * kFirst;
+    std::array<int, kLength + 1> sums{};
+    for (int i = 0; i < kLength; ++i) {
+        const int level = i + kFirst;
+        sums[i + 1] = sums[i] + (level >= 0 && level < kGrayLevels ? histogram[level] : 0);
     }
-    int highest = 0;
-    for (const int count : levels)
-        highest = std::max(highest, count);
-    return static_cast<int>(std::ranges::find(levels, highest) - levels.begin());
+    std::array<int, kLength + 1> sumsOfWindows{};
+    for (int i = 0; i + kRadius <= kLength; ++i)
+        sumsOfWindows[i + 1] = sumsOfWindows[i] + sums[i + kRadius] - sums[i];
+    int highest = -1;
+    int mode = 0;
+    for (int level = 0; level < kGrayLevels; ++level) {
+        const int i = level - kFirst;
+        const int flat = sums[i + kRadius + 1] - sums[i - kRadius];
+        const int triangle = sumsOfWindows[i + 1] - sumsOfWindows[i - kRadius + 1];
+        if (const int smoothed = kFlat * flat + triangle; smoothed > highest) {
+            highest = smoothed;
+            mode = level;
+        }
+    }
+    return mode;
 }
 
 int median(const Histogram& histogram, int pixels) {

@@ -88,6 +88,48 @@ TEST(FillProbability, OptionsAreJudgedAgainstEachOther) {
     }
 }
 
+// The mode of the histogram smoothed with weights of 24 - |offset| out to 12 levels, each level summed on its own.
+int plainSmoothedMode(const cv::Mat1b& gray) {
+    std::vector<int> histogram(256);
+    for (const uchar level : gray)
+        ++histogram[level];
+    int mode = 0;
+    int highest = -1;
+    for (int level = 0; level < 256; ++level) {
+        int smoothed = 0;
+        for (int offset = -12; offset <= 12; ++offset) {
+            if (level + offset >= 0 && level + offset < 256)
+                smoothed += (24 - std::abs(offset)) * histogram[level + offset];
+        }
+        if (smoothed > highest) {
+            highest = smoothed;
+            mode = level;
+        }
+    }
+    return mode;
+}
+
+TEST(FillProbability, GrayMeasureWeighsModeMeanAndMedian) {
+    cv::Mat1b noise(10, 18);
+    cv::RNG(3).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    cv::Mat1b tie(10, 18, 200);
+    tie.colRange(0, 9) = 50;
+    cv::Mat1b edges(10, 18, 250);
+    edges.colRange(0, 4) = 5;
+    edges.colRange(14, 18) = 8;
+    DrawnPage page;
+    const std::vector<cv::Rect> options = page.boxes({10, 10, 18, 12}, {24, 0}, "AB", "B");
+    cv::Mat1b pencil = page.gray(options[1]).clone();
+    cv::RNG(4).fill(pencil(cv::Rect(0, 0, 9, 12)), cv::RNG::NORMAL, 70, 20);
+    for (const cv::Mat1b& gray : {noise, tie, edges, cv::Mat1b(page.gray(options[0])), pencil}) {
+        std::vector<uchar> sorted(gray.begin(), gray.end());
+        std::ranges::sort(sorted);
+        const double expected =
+            0.1 * plainSmoothedMode(gray) + 0.8 * cv::mean(gray)[0] + 0.1 * sorted[sorted.size() / 2 - 1];
+        EXPECT_EQ(qvFillGrayMeasure(gray), expected);
+    }
+}
+
 TEST(FillProbability, ADigitNeedsAClearLead) {
     const std::tuple<double, double, std::wstring, double> cases[] = {{0.9, 0.1, L"5", 1},
                                                                       {0.6, 0.5, L"5", 0.2},
