@@ -41,4 +41,25 @@ TEST(Resampling, BlurGivesOpenCvsPixels) {
     }
 }
 
+// Widths up to 33 take every mix of columns summed three at a time and one at a time; the white strips fill the
+// narrowest sums to their last level.
+TEST(Resampling, WindowSumsAreThoseOfTheIntegralImage) {
+    const cv::Mat page = noise({101, 67}, CV_8UC1);
+    const cv::Mat white(3, 300, CV_8UC1, cv::Scalar(255));
+    std::vector<std::pair<cv::Mat, cv::Size>> cases{{white, {257, 1}}, {white, {258, 2}}, {white.t(), {1, 257}}};
+    for (int width = 1; width <= 33; ++width) {
+        cases.emplace_back(page, cv::Size(width, 1 + width % 5));
+        cases.emplace_back(page({3, 5, 60, 40}), cv::Size(width, 7));
+    }
+    for (const auto& [image, window] : cases) {
+        cv::Mat1i integral;
+        cv::integral(image, integral, CV_32S);
+        const cv::Size places = image.size() - window + cv::Size(1, 1);
+        const auto corner = [&](int x, int y) { return integral(cv::Rect({x, y}, places)); };
+        const cv::Mat1i expected =
+            corner(window.width, window.height) - corner(window.width, 0) - corner(0, window.height) + corner(0, 0);
+        EXPECT_EQ(cv::norm(lwcvWindowSums(image, window), expected, cv::NORM_INF), 0) << window << image.size();
+    }
+}
+
 }  // namespace
