@@ -40,7 +40,7 @@ constexpr int kTapsAfter = kStepTaps.size() - 1 - kTapsBefore;
 std::vector<int> mirroredIndices(int length, int before, int after) {
     std::vector<int> indices;
     for (int i = -before; i < length + after; ++i)
-        indices.push_back(cv::borderInterpolate(i, length, cv::BORDER_REFLECT_101));
+        indices.push_back(i >= 0 && i < length ? i : cv::borderInterpolate(i, length, cv::BORDER_REFLECT_101));
     return indices;
 }
 
@@ -170,7 +170,10 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
     const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, window.area() / 2);
     const cv::Mat1i sums = lwcvWindowSums(padded, window);
-    const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded, darkLevel), window);
+    // The dark share is of the crop alone, mirrored across the axis at its edge.
+    const cv::Rect crop(cv::Point(qvAlong(axis, kTapsBefore, 0)),
+                        padded.size() - qvAlong(axis, kTapsBefore + kTapsAfter, 0));
+    const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded(crop), darkLevel), window);
     const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.step1();
     const float scale = 1 / static_cast<float>(kStepTapsScale * window.area());
     const float perPixel = 1 / static_cast<float>(window.area());
@@ -179,7 +182,7 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     const cv::Point inside(qvAlong(axis, kPeakReach - 1, 0));
     for (int y = 0; y < gray.rows; ++y) {
         const int* sum = sums[y];
-        const int* dark = darkSums[y] + kTapsBefore * tapStride;
+        const int* dark = darkSums[y];
         float* __restrict begins = &beginning(y + inside.y, inside.x);
         float* __restrict ends = &ending(y + inside.y, inside.x);
         for (int x = 0; x < gray.cols; ++x) {
