@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/check.h"
 #include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
 #include "ocr/grids/grid_search.h"
@@ -92,22 +93,23 @@ cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after
     return padded;
 }
 
-// Ones where the grey is at most `level`, as cv::threshold sets its mask below a threshold of a fraction.
+// Ones where the grey is at most `level`. cv::threshold compares grey levels with the whole part of its threshold,
+// so a mean's mask holds the levels up to its floor.
 LW_VECTOR_CLONES cv::Mat1b darkAtMost(const cv::Mat1b& gray, int level) {
-    const auto darkest = static_cast<uchar>(level);
+    const auto lightestDark = static_cast<uchar>(level);
     const int width = gray.cols;
     cv::Mat1b dark(gray.size());
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* source = gray[y];
         uchar* __restrict row = dark[y];
         for (int x = 0; x < width; ++x)
-            row[x] = source[x] <= darkest ? 1 : 0;
+            row[x] = source[x] <= lightestDark ? 1 : 0;
     }
     return dark;
 }
 
-// The threshold of the dark mask, rounded as cv::threshold rounds the mean that cv::mean gives: the exact sum
-// times the reciprocal of the count.
+// The lightest level that counts as dark: the floor of the mean as cv::mean gives it, the exact sum times the
+// reciprocal of the count.
 int darkLevel(const cv::Mat& gray) {
     std::int64_t sum = 0;
     for (int y = 0; y < gray.rows; ++y) {
@@ -117,7 +119,8 @@ int darkLevel(const cv::Mat& gray) {
     return cvFloor(static_cast<double>(sum) * (1.0 / static_cast<double>(gray.total())));
 }
 
-// The dark share of a window of `length` pixels, as lwcvBlur rounds it, times the bonus that it earns an ending.
+// The dark share of a window with `darkPixels` in it, each worth `perPixel` of the window, as lwcvBlur rounds it;
+// times the bonus that it earns an ending.
 float darkBonus(int darkPixels, float perPixel) {
     const float mean = static_cast<float>(darkPixels * UCHAR_MAX) * perPixel;
     const auto share = static_cast<uchar>(mean + 0.5F);  // NOLINT(*-incorrect-roundings)
@@ -250,6 +253,7 @@ LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size block) {
 }  // namespace
 
 QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     const int level = darkLevel(gray);
     std::tie(left_, right_) = edgesAlong(gray, level, QvAxis::X, typicalBlock.height);
     std::tie(top_, bottom_) = edgesAlong(gray, level, QvAxis::Y, typicalBlock.width);
