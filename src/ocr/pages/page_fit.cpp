@@ -129,38 +129,77 @@ double weightOf(const Pair& pair, const QvAffine& a, double forgetBeyond) {
     return weightOf(pair, pair.view - qvApply(a, pair.model), forgetBeyond);
 }
 
-// The affine map that the weighted pairs agree on; none when they cannot pin it down.
-std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffine& current, const Stage& stage) {
-    cv::Matx33d normal = cv::Matx33d::zeros();
-    cv::Vec3d towardsX;
-    cv::Vec3d towardsY;
+// The sums of the weighted least squares for an affine map. With r = (x, y, 1) for a model corner and v its place in
+// the view, the normal matrix sums (w r) rᵀ and the right-hand sides (w v) r, each product formed as the matrix
+// products of those vectors form it; entries that come out equal, such as those with a factor 1, are summed once.
+class NormalEquations {
+public:
+    void add(cv::Point2d model, cv::Point2d view, double w) {
+        const double wx = model.x * w;
+        const double wy = model.y * w;
+        xx_ += wx * model.x;
+        xy_ += wx * model.y;
+        x_ += wx;
+        yx_ += wy * model.x;
+        yy_ += wy * model.y;
+        y_ += wy;
+        w_ += w;
+        addTowards(towardsX_, model, w * view.x);
+        addTowards(towardsY_, model, w * view.y);
+    }
+
+    // None when the pairs cannot pin the map down.
+    std::optional<QvAffine> solve() const {
+        const cv::Matx33d normal(xx_, xy_, x_, yx_, yy_, y_, x_, y_, w_);
+        cv::Vec3d x;
+        cv::Vec3d y;
+        if (! cv::solve(normal, towardsX_, x, cv::DECOMP_LU) || ! cv::solve(normal, towardsY_, y, cv::DECOMP_LU))
+            return std::nullopt;
+        return QvAffine(x[0], x[1], x[2], y[0], y[1], y[2]);
+    }
+
+private:
+    static void addTowards(cv::Vec3d& sum, cv::Point2d model, double wv) {
+        sum[0] += model.x * wv;
+        sum[1] += model.y * wv;
+        sum[2] += wv;
+    }
+
+    double xx_ = 0, xy_ = 0, x_ = 0, yx_ = 0, yy_ = 0, y_ = 0, w_ = 0;
+    cv::Vec3d towardsX_;
+    cv::Vec3d towardsY_;
+};
+
+// The map moved by the weighted mean of the pairs' offsets; none when no pair has weight.
+std::optional<QvAffine> shiftedFit(const std::vector<Pair>& pairs, const QvAffine& current, double forgetBeyond) {
     double total = 0;
     cv::Point2d shift;
     for (const Pair& pair : pairs) {
         const cv::Point2d off = pair.view - qvApply(current, pair.model);
-        const double w = weightOf(pair, off, stage.forgetBeyond);
+        const double w = weightOf(pair, off, forgetBeyond);
         if (w == 0)
             continue;
         total += w;
         shift += w * off;
-        const cv::Vec3d row(pair.model.x, pair.model.y, 1);
-        normal += w * row * row.t();
-        towardsX += w * pair.view.x * row;
-        towardsY += w * pair.view.y * row;
     }
-    if (stage.shiftOnly) {
-        if (total <= 0)
-            return std::nullopt;
-        QvAffine moved = current;
-        moved(0, 2) += shift.x / total;
-        moved(1, 2) += shift.y / total;
-        return moved;
-    }
-    cv::Vec3d x;
-    cv::Vec3d y;
-    if (! cv::solve(normal, towardsX, x, cv::DECOMP_LU) || ! cv::solve(normal, towardsY, y, cv::DECOMP_LU))
+    if (total <= 0)
         return std::nullopt;
-    return QvAffine(x[0], x[1], x[2], y[0], y[1], y[2]);
+    QvAffine moved = current;
+    moved(0, 2) += shift.x / total;
+    moved(1, 2) += shift.y / total;
+    return moved;
+}
+
+// The affine map that the weighted pairs agree on; none when they cannot pin it down.
+std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffine& current, const Stage& stage) {
+    if (stage.shiftOnly)
+        return shiftedFit(pairs, current, stage.forgetBeyond);
+    NormalEquations sums;
+    for (const Pair& pair : pairs) {
+        if (const double w = weightOf(pair, current, stage.forgetBeyond); w != 0)
+            sums.add(pair.model, pair.view, w);
+    }
+    return sums.solve();
 }
 
 // The pairs that agree with the fit, or none when they do not span the page.
