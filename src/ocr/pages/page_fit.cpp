@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numeric>
+
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -89,8 +92,16 @@ int fineCorners(const std::vector<bool>& distinct) {
     return count;
 }
 
+// All the bits in which two corners differ; the clone for newer processors counts them with one instruction a word.
+int differenceOf(const QvCornerBits& a, const QvCornerBits& b) {
+    int bits = 0;
+    for (std::size_t i = 0; i < a.words.size(); ++i)
+        bits += std::popcount(a.words[i] ^ b.words[i]);
+    return bits;
+}
+
 // Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
-std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct, bool distinctOnly,
+LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct, bool distinctOnly,
                                  const QvFitView& view, const QvAffine& start, double reach) {
     std::vector<Pair> pairs;
     const int reachCells = static_cast<int>(std::ceil(reach / kQvFitCellSide));
@@ -110,7 +121,7 @@ std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<b
                 const cv::Point2d apart = found - expected;
                 if (apart.dot(apart) > reach * reach)
                     continue;
-                const int difference = wanted.differenceFrom(view.bits[j], kTooDifferent);
+                const int difference = differenceOf(wanted, view.bits[j]);
                 if (difference < kTooDifferent)
                     pairs.push_back(
                         {model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent});
@@ -196,7 +207,8 @@ std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffi
         return shiftedFit(pairs, current, stage.forgetBeyond);
     NormalEquations sums;
     for (const Pair& pair : pairs) {
-        if (const double w = weightOf(pair, current, stage.forgetBeyond); w != 0)
+        const cv::Point2d off = pair.view - qvApply(current, pair.model);
+        if (const double w = weightOf(pair, off, stage.forgetBeyond); w != 0)
             sums.add(pair.model, pair.view, w);
     }
     return sums.solve();
