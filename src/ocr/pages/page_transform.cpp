@@ -90,7 +90,8 @@ struct Room {
 // in blocks that the compiler turns into vector instructions.
 class Jury {
 public:
-    explicit Jury(const std::vector<QvPointPair>& pairs) : blocks_((pairs.size() + kLanes - 1) / kLanes) {
+    explicit Jury(const std::vector<QvPointPair>& pairs)
+        : blocks_((pairs.size() + kLanes - 1) / kLanes), valueAfter_(blocks_.size()) {
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             Block& block = blocks_[k / kLanes];
             block.srcX[k % kLanes] = pairs[k].src.x;
@@ -99,26 +100,37 @@ public:
             block.dstY[k % kLanes] = pairs[k].dst.y;
             block.value[k % kLanes] = static_cast<float>(pairs[k].value);
         }
+        for (std::size_t j = blocks_.size(); j-- > 1;)
+            valueAfter_[j - 1] = valueAfter_[j] + std::accumulate(blocks_[j].value.begin(), blocks_[j].value.end(), 0.0);
     }
 
-    LW_VECTOR_CLONES double evaluate(const Similarity& map) {
-        const auto a = static_cast<float>(map.a);
-        const auto b = static_cast<float>(map.b);
-        const cv::Point2f shift = map.shift;
+    // Only pairs from `firstAsked` on are asked about by `isExplained` before the next `forget`, so the blocks
+    // before the one that holds it note nothing.
+    LW_VECTOR_CLONES double evaluate(const Similarity& map, std::size_t firstAsked) {
+        const Map floats{static_cast<float>(map.a), static_cast<float>(map.b), map.shift};
         std::array<float, kSums> sums{};
-        for (Block& block : blocks_) {
-            Lanes votes;
-            for (std::size_t k = 0; k < kLanes; ++k) {
-                const float dx = a * block.srcX[k] - b * block.srcY[k] + shift.x - block.dstX[k];
-                const float dy = b * block.srcX[k] + a * block.srcY[k] + shift.y - block.dstY[k];
-                const float agreement = kAgreeingErrorSquared - (dx * dx + dy * dy);
-                votes[k] = (agreement + std::abs(agreement)) * block.value[k];  // twice its positive part
-                block.bestAgreement[k] = agreement > block.bestAgreement[k] ? agreement : block.bestAgreement[k];
-            }
-            for (std::size_t k = 0; k < kSums; ++k)
-                sums[k] = sums[k] + votes[k] + votes[k + kSums];
+        const auto firstNoting =
+            blocks_.begin() + static_cast<std::ptrdiff_t>(std::min(firstAsked / kLanes, blocks_.size()));
+        for (auto block = blocks_.begin(); block != firstNoting; ++block)
+            vote(*block, floats, sums);
+        for (auto block = firstNoting; block != blocks_.end(); ++block)
+            note(*block, vote(*block, floats, sums));
+        return evaluationOf(sums);
+    }
+
+    // Whether `evaluate` would give more than `limit`; it notes nothing, and stops once the pairs not yet weighed
+    // could not make up the difference even if the map explained them exactly. Float sums of votes that are never
+    // negative exceed their exact sums by far less than a thousandth over a few hundred pairs.
+    LW_VECTOR_CLONES bool mayExceed(const Similarity& map, double limit) const {
+        constexpr double kSafety = 1.001;
+        const Map floats{static_cast<float>(map.a), static_cast<float>(map.b), map.shift};
+        std::array<float, kSums> sums{};
+        for (std::size_t j = 0; j < blocks_.size(); ++j) {
+            vote(blocks_[j], floats, sums);
+            if (j % kBlocksBetweenBounds == 0 && (evaluationOf(sums) + valueAfter_[j]) * kSafety <= limit)
+                return false;
         }
-        return std::accumulate(sums.begin(), sums.end(), 0.0) / (2 * kAgreeingErrorSquared);
+        return evaluationOf(sums) > limit;
     }
 
     // Whether a map evaluated since the last `forget` explains the pair exactly.
@@ -134,13 +146,100 @@ public:
 private:
     static constexpr std::size_t kSums = 4;
     static constexpr std::size_t kLanes = 2 * kSums;
+    static constexpr std::size_t kBlocksBetweenBounds = 4;
     using Lanes = std::array<float, kLanes>;
+    using Sums = std::array<float, kSums>;
     struct Block {
         Lanes srcX, srcY, dstX, dstY, value, bestAgreement;
     };
+    struct Map {
+        float a;
+        float b;
+        cv::Point2f shift;
+    };
+
+    // Adds the block's votes to the sums, and returns how well the map agrees with each of its pairs. A vote is twice
+    // the positive part of the agreement, times the pair's value: at most twice kAgreeingErrorSquared times it.
+    static Lanes vote(const Block& block, const Map& map, Sums& sums) {
+        Lanes agreements;
+        Lanes votes;
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const float dx = map.a * block.srcX[k] - map.b * block.srcY[k] + map.shift.x - block.dstX[k];
+            const float dy = map.b * block.srcX[k] + map.a * block.srcY[k] + map.shift.y - block.dstY[k];
+            agreements[k] = kAgreeingErrorSquared - (dx * dx + dy * dy);
+            votes[k] = (agreements[k] + std::abs(agreements[k])) * block.value[k];
+        }
+        for (std::size_t k = 0; k < kSums; ++k)
+            sums[k] = sums[k] + votes[k] + votes[k + kSums];
+        return agreements;
+    }
+
+    static void note(Block& block, const Lanes& agreements) {
+        for (std::size_t k = 0; k < kLanes; ++k)
+            block.bestAgreement[k] = agreements[k] > block.bestAgreement[k] ? agreements[k] : block.bestAgreement[k];
+    }
+
+    static double evaluationOf(const Sums& sums) {
+        return std::accumulate(sums.begin(), sums.end(), 0.0) / (2 * kAgreeingErrorSquared);
+    }
 
     std::vector<Block> blocks_;
+    std::vector<double> valueAfter_;  // of the pairs in the blocks after each
 };
+
+// The model's places as doubles, to pass over first the many partners that lie too close to a pair to fix a map.
+class Baselines {
+public:
+    Baselines(const std::vector<QvPointPair>& pairs, double minBaseline) : least_(minBaseline * minBaseline) {
+        for (const QvPointPair& pair : pairs) {
+            x_.push_back(pair.src.x);
+            y_.push_back(pair.src.y);
+        }
+    }
+
+    // The first partner of `first` from `second` on, or the count of pairs, that lies far enough from it for
+    // `similarityThrough`.
+    std::size_t nextLong(std::size_t first, std::size_t second) const {
+        const double x = x_[first];
+        const double y = y_[first];
+        for (; second < x_.size(); ++second) {
+            const double dx = x_[second] - x;
+            const double dy = y_[second] - y;
+            if (! (dx * dx + dy * dy < least_))
+                break;
+        }
+        return second;
+    }
+
+private:
+    double least_;
+    std::vector<double> x_;
+    std::vector<double> y_;
+};
+
+// A map through two pairs that would put the page partly off the scan.
+struct OffScanCandidate {
+    std::size_t first;
+    std::size_t second;
+    Similarity map;
+};
+
+// Whether the best of the candidates, tried in their order and each but those that an earlier one through the same
+// first pair explains exactly, is evaluated higher than `lead`. Trying them all gives a best at least as high, and
+// its bounds are quick to prove, so the candidates are tried in order only when one of them might lead.
+bool anyLeads(const std::vector<OffScanCandidate>& candidates, Jury& jury, double lead) {
+    if (std::ranges::none_of(candidates, [&](const OffScanCandidate& c) { return jury.mayExceed(c.map, lead); }))
+        return false;
+    double best = 0;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const OffScanCandidate& candidate = candidates[k];
+        if (k == 0 || candidate.first != candidates[k - 1].first)
+            jury.forget();
+        if (! jury.isExplained(candidate.second))
+            best = std::max(best, jury.evaluate(candidate.map, candidate.second + 1));
+    }
+    return best > lead;
+}
 
 int countAgreeing(const Similarity& map, const std::vector<QvPointPair>& pairs) {
     return static_cast<int>(std::ranges::count_if(
@@ -154,22 +253,22 @@ QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv
     const Room room{{{}, dstSize}, minInside, existing};
     const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
     QvPageEstimate best;
-    double bestOffScan = 0;
+    std::vector<OffScanCandidate> offScan;
+    const Baselines baselines(pairs, minBaseline);
     Jury jury(pairs);
-    Jury offScanJury(pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         jury.forget();
-        offScanJury.forget();
-        for (std::size_t m = i + 1; m < pairs.size(); ++m) {
+        for (std::size_t m = i; (m = baselines.nextLong(i, m + 1)) < pairs.size();) {
             // A partner that an earlier candidate explains exactly would only give that candidate again.
             const auto map = jury.isExplained(m) ? std::nullopt : similarityThrough(pairs[i], pairs[m], minBaseline);
             const Fit fit = map ? room.fitOf(*map, srcSize) : Fit::Impossible;
-            if (fit == Fit::OffTheScan && ! offScanJury.isExplained(m))
-                bestOffScan = std::max(bestOffScan, offScanJury.evaluate(*map));
-            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map) : 0; evaluation > best.evaluation)
+            if (fit == Fit::OffTheScan)
+                offScan.push_back({i, m, *map});
+            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map, m + 1) : 0; evaluation > best.evaluation)
                 best = {map->place(srcSize), countAgreeing(*map, pairs), evaluation};
         }
     }
     // When the page really reaches off the scan, the best place on it is one that has slipped by a row or a column.
-    return bestOffScan > kMaxOffScanLead * best.evaluation ? QvPageEstimate() : best;
+    Jury offScanJury(pairs);
+    return anyLeads(offScan, offScanJury, kMaxOffScanLead * best.evaluation) ? QvPageEstimate() : best;
 }
