@@ -35,8 +35,9 @@ cv::Mat readImage(const std::string& path, LwcvJpegChannels channels) {
         return {};
     if (cv::Mat image; header.isJpeg && ! header.mayBeTurned && lwcvDecodeJpeg(bytes, image, channels))
         return image;
+    const bool grey = channels == LwcvJpegChannels::AsStored && header.isPlainGreyPng;
     try {
-        return cv::imdecode(bytes, cv::IMREAD_COLOR);
+        return cv::imdecode(bytes, grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {
         return {};
     }

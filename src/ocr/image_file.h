@@ -10,5 +10,6 @@ cv::Mat qvLoadImage(const std::wstring& path);
 cv::Mat qvReadImageColor(const std::string& path);
 
 // For the engine alone, which reads grey and BGR alike: grey when the file is a JPEG of one channel, as most scans of
-// sheets are, which spares three channels' work until the pages are joined.
+// sheets are, or a plain grey PNG, as scans of one bit a pixel are, which spares three channels' work until the pages
+// are joined.
 cv::Mat qvLoadScan(const std::wstring& path);

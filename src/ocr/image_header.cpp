@@ -121,6 +121,27 @@ double pngPixels(Bytes file) {
     return 1.0 * number(kSidesAt, 4) * number(kSidesAt + 4, 4);
 }
 
+// The chunks before the image data: the transparency one must come before it.
+bool isPlainGreyPng(Bytes file) {
+    constexpr std::size_t kDepthAt = 24;
+    constexpr std::size_t kColourTypeAt = 25;
+    constexpr std::size_t kFirstChunkAt = 8;
+    constexpr std::size_t kChunkFrame = 12;  // length, type and check sum
+    constexpr std::uint32_t kGrey = 0;
+    constexpr std::uint32_t kMaxDepth = 8;
+    const Numbers number{file, std::endian::big};
+    if (file.size() <= kColourTypeAt || number(kColourTypeAt, 1) != kGrey || number(kDepthAt, 1) > kMaxDepth)
+        return false;
+    for (std::size_t at = kFirstChunkAt; at + kChunkFrame <= file.size(); at += kChunkFrame + number(at, 4)) {
+        const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        if (type == "IDAT")
+            return true;
+        if (type == "tRNS")
+            return false;
+    }
+    return false;
+}
+
 // The oldest header has sides of two bytes; in the others a negative height means top row first.
 double bmpPixels(Bytes file) {
     constexpr std::size_t kHeaderLengthAt = 14;
@@ -145,7 +166,7 @@ QvImageHeader qvInspectImage(Bytes file) {
     if (text.starts_with("\xFF\xD8"))
         return inspectJpeg(file);
     if (text.starts_with("\x89PNG"))
-        return {pngPixels(file)};
+        return {.pixels = pngPixels(file), .isPlainGreyPng = isPlainGreyPng(file)};
     if (text.starts_with("BM"))
         return {bmpPixels(file)};
     if (const std::optional<std::endian> order = tiffOrder(file))

@@ -14,6 +14,10 @@ struct QvImageHeader {
     // Only for JPEG: an Exif orientation other than upright, or Exif data too damaged to tell. Decoders that
     // honour it turn the image.
     bool mayBeTurned = false;
+
+    // Only for PNG: one grey channel of at most 8 bits and no transparency, which a decoder asked for colour
+    // merely copies into all three channels.
+    bool isPlainGreyPng = false;
 };
 
 QvImageHeader qvInspectImage(std::span<const std::uint8_t> file);
