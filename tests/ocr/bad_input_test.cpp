@@ -2,6 +2,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "ocr/gray_image.h"
 #include "ocr/image_file.h"
 #include "ocr/image_header.h"
 #include "ocr/pages/pages_by_qr_code.h"
@@ -60,6 +61,36 @@ TEST(BadInput, TheSizeIsKnownBeforeDecoding) {
     for (const char* extension : {".jpg", ".png", ".bmp", ".tif"}) {
         const std::string file = encoded(cv::Mat::zeros(300, 517, CV_8UC3), extension);
         EXPECT_EQ(qvInspectImage(std::vector<uchar>(file.begin(), file.end())).pixels, 300 * 517) << extension;
+    }
+}
+
+// A scan loads as grey only where the colour decoder would copy one grey channel into all three.
+TEST(BadInput, OnlyAPlainGreyPngLoadsAsGrey) {
+    cv::Mat grey(40, 60, CV_8UC1, cv::Scalar::all(255));
+    grey(cv::Rect(10, 5, 30, 20)) = 0;
+    grey(cv::Rect(45, 25, 10, 10)) = 128;
+    cv::Mat colour;
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    colour(cv::Rect(0, 0, 5, 5)) = cv::Scalar(0, 0, 255);
+    cv::Mat deep;
+    grey.convertTo(deep, CV_16UC1, 257);
+    const std::pair<std::string, bool> cases[] = {
+        {encoded(grey > 0, ".png", {cv::IMWRITE_PNG_BILEVEL, 1}), true},
+        {encoded(grey, ".png"), true},
+        {encoded(colour, ".png"), false},
+        {encoded(deep, ".png"), false},
+        {encoded(grey, ".bmp"), false},
+    };
+    const TempFolder folder;
+    for (int i = 0; const auto& [file, isGrey] : cases) {
+        const std::vector<uchar> bytes(file.begin(), file.end());
+        EXPECT_EQ(qvInspectImage(bytes).isPlainGreyPng, isGrey) << "case " << i;
+        const cv::Mat loaded = qvLoadScan(folder.write(L"scan", file));
+        cv::Mat expected;
+        cv::cvtColor(cv::imdecode(bytes, cv::IMREAD_COLOR), expected, cv::COLOR_BGR2GRAY);
+        ASSERT_EQ(loaded.type(), isGrey ? CV_8UC1 : CV_8UC3) << "case " << i;
+        EXPECT_EQ(cv::norm(qvGrayToRead(loaded, "test"), expected, cv::NORM_INF), 0) << "case " << i;
+        ++i;
     }
 }
 
