@@ -4,10 +4,12 @@
 
 #include "expect_pages.h"
 #include "imaging/image_helpers.h"
+#include "ocr/gray_image.h"
 #include "ocr/identity/paper_number_box.h"
 #include "ocr/pages/nearby_pairs.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
+#include "ocr/pages/quick_page_match.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
 #include "support/matching_model.h"
@@ -161,6 +163,61 @@ TEST(Matching, QuickPairsLeaveOutCornersRoundedOffTheCellGrid) {
     const std::vector<QvPointPair> pairs = qvFindNearbyPairs(feature, feature, {400, 100}).take(10);
     ASSERT_EQ(pairs.size(), 1U);
     EXPECT_EQ(pairs[0].src, places[2]);
+}
+
+// The slow way round: every corner is looked at, in the order of the 10-pixel cells they are filed by.
+std::vector<QvPointPair> mostSimilarWithinReach(const QvPageFeature& model, const QvPageFeature& cutOut, cv::Size size) {
+    constexpr int kTooDifferent = 28;
+    const int columns = cvCeil(size.width / 10.F);
+    const auto cellOf = [&](const cv::KeyPoint& k) { return cvRound(k.pt.y / 10) * columns + cvRound(k.pt.x / 10); };
+    std::vector<int> order;
+    for (int j = 0; j < cutOut.descriptors.rows; ++j) {
+        if (0 <= cellOf(cutOut.keypoints[j]) && cellOf(cutOut.keypoints[j]) < columns * cvCeil(size.height / 10.F))
+            order.push_back(j);
+    }
+    std::ranges::stable_sort(order, {}, [&](int j) { return cellOf(cutOut.keypoints[j]); });
+    QvBestPairs pairs;
+    for (int k = 0; k < model.descriptors.rows; ++k) {
+        int best = kTooDifferent;
+        int second = kTooDifferent;
+        cv::Point2f found;
+        for (const int j : order) {
+            const cv::Point2f apart = cutOut.keypoints[j].pt - model.keypoints[k].pt;
+            const int difference = static_cast<int>(cv::norm(model.descriptors.row(k), cutOut.descriptors.row(j), cv::NORM_HAMMING));
+            if (apart.dot(apart) > 100.F * 100.F || difference >= second)
+                continue;
+            second = difference < best ? best : difference;
+            if (difference < best) {
+                best = difference;
+                found = cutOut.keypoints[j].pt;
+            }
+        }
+        const double ambiguity = second > 0 ? static_cast<double>(best) / second : 1;
+        if (best < kTooDifferent)
+            pairs.add(model.keypoints[k].pt, found, (ambiguity + static_cast<double>(best) / kTooDifferent) / 2);
+    }
+    return pairs.take(SIZE_MAX);
+}
+
+// Rows of alike bubbles give corners with many near twins, so that the quick ways of ruling corners out are tried hard.
+TEST(Matching, QuickPairsAreTheMostSimilarCornersWithinReach) {
+    const cv::Mat page = qvRequireGray(pupilsSheet(ownPaper(), 7, {}).image, "test");
+    cv::Mat moved;
+    cv::warpAffine(page, moved, cv::Matx23d(1, 0.01, 6, -0.01, 1, 3), page.size(), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, 255);
+    QvPageFeature model;
+    QvPageFeature cutOut;
+    ASSERT_TRUE(qvQuickMakePageFeature(page, model));
+    ASSERT_TRUE(qvQuickMakePageFeature(moved, cutOut));
+    const std::vector<QvPointPair> expected = mostSimilarWithinReach(model, cutOut, page.size());
+    const std::vector<QvPointPair> pairs = qvFindNearbyPairs(model, cutOut, page.size()).take(SIZE_MAX);
+    ASSERT_EQ(pairs.size(), expected.size());
+    ASSERT_GT(pairs.size(), 100U);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        EXPECT_EQ(pairs[k].src, expected[k].src) << k;
+        EXPECT_EQ(pairs[k].dst, expected[k].dst) << k;
+        EXPECT_EQ(pairs[k].value, expected[k].value) << k;
+    }
 }
 
 TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
