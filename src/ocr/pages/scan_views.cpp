@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 
 #include "ocr/gray_image.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_layout.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -32,13 +32,16 @@ double viewScale(double guessed, double pageScale) {
 // corners where the model's grey print has none, and at 100 dpi no fit could settle on what is left.
 constexpr double kBilevelSoftening = 0.6;
 
-bool isBilevel(const cv::Mat& gray) {
+// A row at a time, without a branch inside it, so that the test of a 1-bit scan, which has to see every pixel, runs
+// on wide vectors; a grey scan is told apart within its first rows.
+LW_VECTOR_CLONES bool isBilevel(const cv::Mat& gray) {
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr<uchar>(y);
-        for (int x = 0; x < gray.cols; ++x) {
-            if (row[x] != 0 && row[x] != UCHAR_MAX)
-                return false;
-        }
+        uchar grey = 0;
+        for (int x = 0; x < gray.cols; ++x)
+            grey |= static_cast<uchar>(static_cast<uchar>(row[x] + 1) > 1);
+        if (grey != 0)
+            return false;
     }
     return true;
 }
