@@ -1,6 +1,5 @@
 #include "ocr/model_print_check.h"
 
-
 #include <algorithm>
 #include <array>
 #include <climits>

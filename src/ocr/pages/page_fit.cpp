@@ -101,8 +101,9 @@ int differenceOf(const QvCornerBits& a, const QvCornerBits& b) {
 }
 
 // Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
-LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct, bool distinctOnly,
-                                 const QvFitView& view, const QvAffine& start, double reach) {
+LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct,
+                                                  bool distinctOnly, const QvFitView& view, const QvAffine& start,
+                                                  double reach) {
     std::vector<Pair> pairs;
     const int reachCells = static_cast<int>(std::ceil(reach / kQvFitCellSide));
     for (int k = 0; k < model.descriptors.rows; ++k) {

@@ -101,7 +101,8 @@ public:
             block.value[k % kLanes] = static_cast<float>(pairs[k].value);
         }
         for (std::size_t j = blocks_.size(); j-- > 1;)
-            valueAfter_[j - 1] = valueAfter_[j] + std::accumulate(blocks_[j].value.begin(), blocks_[j].value.end(), 0.0);
+            valueAfter_[j - 1] =
+                valueAfter_[j] + std::accumulate(blocks_[j].value.begin(), blocks_[j].value.end(), 0.0);
     }
 
     // Only pairs from `firstAsked` on are asked about by `isExplained` before the next `forget`, so the blocks
@@ -264,7 +265,8 @@ QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv
             const Fit fit = map ? room.fitOf(*map, srcSize) : Fit::Impossible;
             if (fit == Fit::OffTheScan)
                 offScan.push_back({i, m, *map});
-            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map, m + 1) : 0; evaluation > best.evaluation)
+            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map, m + 1) : 0;
+                evaluation > best.evaluation)
                 best = {map->place(srcSize), countAgreeing(*map, pairs), evaluation};
         }
     }

@@ -166,7 +166,8 @@ TEST(Matching, QuickPairsLeaveOutCornersRoundedOffTheCellGrid) {
 }
 
 // The slow way round: every corner is looked at, in the order of the 10-pixel cells they are filed by.
-std::vector<QvPointPair> mostSimilarWithinReach(const QvPageFeature& model, const QvPageFeature& cutOut, cv::Size size) {
+std::vector<QvPointPair> mostSimilarWithinReach(const QvPageFeature& model, const QvPageFeature& cutOut,
+                                                cv::Size size) {
     constexpr int kTooDifferent = 28;
     const int columns = cvCeil(size.width / 10.F);
     const auto cellOf = [&](const cv::KeyPoint& k) { return cvRound(k.pt.y / 10) * columns + cvRound(k.pt.x / 10); };
@@ -183,7 +184,8 @@ std::vector<QvPointPair> mostSimilarWithinReach(const QvPageFeature& model, cons
         cv::Point2f found;
         for (const int j : order) {
             const cv::Point2f apart = cutOut.keypoints[j].pt - model.keypoints[k].pt;
-            const int difference = static_cast<int>(cv::norm(model.descriptors.row(k), cutOut.descriptors.row(j), cv::NORM_HAMMING));
+            const int difference =
+                static_cast<int>(cv::norm(model.descriptors.row(k), cutOut.descriptors.row(j), cv::NORM_HAMMING));
             if (apart.dot(apart) > 100.F * 100.F || difference >= second)
                 continue;
             second = difference < best ? best : difference;
