@@ -167,3 +167,18 @@ bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect) {
     rect = cv::boundingRect(pixels);
     return true;
 }
+
+cv::Size lwcvTurnedSize(cv::Size size, int quarters) {
+    return quarters % 2 == 0 ? size : cv::Size(size.height, size.width);
+}
+
+cv::Matx23d lwcvQuarterTurn(cv::Size size, int quarters) {
+    const double w = size.width - 1;
+    const double h = size.height - 1;
+    switch (quarters) {
+        case 1: return {0, 1, 0, -1, 0, w};
+        case 2: return {-1, 0, w, 0, -1, h};
+        case 3: return {0, -1, h, 1, 0, 0};
+        default: return {1, 0, 0, 0, 1, 0};
+    }
+}

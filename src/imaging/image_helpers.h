@@ -29,5 +29,10 @@ cv::Mat lwcvUprightTransform(const cv::RotatedRect& rect, cv::Size2f size);
 
 cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point);
 
+// An image of `size` turned counterclockwise by whole `quarters`, as cv::rotate turns it: the size it then has, and the
+// map that takes its pixels' places to where they then lie.
+cv::Size lwcvTurnedSize(cv::Size size, int quarters);
+cv::Matx23d lwcvQuarterTurn(cv::Size size, int quarters);
+
 // False, with `rect` untouched, when every pixel is zero.
 bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "imaging/window_sums.h"
 
 namespace {
@@ -53,33 +54,27 @@ std::array<Offset, kSamples> drawnPattern() {
     return offsets;
 }
 
-// cv::rotate's counterclockwise quarter takes (x, y) of an image w pixels wide to (y, w - 1 - x); these undo one.
-Offset unturnedOnce(Offset offset) {
-    return {-offset.y, offset.x};
+// An image turned by `quarters` comes back by turning it on by the rest of a whole turn.
+int quartersBack(int quarters) {
+    constexpr int kWholeTurn = 4;
+    return (kWholeTurn - quarters) % kWholeTurn;
 }
 
-cv::Point unturnedOnce(cv::Point p, cv::Size turned) {
-    return {turned.height - 1 - p.y, p.x};
-}
-
-cv::Size turnedSize(cv::Size size, int quarters) {
-    return quarters % 2 == 0 ? size : cv::Size(size.height, size.width);
-}
-
-cv::Point unturnedPlace(cv::Point p, cv::Size unturned, int quarters) {
-    for (int turn = quarters; turn > 0; --turn)
-        p = unturnedOnce(p, turnedSize(unturned, turn));
-    return p;
+// Maps of quarter turns take whole pixels to whole pixels exactly.
+cv::Point mapped(const cv::Matx23d& map, cv::Point p) {
+    const cv::Vec2d place = map * cv::Vec3d(p.x, p.y, 1);
+    return {cvRound(place[0]), cvRound(place[1])};
 }
 
 // The pattern of the image turned counterclockwise by `quarters`, as offsets into the unturned image, whose rows are
-// `stride` long.
+// `stride` long: a quarter turn moves an offset by its map's rotation alone.
 std::array<int, kSamples> samplingPattern(int stride, int quarters) {
+    const cv::Matx23d back = lwcvQuarterTurn({}, quartersBack(quarters));
+    const cv::Point origin = mapped(back, {});
     std::array<int, kSamples> pattern{};
     for (int i = 0; Offset offset : drawnPattern()) {
-        for (int turn = 0; turn < quarters; ++turn)
-            offset = unturnedOnce(offset);
-        pattern[i++] = offset.x + offset.y * stride;
+        const cv::Point turned = mapped(back, {offset.x, offset.y}) - origin;
+        pattern[i++] = turned.x + turned.y * stride;
     }
     return pattern;
 }
@@ -148,7 +143,8 @@ cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoi
 cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints,
                                 LwcvBriefLanes lanes) {
     QV_ASSERT(! smoothed.empty() && quarters >= 0 && quarters < 4);
-    const cv::Size turned = turnedSize(smoothed.size(), quarters);
+    const cv::Size turned = lwcvTurnedSize(smoothed.size(), quarters);
+    const cv::Matx23d back = lwcvQuarterTurn(turned, quartersBack(quarters));
     const cv::Rect describable(kReach, kReach, turned.width - 2 * kReach, turned.height - 2 * kReach);
     std::erase_if(keypoints, [&](const cv::KeyPoint& point) { return ! describable.contains(point.pt); });
 
@@ -158,7 +154,7 @@ cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::ve
     const bool wide = hasWideLanes && lanes == LwcvBriefLanes::Widest;
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
     for (int i = 0; const cv::KeyPoint& keypoint : keypoints) {
-        const cv::Point center = unturnedPlace(cv::Point(keypoint.pt), smoothed.size(), quarters);
+        const cv::Point center = mapped(back, cv::Point(keypoint.pt));
         if (wide)
             describeInLanes(&smoothed(center), inLanes, descriptors[i++]);
         else

@@ -30,15 +30,10 @@ void thinAtRandom(std::vector<cv::KeyPoint>& keypoints) {
     keypoints.resize(kMaxKeypoints);
 }
 
-// cv::rotate's counterclockwise quarter, on an image of `size`.
-cv::Point2f turnedOnce(cv::Point2f p, cv::Size size) {
-    return {p.y, static_cast<float>(size.width - 1) - p.x};
-}
-
-cv::Point2f turnedPlace(cv::Point2f p, cv::Size size, int quarters) {
-    for (int turn = 0; turn < quarters; ++turn)
-        p = turnedOnce(p, qvTurnedSize(size, turn));
-    return p;
+// Corners lie on whole pixels, which the map takes to whole pixels exactly.
+cv::Point2f turnedPlace(const cv::Matx23d& turning, cv::Point2f p) {
+    const cv::Vec2d place = turning * cv::Vec3d(p.x, p.y, 1);
+    return {static_cast<float>(place[0]), static_cast<float>(place[1])};
 }
 
 // Stably, so that the corners of a row keep their order.
@@ -63,10 +58,11 @@ std::vector<cv::KeyPoint> turnedCorners(const QvPageCorners& corners, int quarte
         std::ranges::reverse(turned);
     if (quarters == 0)
         return turned;
+    const cv::Matx23d turning = lwcvQuarterTurn(corners.smoothed.size(), quarters);
     for (cv::KeyPoint& corner : turned)
-        corner.pt = turnedPlace(corner.pt, corners.smoothed.size(), quarters);
+        corner.pt = turnedPlace(turning, corner.pt);
     if (quarters % 2 == 1)
-        fileByRow(turned, qvTurnedSize(corners.smoothed.size(), quarters).height);
+        fileByRow(turned, lwcvTurnedSize(corners.smoothed.size(), quarters).height);
     return turned;
 }
 
@@ -91,10 +87,6 @@ QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale) {
     cv::FAST(bordered, corners.found, kCornerContrast);
     corners.smoothed = lwcvBriefSmoothed(bordered);
     return corners;
-}
-
-cv::Size qvTurnedSize(cv::Size size, int quarters) {
-    return quarters % 2 == 0 ? size : cv::Size(size.height, size.width);
 }
 
 QvPageFeature qvTurnedPageFeature(const QvPageCorners& corners, int quarters) {

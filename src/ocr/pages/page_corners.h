@@ -17,9 +17,6 @@ struct QvPageCorners {
 // On `gray` resized by `scale` as cv::resize does it.
 QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale = 1);
 
-// The size of a page of `size` turned by `quarters`.
-cv::Size qvTurnedSize(cv::Size size, int quarters);
-
 // Exactly the feature that the page turned counterclockwise by `quarters`, as cv::rotate turns it, would give: the
 // corners in the order that FAST finds them there, thinned to the same ones, described alike and placed on it.
 QvPageFeature qvTurnedPageFeature(const QvPageCorners& corners, int quarters);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -92,14 +91,6 @@ int fineCorners(const std::vector<bool>& distinct) {
     return count;
 }
 
-// All the bits in which two corners differ; the clone for newer processors counts them with one instruction a word.
-int differenceOf(const QvCornerBits& a, const QvCornerBits& b) {
-    int bits = 0;
-    for (std::size_t i = 0; i < a.words.size(); ++i)
-        bits += std::popcount(a.words[i] ^ b.words[i]);
-    return bits;
-}
-
 // Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
 LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct,
                                                   bool distinctOnly, const QvFitView& view, const QvAffine& start,
@@ -122,7 +113,7 @@ LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, co
                 const cv::Point2d apart = found - expected;
                 if (apart.dot(apart) > reach * reach)
                     continue;
-                const int difference = differenceOf(wanted, view.bits[j]);
+                const int difference = wanted.differenceFrom(view.bits[j]);
                 if (difference < kTooDifferent)
                     pairs.push_back(
                         {model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent});

@@ -6,34 +6,9 @@
 #include <cstring>
 #include <numeric>
 
-namespace {
+#include "imaging/image_helpers.h"
 
-// Without a processor instruction to count with, std::popcount becomes a call for every word.
-int bitsIn(std::uint64_t v) {
-    constexpr std::uint64_t kOdd = 0x5555555555555555;
-    constexpr std::uint64_t kPairs = 0x3333333333333333;
-    constexpr std::uint64_t kNibbles = 0x0f0f0f0f0f0f0f0f;
-    constexpr std::uint64_t kBytes = 0x0101010101010101;
-    constexpr int kTopByte = 56;
-    v -= (v >> 1) & kOdd;
-    v = (v & kPairs) + ((v >> 2) & kPairs);
-    v = (v + (v >> 4)) & kNibbles;
-    return static_cast<int>((v * kBytes) >> kTopByte);
-}
-
-// How the points of a view of `size` move when cv::rotate turns it counterclockwise by `quarters`.
-QvAffine turning(cv::Size size, int quarters) {
-    const double w = size.width - 1;
-    const double h = size.height - 1;
-    switch (quarters) {
-        case 1: return {0, 1, 0, -1, 0, w};
-        case 2: return {-1, 0, w, 0, -1, h};
-        case 3: return {0, -1, h, 1, 0, 0};
-        default: return {1, 0, 0, 0, 1, 0};
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QvAffine qvCompose(const QvAffine& outer, const QvAffine& inner) {
     const cv::Matx33d o(outer(0, 0), outer(0, 1), outer(0, 2), outer(1, 0), outer(1, 1), outer(1, 2), 0, 0, 1);
@@ -60,18 +35,11 @@ QvCornerBits::QvCornerBits(const cv::Mat& descriptors, int row) {
     std::memcpy(words.data(), descriptors.ptr(row), kBriefBytes);
 }
 
-int QvCornerBits::differenceFrom(const QvCornerBits& other, int enough) const {
-    int bits = 0;
-    for (std::size_t i = 0; i < words.size() && bits < enough; ++i)
-        bits += bitsIn(words[i] ^ other.words[i]);
-    return bits;
-}
-
 QvFitView::QvFitView(const QvPageCorners& scan, double scale, int quarters) {
     const QvAffine scaling(scale, 0, 0.5 * scale - 0.5, 0, scale, 0.5 * scale - 0.5);
-    fromScan = qvCompose(turning(scan.size, quarters), scaling);
+    fromScan = qvCompose(lwcvQuarterTurn(scan.size, quarters), scaling);
     const QvPageFeature feature = qvTurnedPageFeature(scan, quarters);
-    const cv::Size turned = qvTurnedSize(scan.size, quarters);
+    const cv::Size turned = lwcvTurnedSize(scan.size, quarters);
     columns = turned.width / kQvFitCellSide + 1;
     rows = turned.height / kQvFitCellSide + 1;
     std::vector<int> cellOf(feature.keypoints.size());

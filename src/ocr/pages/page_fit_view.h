@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,13 @@ struct QvCornerBits {
     QvCornerBits() = default;
     QvCornerBits(const cv::Mat& descriptors, int row);
 
-    // Stops counting once the difference reaches `enough`.
-    int differenceFrom(const QvCornerBits& other, int enough = kBriefBytes * 8) const;
+    // Inline, so that a caller compiled for newer processors counts with one instruction a word.
+    int differenceFrom(const QvCornerBits& other) const {
+        int bits = 0;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            bits += std::popcount(words[i] ^ other.words[i]);
+        return bits;
+    }
 };
 
 constexpr int kQvFitCellSide = 8;  // pixels
