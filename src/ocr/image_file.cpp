@@ -8,6 +8,7 @@
 
 #include "foundation/text.h"
 #include "imaging/jpeg_decoder.h"
+#include "imaging/png_decoder.h"
 #include "ocr/image_header.h"
 
 namespace {
@@ -36,6 +37,8 @@ cv::Mat readImage(const std::string& path, LwcvJpegChannels channels) {
     if (cv::Mat image; header.isJpeg && ! header.mayBeTurned && lwcvDecodeJpeg(bytes, image, channels))
         return image;
     const bool grey = channels == LwcvJpegChannels::AsStored && header.isPlainGreyPng;
+    if (cv::Mat image; grey && lwcvDecodeBilevelPng(bytes, image))
+        return image;
     try {
         return cv::imdecode(bytes, grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {
