@@ -1,7 +1,5 @@
 #include "imaging/features/brief.h"
 
-#include <immintrin.h>
-
 #include <array>
 #include <climits>
 #include <random>
@@ -90,43 +88,6 @@ void describe(const uchar* center, const std::array<int, kSamples>& pattern, uch
     }
 }
 
-// The same pairs, a byte's eight at a time: the first and second point of each, the last pair of a byte in its first
-// lane, so that the mask of the eight comparisons is the byte as `describe` builds it.
-struct LanePattern {
-    std::array<int, kSamples / 2> first;
-    std::array<int, kSamples / 2> second;
-};
-
-LanePattern lanesOf(const std::array<int, kSamples>& pattern) {
-    LanePattern lanes{};
-    for (int byte = 0; byte < kBriefBytes; ++byte) {
-        for (int bit = 0; bit < CHAR_BIT; ++bit) {
-            const int pair = byte * CHAR_BIT + bit;
-            const int lane = byte * CHAR_BIT + CHAR_BIT - 1 - bit;
-            lanes.first[lane] = pattern[2 * pair];
-            lanes.second[lane] = pattern[2 * pair + 1];
-        }
-    }
-    return lanes;
-}
-
-// Each lane loads the four bytes from its point on and keeps the first. A patch lies at least kSmoothingSide / 2
-// pixels inside the image on every side, so the three bytes beyond a point are still of its row.
-[[gnu::target("avx2")]] void describeInLanes(const uchar* center, const LanePattern& pattern, uchar* descriptor) {
-    static_assert(kSmoothingSide / 2 >= 3);
-    const auto* base = reinterpret_cast<const int*>(center);
-    const __m256i byteMask = _mm256_set1_epi32(UCHAR_MAX);
-    const __m256i belowContrast = _mm256_set1_epi32(kMinContrast - 1);
-    for (int i = 0; i < kBriefBytes; ++i) {
-        const __m256i firsts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pattern.first[i * CHAR_BIT]));
-        const __m256i seconds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pattern.second[i * CHAR_BIT]));
-        const __m256i first = _mm256_and_si256(_mm256_i32gather_epi32(base, firsts, 1), byteMask);
-        const __m256i second = _mm256_and_si256(_mm256_i32gather_epi32(base, seconds, 1), byteMask);
-        const __m256i brighter = _mm256_cmpgt_epi32(_mm256_sub_epi32(second, first), belowContrast);
-        descriptor[i] = static_cast<uchar>(_mm256_movemask_ps(_mm256_castsi256_ps(brighter)));
-    }
-}
-
 }  // namespace
 
 cv::Mat1b lwcvBriefSmoothed(const cv::Mat& gray) {
@@ -140,8 +101,7 @@ cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoi
 
 // Only patches that lie wholly inside are described, so that no comparison sees the blur's border; and the mean of a
 // window depends on its sum alone, so wherever it is compared the turned image smoothed is the smoothed image turned.
-cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints,
-                                LwcvBriefLanes lanes) {
+cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints) {
     QV_ASSERT(! smoothed.empty() && quarters >= 0 && quarters < 4);
     const cv::Size turned = lwcvTurnedSize(smoothed.size(), quarters);
     const cv::Matx23d back = lwcvQuarterTurn(turned, quartersBack(quarters));
@@ -149,16 +109,10 @@ cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::ve
     std::erase_if(keypoints, [&](const cv::KeyPoint& point) { return ! describable.contains(point.pt); });
 
     const auto pattern = samplingPattern(static_cast<int>(smoothed.step1()), quarters);
-    const LanePattern inLanes = lanesOf(pattern);
-    static const bool hasWideLanes = __builtin_cpu_supports("avx2");
-    const bool wide = hasWideLanes && lanes == LwcvBriefLanes::Widest;
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
     for (int i = 0; const cv::KeyPoint& keypoint : keypoints) {
         const cv::Point center = mapped(back, cv::Point(keypoint.pt));
-        if (wide)
-            describeInLanes(&smoothed(center), inLanes, descriptors[i++]);
-        else
-            describe(&smoothed(center), pattern, descriptors[i++]);
+        describe(&smoothed(center), pattern, descriptors[i++]);
     }
     return descriptors;
 }

@@ -17,7 +17,4 @@ cv::Mat1b lwcvBriefSmoothed(const cv::Mat& gray);
 // The same as lwcvBriefDescribe on the image turned counterclockwise by `quarters`, as cv::rotate turns it, given the
 // unturned image smoothed and the keypoints on the turned one. A page is so described in every quarter turn with one
 // smoothing.
-// Processors with wide vectors make a byte's eight comparisons at once; `One` makes them one by one everywhere.
-enum class LwcvBriefLanes { Widest, One };
-cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints,
-                                LwcvBriefLanes lanes = LwcvBriefLanes::Widest);
+cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::vector<cv::KeyPoint>& keypoints);

@@ -133,9 +133,6 @@ TEST(Brief, DescribesATurnedImageFromTheUnturnedOneSmoothed) {
         ASSERT_EQ(kept.size(), points.size()) << quarters;
         EXPECT_EQ(kept.back().pt, cv::Point2f(turned.cols - 29, 40)) << quarters;
         EXPECT_EQ(cv::norm(plain, derived, cv::NORM_HAMMING), 0) << quarters;
-        std::vector<cv::KeyPoint> alone = points;
-        const cv::Mat oneByOne = lwcvBriefDescribeTurned(lwcvBriefSmoothed(page), quarters, alone, LwcvBriefLanes::One);
-        EXPECT_EQ(cv::norm(derived, oneByOne, cv::NORM_HAMMING), 0) << quarters;
     }
 }
 
