@@ -19,28 +19,16 @@ constexpr float kCellSide = 10;
 // Differing bits of two descriptors that no longer count as a match.
 constexpr int kTooDifferent = 28;
 
-// A descriptor folded onto half and onto a quarter of its bits. Folded descriptors differ in no more bits than the
-// descriptors do, so each fold rules out a corner with a fraction of the work: most corners have nothing in common.
-struct Folds {
-    Folds() = default;
-    explicit Folds(const std::array<std::uint64_t, 4>& bits)
-        : half{bits[0] ^ bits[2], bits[1] ^ bits[3]}, quarter(half[0] ^ half[1]) {}
-
-    int quarterDifferenceFrom(const Folds& other) const { return std::popcount(quarter ^ other.quarter); }
-
-    int halfDifferenceFrom(const Folds& other) const {
-        return std::popcount(half[0] ^ other.half[0]) + std::popcount(half[1] ^ other.half[1]);
-    }
-
-    std::array<std::uint64_t, 2> half{};
-    std::uint64_t quarter = 0;
-};
-
 struct Corner {
     Corner() = default;
     Corner(const QvPageFeature& feature, int place) : point(feature.keypoints[place].pt), index(place) {
         std::memcpy(bits.data(), feature.descriptors.ptr(place), kBriefBytes);
-        folds = Folds(bits);
+        folded = {bits[0] ^ bits[2], bits[1] ^ bits[3]};
+    }
+
+    // Half the work, and enough to rule out nearly every corner: most have nothing in common.
+    int leastDifferenceFrom(const Corner& other) const {
+        return std::popcount(folded[0] ^ other.folded[0]) + std::popcount(folded[1] ^ other.folded[1]);
     }
 
     int differenceFrom(const Corner& other) const {
@@ -52,14 +40,13 @@ struct Corner {
     int index = 0;
     std::array<std::uint64_t, 4> bits{};
     static_assert(sizeof bits == kBriefBytes);
-    Folds folds;
+    std::array<std::uint64_t, 2> folded{};
 };
 
 // What becomes of a corner whose rounded place is not a cell of the grid.
 enum class Strays { Clamped, Filed };
 
-// Corners in the order of the cells they lie in, so that a stretch of one row of cells is one span. Their folds are
-// also held apart, in the same order, so that ruling out a stretch of corners reads nothing else.
+// Corners in the order of the cells they lie in, so that a stretch of one row of cells is one span.
 class CellIndex {
 public:
     // Filed strays go by their plain row-major number: one rounded past the last column lands at the start of
@@ -84,8 +71,6 @@ public:
             if (isFiled(cellOf[i]))
                 corners_[next[cellOf[i]]++] = {feature, i};
         }
-        for (const Corner& corner : corners_)
-            folds_.push_back(corner.folds);
     }
 
     static cv::Point roundedCellAt(cv::Point2f point) {
@@ -99,12 +84,10 @@ public:
 
     const std::vector<Corner>& corners() const { return corners_; }
 
-    std::span<const Folds> stretch(int row, int firstColumn, int lastColumn) const {
-        return {folds_.data() + starts_[numberOf({firstColumn, row})],
-                folds_.data() + starts_[numberOf({lastColumn, row}) + 1]};
+    std::span<const Corner> stretch(int row, int firstColumn, int lastColumn) const {
+        return {corners_.data() + starts_[numberOf({firstColumn, row})],
+                corners_.data() + starts_[numberOf({lastColumn, row}) + 1]};
     }
-
-    const Corner& cornerOf(const Folds& folds) const { return corners_[&folds - folds_.data()]; }
 
 private:
     int numberOf(cv::Point cell) const { return cell.y * cells_.width + cell.x; }
@@ -112,7 +95,6 @@ private:
     cv::Size cells_;
     std::vector<int> starts_;
     std::vector<Corner> corners_;
-    std::vector<Folds> folds_;
 };
 
 struct Nearest {
@@ -131,13 +113,9 @@ LW_VECTOR_CLONES Nearest mostSimilar(Corner wanted, const CellIndex& index) {
     const cv::Point last = index.cellAt(wanted.point + cv::Point2f(kReach, kReach));
     Nearest nearest;
     for (int row = first.y; row <= last.y; ++row) {
-#pragma GCC unroll 2
-        for (const Folds& folds : index.stretch(row, first.x, last.x)) {
-            if (wanted.folds.quarterDifferenceFrom(folds) >= nearest.second) [[likely]]
+        for (const Corner& corner : index.stretch(row, first.x, last.x)) {
+            if (wanted.leastDifferenceFrom(corner) >= nearest.second) [[likely]]
                 continue;
-            if (wanted.folds.halfDifferenceFrom(folds) >= nearest.second)
-                continue;
-            const Corner& corner = index.cornerOf(folds);
             const int difference = wanted.differenceFrom(corner);
             const cv::Point2f apart = corner.point - wanted.point;
             if (difference >= nearest.second || apart.dot(apart) > kReach * kReach)
