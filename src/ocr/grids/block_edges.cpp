@@ -129,7 +129,8 @@ float darkBonus(int darkPixels, float perPixel) {
 
 // Lets an edge also count, ever less, from a few pixels inside the block: the strongest of the contrasts at up to
 // kPeakReach - 1 pixels `outwards`, each divided by one more than its distance. `contrast` holds kPeakReach - 1
-// zeros beyond each end of `axis`, which never win, since every contrast is positive. Returns the fourth root.
+// more places beyond each end of `axis`: the contrasts there, or zeros beyond the crop, which never win, since every
+// contrast is positive. Returns the fourth root.
 LW_VECTOR_CLONES cv::Mat1f qvDirectionalPeak(const cv::Mat1f& contrast, QvAxis axis, int outwards) {
     const cv::Size margin = qvAlong(axis, kPeakReach - 1, 0);
     cv::Mat1f peak(contrast.size() - margin * 2);
@@ -167,28 +168,55 @@ cv::Mat1f withPeakMargins(cv::Size size, QvAxis axis) {
     return padded;
 }
 
-// The edges at which blocks begin and end along `axis`. Averaging comes before the step filter, in whole numbers.
+// Where the maps along `axis` are read by blocks of at least `smallest`: where they begin and where they end along
+// the axis, halfway across them. Both are as large as the score map of the smallest block.
+struct EdgePlaces {
+    cv::Rect beginnings;
+    cv::Rect endings;
+};
+
+EdgePlaces edgePlaces(cv::Size crop, QvAxis axis, cv::Size smallest) {
+    const bool alongX = axis == QvAxis::X;
+    const int along = alongX ? smallest.width : smallest.height;
+    const int across = alongX ? smallest.height : smallest.width;
+    const cv::Size size = crop - smallest;
+    return {{cv::Point(qvAlong(axis, 0, across / 2)), size}, {cv::Point(qvAlong(axis, along, across / 2)), size}};
+}
+
+// The part of a map with peak margins that holds `place` of the band, and its margins.
+cv::Mat1f withMargins(const cv::Mat1f& map, QvAxis axis, const cv::Rect& place, const cv::Rect& band) {
+    return map(cv::Rect(place.tl() - band.tl(), place.size() + qvAlong(axis, 2 * (kPeakReach - 1), 0)));
+}
+
+// The edges at which blocks begin and end along `axis`, at `places`. Averaging comes before the step filter, in
+// whole numbers. Each place depends only on its own line across the axis, so the band of lines that the places cross
+// is all that is filtered.
 LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray, int darkLevel, QvAxis axis,
-                                                            int edgeLength) {
+                                                            int edgeLength, const EdgePlaces& places) {
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
-    const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, window.area() / 2);
-    const cv::Mat1i sums = lwcvWindowSums(padded, window);
+    const int reach = window.area() / 2;
+    const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, reach);
+    const cv::Rect band = places.beginnings | places.endings;
+    const cv::Size lines = band.size() + qvAlong(axis, 0, 2 * reach);
+    // The padding shifts the crop by kTapsBefore along the axis and by `reach` across it, so that the band's first
+    // sum starts where the band does.
+    const cv::Rect lineBand(band.tl(), lines + qvAlong(axis, kTapsBefore + kTapsAfter, 0));
+    const cv::Mat1i sums = lwcvWindowSums(padded(lineBand), window);
     // The dark share is of the crop alone, mirrored across the axis at its edge.
-    const cv::Rect crop(cv::Point(qvAlong(axis, kTapsBefore, 0)),
-                        padded.size() - qvAlong(axis, kTapsBefore + kTapsAfter, 0));
+    const cv::Rect crop(lineBand.tl() + cv::Point(qvAlong(axis, kTapsBefore, 0)), lines);
     const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded(crop), darkLevel), window);
     const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.step1();
     const float scale = 1 / static_cast<float>(kStepTapsScale * window.area());
     const float perPixel = 1 / static_cast<float>(window.area());
-    cv::Mat1f beginning = withPeakMargins(gray.size(), axis);
-    cv::Mat1f ending = withPeakMargins(gray.size(), axis);
+    cv::Mat1f beginning = withPeakMargins(band.size(), axis);
+    cv::Mat1f ending = withPeakMargins(band.size(), axis);
     const cv::Point inside(qvAlong(axis, kPeakReach - 1, 0));
-    for (int y = 0; y < gray.rows; ++y) {
+    for (int y = 0; y < band.height; ++y) {
         const int* sum = sums[y];
         const int* dark = darkSums[y];
         float* __restrict begins = &beginning(y + inside.y, inside.x);
         float* __restrict ends = &ending(y + inside.y, inside.x);
-        for (int x = 0; x < gray.cols; ++x) {
+        for (int x = 0; x < band.width; ++x) {
             int brightening = 0;
             for (std::size_t k = 0; k < kStepTaps.size(); ++k)
                 brightening += kStepTaps[k] * sum[x + k * tapStride];
@@ -197,7 +225,8 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
             ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - begin);
         }
     }
-    return {qvDirectionalPeak(beginning, axis, -1), qvDirectionalPeak(ending, axis, 1)};
+    return {qvDirectionalPeak(withMargins(beginning, axis, places.beginnings, band), axis, -1),
+            qvDirectionalPeak(withMargins(ending, axis, places.endings, band), axis, 1)};
 }
 
 // As cv::blur, whose set-up takes far longer than the work on maps this small.
@@ -235,14 +264,17 @@ struct EdgeMaps {
     const cv::Mat1f& bottom;
 };
 
-// The product of the four edges of a block at each top-left corner.
-LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size block) {
-    cv::Mat1f map(edges.left.size() - block);
+// The product of the four edges of a block at each top-left corner. The maps begin where those of the smallest
+// block are read, `smallest` of it.
+LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size smallest, cv::Size block) {
+    const cv::Size beyond = block - smallest;
+    const cv::Size halfway = block / 2 - smallest / 2;
+    cv::Mat1f map(edges.left.size() - beyond);
     for (int y = 0; y < map.rows; ++y) {
-        const float* left = edges.left[y + block.height / 2];
-        const float* right = edges.right[y + block.height / 2] + block.width;
-        const float* top = edges.top[y] + block.width / 2;
-        const float* bottom = edges.bottom[y + block.height] + block.width / 2;
+        const float* left = edges.left[y + halfway.height];
+        const float* right = edges.right[y + halfway.height] + beyond.width;
+        const float* top = edges.top[y] + halfway.width;
+        const float* bottom = edges.bottom[y + beyond.height] + halfway.width;
         float* __restrict row = map[y];
         for (int x = 0; x < map.cols; ++x)
             row[x] = left[x] * top[x] * right[x] * bottom[x];
@@ -252,15 +284,23 @@ LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size block) {
 
 }  // namespace
 
-QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock) {
+QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock)
+    : smallest_(smallestBlock) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    QV_ASSERT(smallestBlock.width >= 0 && smallestBlock.height >= 0);
+    if ((gray.size() - smallestBlock).empty())
+        return;
     const int level = darkLevel(gray);
-    std::tie(left_, right_) = edgesAlong(gray, level, QvAxis::X, typicalBlock.height);
-    std::tie(top_, bottom_) = edgesAlong(gray, level, QvAxis::Y, typicalBlock.width);
+    std::tie(left_, right_) =
+        edgesAlong(gray, level, QvAxis::X, typicalBlock.height, edgePlaces(gray.size(), QvAxis::X, smallestBlock));
+    std::tie(top_, bottom_) =
+        edgesAlong(gray, level, QvAxis::Y, typicalBlock.width, edgePlaces(gray.size(), QvAxis::Y, smallestBlock));
 }
 
 cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
-    if (block.width >= left_.cols || block.height >= left_.rows)
+    const cv::Size beyond = block - smallest_;
+    QV_ASSERT(beyond.width >= 0 && beyond.height >= 0);
+    if (beyond.width >= left_.cols || beyond.height >= left_.rows)
         return {};
-    return averageOver3x3(edgeProducts({left_, right_, top_, bottom_}, block));
+    return averageOver3x3(edgeProducts({left_, right_, top_, bottom_}, smallest_, block));
 }

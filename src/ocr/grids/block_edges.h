@@ -5,15 +5,19 @@
 
 class QvBlockEdges {
 public:
-    // Edges are averaged over the sides of a block of about `typicalBlock`.
-    QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock);
+    // Edges are averaged over the sides of a block of about `typicalBlock`. They are kept only where blocks of at
+    // least `smallestBlock` read them.
+    QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock);
 
     // The geometric mean of the contrasts of the four edges of such a block, averaged over 3 x 3 places. The map is
-    // smaller than the image by `block`, and empty when that leaves nothing.
+    // smaller than the image by `block`, and empty when that leaves nothing. No side of `block` may be shorter than
+    // that of the smallest block.
     cv::Mat1f scoreMap(cv::Size block) const;
 
 private:
-    // Each holds the fourth root of its contrast, so that a geometric mean is a plain product.
+    cv::Size smallest_;
+    // Each holds the fourth root of its contrast, so that a geometric mean is a plain product. All four are as large
+    // as the score map of the smallest block.
     cv::Mat1f left_;
     cv::Mat1f right_;
     cv::Mat1f top_;

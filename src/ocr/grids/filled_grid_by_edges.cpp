@@ -118,7 +118,8 @@ std::vector<int> likeliestFirst(const QvSearchRange& range) {
 }  // namespace
 
 bool qvSearchFilledBlockGrid(QvBlocksParam& blocks, const cv::Mat& crop, const QvBlocksSearchParam& param) {
-    const QvBlockEdges edges(crop, {middleOf(param.x.itemSize), middleOf(param.y.itemSize)});
+    const QvBlockEdges edges(crop, {middleOf(param.x.itemSize), middleOf(param.y.itemSize)},
+                             {param.x.itemSize.minVal, param.y.itemSize.minVal});
     const bool countIsOpen =
         param.x.number.minVal < param.x.number.maxVal || param.y.number.minVal < param.y.number.maxVal;
     Search search(param, crop.size());

@@ -132,12 +132,17 @@ TEST(BlockEdges, ScoresAreThoseOfThePlainDefinition) {
         {levels, {0, 0, 40, 30}, {13, 13}, {{12, 12}, {13, 11}}},
     };
     for (const auto& [page, crop, typical, blocks] : cases) {
-        const QvBlockEdges edges(page(crop), typical);
+        const cv::Size smallest(std::ranges::min(blocks, {}, &cv::Size::width).width,
+                                std::ranges::min(blocks, {}, &cv::Size::height).height);
+        const QvBlockEdges edges(page(crop), typical, smallest);
         for (const cv::Size block : blocks) {
-            const cv::Mat1f map = edges.scoreMap(block);
             const cv::Mat1f plain = plainScoreMap(page, crop, typical, block);
-            ASSERT_EQ(map.size(), plain.size());
-            EXPECT_EQ(cv::norm(map, plain, cv::NORM_INF), 0) << crop << " " << block;
+            // Edges kept for all the blocks, and for this one alone, which leaves them no place to spare.
+            for (const cv::Mat1f& map :
+                 {edges.scoreMap(block), QvBlockEdges(page(crop), typical, block).scoreMap(block)}) {
+                ASSERT_EQ(map.size(), plain.size());
+                EXPECT_EQ(cv::norm(map, plain, cv::NORM_INF), 0) << crop << " " << block;
+            }
         }
     }
 }

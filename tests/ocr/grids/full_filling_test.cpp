@@ -30,7 +30,7 @@ TEST(FilledBlocks, BothSearchesFindTheGridEitherWayRound) {
 }
 
 double bestContrastOfEveryRow(const cv::Mat& image, const QvBlocksSearchParam& param) {
-    const QvBlockEdges edges(image, {9, 7});
+    const QvBlockEdges edges(image, {9, 7}, {param.x.itemSize.minVal, 7});
     double best = 0;
     for (int width = param.x.itemSize.minVal; width <= param.x.itemSize.maxVal; ++width) {
         const cv::Mat1f map = edges.scoreMap({width, 7});
