@@ -229,57 +229,61 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
             qvDirectionalPeak(withMargins(ending, axis, places.endings, band), axis, 1)};
 }
 
-// As cv::blur, whose set-up takes far longer than the work on maps this small.
-LW_VECTOR_CLONES cv::Mat1f averageOver3x3(const cv::Mat1f& map) {
-    const auto mirrored = [](int index, int length) {
-        return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
-    };
-    const int lastRow = map.rows - 1;
-    const int firstAbove = mirrored(-1, map.rows);
-    const int lastBelow = mirrored(map.rows, map.rows);
-    const int firstBefore = mirrored(-1, map.cols) + 1;
-    const int lastAfter = mirrored(map.cols, map.cols) + 1;
-    cv::Mat1f average(map.size());
-    std::vector<float> store(map.cols + 2);
-    float* __restrict columns = store.data();
-    for (int y = 0; y < map.rows; ++y) {
-        const float* above = map[y == 0 ? firstAbove : y - 1];
-        const float* level = map[y];
-        const float* below = map[y == lastRow ? lastBelow : y + 1];
-        for (int x = 0; x < map.cols; ++x)
-            columns[x + 1] = above[x] + level[x] + below[x];
-        columns[0] = columns[firstBefore];
-        columns[map.cols + 1] = columns[lastAfter];
-        float* __restrict row = average[y];
-        for (int x = 0; x < map.cols; ++x)
-            row[x] = (columns[x] + columns[x + 1] + columns[x + 2]) * (1.0F / (3 * 3));
-    }
-    return average;
-}
-
 struct EdgeMaps {
     const cv::Mat1f& left;
     const cv::Mat1f& right;
     const cv::Mat1f& top;
     const cv::Mat1f& bottom;
+    cv::Size smallest;  // the block whose score map the edge maps begin at
 };
 
-// The product of the four edges of a block at each top-left corner. The maps begin where those of the smallest
-// block are read, `smallest` of it.
-LW_VECTOR_CLONES cv::Mat1f edgeProducts(const EdgeMaps& edges, cv::Size smallest, cv::Size block) {
-    const cv::Size beyond = block - smallest;
-    const cv::Size halfway = block / 2 - smallest / 2;
-    cv::Mat1f map(edges.left.size() - beyond);
-    for (int y = 0; y < map.rows; ++y) {
-        const float* left = edges.left[y + halfway.height];
-        const float* right = edges.right[y + halfway.height] + beyond.width;
-        const float* top = edges.top[y] + halfway.width;
-        const float* bottom = edges.bottom[y + beyond.height] + halfway.width;
-        float* __restrict row = map[y];
-        for (int x = 0; x < map.cols; ++x)
-            row[x] = left[x] * top[x] * right[x] * bottom[x];
+// The product of the four edges of a block at each top-left corner of row `y` of its score map.
+void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, float* __restrict products) {
+    const cv::Size beyond = block - edges.smallest;
+    const cv::Size halfway = block / 2 - edges.smallest / 2;
+    const float* left = edges.left[y + halfway.height];
+    const float* right = edges.right[y + halfway.height] + beyond.width;
+    const float* top = edges.top[y] + halfway.width;
+    const float* bottom = edges.bottom[y + beyond.height] + halfway.width;
+    for (int x = 0; x < edges.left.cols - beyond.width; ++x)
+        products[x] = left[x] * top[x] * right[x] * bottom[x];
+}
+
+// The edge products of a block averaged over 3 x 3 corners, as cv::blur averages them, whose set-up takes far longer
+// than the work on maps this small. Each row of products is made once, just before the first average that needs it,
+// and kept for the next two.
+LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size block) {
+    const cv::Size size = edges.left.size() - (block - edges.smallest);
+    const auto mirrored = [](int index, int length) {
+        return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
+    };
+    const int lastRow = size.height - 1;
+    const int firstAbove = mirrored(-1, size.height);
+    const int lastBelow = mirrored(size.height, size.height);
+    const int firstBefore = mirrored(-1, size.width) + 1;
+    const int lastAfter = mirrored(size.width, size.width) + 1;
+    constexpr int kKeptRows = 3;
+    cv::Mat1f products(kKeptRows, size.width);
+    const auto productsOf = [&](int y) { return products[y % kKeptRows]; };
+    cv::Mat1f average(size);
+    std::vector<float> store(size.width + 2);
+    float* __restrict columns = store.data();
+    edgeProducts(edges, block, 0, productsOf(0));
+    for (int y = 0; y < size.height; ++y) {
+        if (y < lastRow)
+            edgeProducts(edges, block, y + 1, productsOf(y + 1));
+        const float* above = productsOf(y == 0 ? firstAbove : y - 1);
+        const float* level = productsOf(y);
+        const float* below = productsOf(y == lastRow ? lastBelow : y + 1);
+        for (int x = 0; x < size.width; ++x)
+            columns[x + 1] = above[x] + level[x] + below[x];
+        columns[0] = columns[firstBefore];
+        columns[size.width + 1] = columns[lastAfter];
+        float* __restrict row = average[y];
+        for (int x = 0; x < size.width; ++x)
+            row[x] = (columns[x] + columns[x + 1] + columns[x + 2]) * (1.0F / (3 * 3));
     }
-    return map;
+    return average;
 }
 
 }  // namespace
@@ -302,5 +306,5 @@ cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
     QV_ASSERT(beyond.width >= 0 && beyond.height >= 0);
     if (beyond.width >= left_.cols || beyond.height >= left_.rows)
         return {};
-    return averageOver3x3(edgeProducts({left_, right_, top_, bottom_}, smallest_, block));
+    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_}, block);
 }
