@@ -14,18 +14,37 @@ namespace {
 // Rows are summed in whole groups of this many, which spares the vectorised loops their slow ends.
 constexpr int kGroup = 16;
 
-// Three columns to a pass, since storing the sums costs more than adding to them.
+// Up to six columns to a pass, since storing the sums costs more than adding to them. The first pass stores its sums
+// instead of adding them to zeros.
+constexpr int kColumnsAPass = 6;
+
+template <int kColumns, typename Sum>
+void addColumns(const Sum* columns, Sum* __restrict sums, int places, bool first) {
+    for (int x = 0; x < places; ++x) {
+        Sum sum = columns[x];
+        for (int k = 1; k < kColumns; ++k)
+            sum += columns[x + k];
+        sums[x] = first ? sum : sums[x] + sum;
+    }
+}
+
+// The last `count` columns, fewer than a pass takes, in one pass of a width that the compiler knows.
+template <int kMost, typename Sum>
+void addFewColumns(int count, const Sum* columns, Sum* __restrict sums, int places, bool first) {
+    if constexpr (kMost > 0) {
+        if (count == kMost)
+            addColumns<kMost>(columns, sums, places, first);
+        else
+            addFewColumns<kMost - 1>(count, columns, sums, places, first);
+    }
+}
+
 template <typename Sum>
 void sumAcross(const Sum* columns, int width, Sum* __restrict sums, int places) {
-    std::fill_n(sums, places, 0);
-    for (; width >= 3; width -= 3, columns += 3) {
-        for (int x = 0; x < places; ++x)
-            sums[x] += columns[x] + columns[x + 1] + columns[x + 2];
-    }
-    for (; width > 0; --width, ++columns) {
-        for (int x = 0; x < places; ++x)
-            sums[x] += columns[x];
-    }
+    bool first = true;
+    for (; width >= kColumnsAPass; width -= kColumnsAPass, columns += kColumnsAPass, first = false)
+        addColumns<kColumnsAPass>(columns, sums, places, first);
+    addFewColumns<kColumnsAPass - 1>(width, columns, sums, places, first);
 }
 
 template <typename Sum, typename Take>
