@@ -188,6 +188,24 @@ cv::Mat1f withMargins(const cv::Mat1f& map, QvAxis axis, const cv::Rect& place, 
     return map(cv::Rect(place.tl() - band.tl(), place.size() + qvAlong(axis, 2 * (kPeakReach - 1), 0)));
 }
 
+// What the peaks at `place` see, in the coordinates of the band: the place and kPeakReach - 1 more along the axis to
+// each side, as far as the band goes: beyond it the margins hold zeros.
+cv::Rect seenByPeaks(const cv::Rect& place, const cv::Rect& band, QvAxis axis) {
+    const cv::Size margin = qvAlong(axis, kPeakReach - 1, 0);
+    return cv::Rect(place.tl() - band.tl() - cv::Point(margin), place.size() + margin * 2) & cv::Rect({}, band.size());
+}
+
+// How much a line darkens at each of `length` places, which is the contrast of a block beginning there, from window
+// sums `tapStride` apart.
+void stepsAlong(const int* sum, std::size_t tapStride, float scale, int length, float* __restrict steps) {
+    for (int x = 0; x < length; ++x) {
+        int brightening = 0;
+        for (std::size_t k = 0; k < kStepTaps.size(); ++k)
+            brightening += kStepTaps[k] * sum[x + k * tapStride];
+        steps[x] = static_cast<float>(brightening) * -scale;
+    }
+}
+
 // The edges at which blocks begin and end along `axis`, at `places`. Averaging comes before the step filter, in
 // whole numbers. Each place depends only on its own line across the axis, so the band of lines that the places cross
 // is all that is filtered.
@@ -211,18 +229,23 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     cv::Mat1f beginning = withPeakMargins(band.size(), axis);
     cv::Mat1f ending = withPeakMargins(band.size(), axis);
     const cv::Point inside(qvAlong(axis, kPeakReach - 1, 0));
+    // Only the contrasts that a peak sees are made: the rest of the two maps is never read.
+    const cv::Rect seenBegins = seenByPeaks(places.beginnings, band, axis);
+    const cv::Rect seenEnds = seenByPeaks(places.endings, band, axis);
+    std::vector<float> store(band.width);
+    float* __restrict steps = store.data();
     for (int y = 0; y < band.height; ++y) {
-        const int* sum = sums[y];
         const int* dark = darkSums[y];
-        float* __restrict begins = &beginning(y + inside.y, inside.x);
-        float* __restrict ends = &ending(y + inside.y, inside.x);
-        for (int x = 0; x < band.width; ++x) {
-            int brightening = 0;
-            for (std::size_t k = 0; k < kStepTaps.size(); ++k)
-                brightening += kStepTaps[k] * sum[x + k * tapStride];
-            const float begin = static_cast<float>(brightening) * -scale;
-            begins[x] = qvPositiveContrast(begin);
-            ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - begin);
+        stepsAlong(sums[y], tapStride, scale, band.width, steps);
+        if (y >= seenBegins.y && y < seenBegins.br().y) {
+            float* __restrict begins = &beginning(y + inside.y, inside.x);
+            for (int x = seenBegins.x; x < seenBegins.br().x; ++x)
+                begins[x] = qvPositiveContrast(steps[x]);
+        }
+        if (y >= seenEnds.y && y < seenEnds.br().y) {
+            float* __restrict ends = &ending(y + inside.y, inside.x);
+            for (int x = seenEnds.x; x < seenEnds.br().x; ++x)
+                ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - steps[x]);
         }
     }
     return {qvDirectionalPeak(withMargins(beginning, axis, places.beginnings, band), axis, -1),
