@@ -220,8 +220,12 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     // sum starts where the band does.
     const cv::Rect lineBand(band.tl(), lines + qvAlong(axis, kTapsBefore + kTapsAfter, 0));
     const cv::Mat1i sums = lwcvWindowSums(padded(lineBand), window);
-    // The dark share is of the crop alone, mirrored across the axis at its edge.
-    const cv::Rect crop(lineBand.tl() + cv::Point(qvAlong(axis, kTapsBefore, 0)), lines);
+    // Only the contrasts that a peak sees are made: the rest of the two maps is never read.
+    const cv::Rect seenBegins = seenByPeaks(places.beginnings, band, axis);
+    const cv::Rect seenEnds = seenByPeaks(places.endings, band, axis);
+    // The dark share is of the crop alone, mirrored across the axis at its edge, where endings are seen.
+    const cv::Rect crop(lineBand.tl() + cv::Point(qvAlong(axis, kTapsBefore, 0)) + seenEnds.tl(),
+                        seenEnds.size() + qvAlong(axis, 0, 2 * reach));
     const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded(crop), darkLevel), window);
     const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.step1();
     const float scale = 1 / static_cast<float>(kStepTapsScale * window.area());
@@ -229,13 +233,9 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     cv::Mat1f beginning = withPeakMargins(band.size(), axis);
     cv::Mat1f ending = withPeakMargins(band.size(), axis);
     const cv::Point inside(qvAlong(axis, kPeakReach - 1, 0));
-    // Only the contrasts that a peak sees are made: the rest of the two maps is never read.
-    const cv::Rect seenBegins = seenByPeaks(places.beginnings, band, axis);
-    const cv::Rect seenEnds = seenByPeaks(places.endings, band, axis);
     std::vector<float> store(band.width);
     float* __restrict steps = store.data();
     for (int y = 0; y < band.height; ++y) {
-        const int* dark = darkSums[y];
         stepsAlong(sums[y], tapStride, scale, band.width, steps);
         if (y >= seenBegins.y && y < seenBegins.br().y) {
             float* __restrict begins = &beginning(y + inside.y, inside.x);
@@ -243,9 +243,11 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
                 begins[x] = qvPositiveContrast(steps[x]);
         }
         if (y >= seenEnds.y && y < seenEnds.br().y) {
-            float* __restrict ends = &ending(y + inside.y, inside.x);
-            for (int x = seenEnds.x; x < seenEnds.br().x; ++x)
-                ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - steps[x]);
+            float* __restrict ends = &ending(y + inside.y, inside.x + seenEnds.x);
+            const int* dark = darkSums[y - seenEnds.y];
+            const float* step = steps + seenEnds.x;
+            for (int x = 0; x < seenEnds.width; ++x)
+                ends[x] = qvPositiveContrast(darkBonus(dark[x], perPixel) - step[x]);
         }
     }
     return {qvDirectionalPeak(withMargins(beginning, axis, places.beginnings, band), axis, -1),
