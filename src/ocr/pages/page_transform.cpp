@@ -67,22 +67,31 @@ std::optional<Similarity> similarityThrough(const QvPointPair& first, const QvPo
 
 enum class Fit { Impossible, OffTheScan, Possible };
 
+// The share of `qvShareInside`, for a `rect` that is not empty, without the branches of a general intersection:
+// asked of every candidate, they are mispredicted.
+double shareInside(const cv::Rect& rect, const cv::Rect& other) {
+    const int width = std::min(rect.x + rect.width, other.x + other.width) - std::max(rect.x, other.x);
+    const int height = std::min(rect.y + rect.height, other.y + other.height) - std::max(rect.y, other.y);
+    const double area = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+    return area / cv::Rect2d(rect).area();
+}
+
 // Where on the scan a page may lie.
 struct Room {
     cv::Rect scan;
     double minInside;
-    const std::vector<cv::RotatedRect>& taken;
+    std::vector<cv::Rect> taken;  // the bounds of pages found before
 
     Fit fitOf(const Similarity& map, cv::Size page) const {
         if (map.tangentOfSkew() > kMaxSkewTangent)
             return Fit::Impossible;
         const cv::Rect bounds = map.boundsOf(page);
         double overlap = 0;
-        for (const cv::RotatedRect& other : taken)
-            overlap += qvShareInside(bounds, other.boundingRect());
+        for (const cv::Rect& other : taken)
+            overlap += shareInside(bounds, other);
         if (overlap > kMaxOverlap)
             return Fit::Impossible;
-        return qvShareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
+        return shareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
     }
 };
 
@@ -268,7 +277,9 @@ int countAgreeing(const Similarity& map, const std::vector<QvPointPair>& pairs) 
 
 QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv::Size srcSize, cv::Size dstSize,
                                        const std::vector<cv::RotatedRect>& existing, double minInside) {
-    const Room room{{{}, dstSize}, minInside, existing};
+    Room room{{{}, dstSize}, minInside, {}};
+    for (const cv::RotatedRect& page : existing)
+        room.taken.push_back(page.boundingRect());
     const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
     QvPageEstimate best;
     std::vector<OffScanCandidate> offScan;
