@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <span>
 
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
@@ -217,31 +218,32 @@ private:
 // The model's places as doubles, to pass over first the many partners that lie too close to a pair to fix a map.
 class Baselines {
 public:
-    Baselines(const std::vector<QvPointPair>& pairs, double minBaseline) : least_(minBaseline * minBaseline) {
+    Baselines(const std::vector<QvPointPair>& pairs, double minBaseline)
+        : least_(minBaseline * minBaseline), far_(pairs.size()) {
         for (const QvPointPair& pair : pairs) {
             x_.push_back(pair.src.x);
             y_.push_back(pair.src.y);
         }
     }
 
-    // The first partner of `first` from `second` on, or the count of pairs, that lies far enough from it for
-    // `similarityThrough`.
-    std::size_t nextLong(std::size_t first, std::size_t second) const {
-        const double x = x_[first];
-        const double y = y_[first];
-        for (; second < x_.size(); ++second) {
-            const double dx = x_[second] - x;
-            const double dy = y_[second] - y;
-            if (! (dx * dx + dy * dy < least_))
-                break;
+    // The partners of `first` after it, in their order, that lie far enough from it for `similarityThrough`. Whether
+    // one does is as good as random, so they are gathered without a branch on each.
+    std::span<const std::size_t> farFrom(std::size_t first) {
+        std::size_t count = 0;
+        for (std::size_t second = first + 1; second < x_.size(); ++second) {
+            const double dx = x_[second] - x_[first];
+            const double dy = y_[second] - y_[first];
+            far_[count] = second;
+            count += dx * dx + dy * dy < least_ ? 0 : 1;
         }
-        return second;
+        return {far_.data(), count};
     }
 
 private:
     double least_;
     std::vector<double> x_;
     std::vector<double> y_;
+    std::vector<std::size_t> far_;
 };
 
 // A map through two pairs that would put the page partly off the scan.
@@ -283,11 +285,11 @@ QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv
     const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
     QvPageEstimate best;
     std::vector<OffScanCandidate> offScan;
-    const Baselines baselines(pairs, minBaseline);
+    Baselines baselines(pairs, minBaseline);
     Jury jury(pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         jury.forget();
-        for (std::size_t m = i; (m = baselines.nextLong(i, m + 1)) < pairs.size();) {
+        for (const std::size_t m : baselines.farFrom(i)) {
             // A partner that an earlier candidate explains exactly would only give that candidate again.
             const auto map = jury.isExplained(m) ? std::nullopt : similarityThrough(pairs[i], pairs[m], minBaseline);
             const Fit fit = map ? room.fitOf(*map, srcSize) : Fit::Impossible;
