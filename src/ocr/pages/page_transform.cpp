@@ -117,15 +117,16 @@ public:
     // The evaluation of the map when it exceeds `lead`, else at most `lead`. Only pairs from `firstAsked` on are asked
     // about by `isExplained` before the next `forget`, so the blocks before the one that holds it note nothing and are
     // weighed only for the sum: the rest are weighed first, and the blocks before are left once those not yet weighed
-    // could not lift the sum above `lead`. Else the rest are weighed again, to sum the votes in the order of the blocks.
+    // could not lift the sum above `lead`. Else the rest are weighed again, to sum the votes in the blocks' order.
     LW_VECTOR_CLONES double evaluate(const Similarity& map, std::size_t firstAsked, double lead) {
         const Map floats{static_cast<float>(map.a), static_cast<float>(map.b), map.shift};
         const std::size_t firstNoting = std::min(firstAsked / kLanes, blocks_.size());
         Sums noted{};
         for (std::size_t j = firstNoting; j < blocks_.size(); ++j)
             note(blocks_[j], vote(blocks_[j], floats, noted));
-        // The blocks after j and before firstNoting add at most twice kAgreeingErrorSquared times their values. Their sum
-        // is the difference of two sums from the end, which may lose a few units in the last place of the total.
+        // The blocks after block j and before firstNoting add at most twice kAgreeingErrorSquared times their values.
+        // Their sum is the difference of two sums from the end, which may lose a few units in the last place of the
+        // total.
         const double bar =
             2 * kAgreeingErrorSquared * (lead / kSafety + valueFrom_[firstNoting] - kValueRounding * valueFrom_[0]) -
             roughTotal(noted);
@@ -171,6 +172,7 @@ private:
     // Float sums of votes that are never negative exceed their exact sums by far less than a thousandth over a few
     // hundred pairs.
     static constexpr double kSafety = 1.001;
+    // Of the total value: far more than a few units in its last place.
     static constexpr double kValueRounding = 1e-12;
     using Lanes = std::array<float, kLanes>;
     using Sums = std::array<float, kSums>;
