@@ -108,7 +108,9 @@ LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, co
         const int last = std::min(column + reachCells, view.columns - 1);
         for (int r = std::max(row - reachCells, 0); r <= std::min(row + reachCells, view.rows - 1) && first <= last;
              ++r) {
-            for (int j = view.starts[r * view.columns + first]; j < view.starts[r * view.columns + last + 1]; ++j) {
+            // The end is read once: `pairs` growing could change the view, for all the compiler knows.
+            const int end = view.starts[r * view.columns + last + 1];
+            for (int j = view.starts[r * view.columns + first]; j < end; ++j) {
                 const cv::Point2d found = view.points[j];
                 const cv::Point2d apart = found - expected;
                 if (apart.dot(apart) > reach * reach)

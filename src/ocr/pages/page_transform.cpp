@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <span>
 
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
@@ -67,22 +68,31 @@ std::optional<Similarity> similarityThrough(const QvPointPair& first, const QvPo
 
 enum class Fit { Impossible, OffTheScan, Possible };
 
+// The share of `qvShareInside`, for a `rect` that is not empty, without the branches of a general intersection:
+// asked of every candidate, they are mispredicted.
+double shareInside(const cv::Rect& rect, const cv::Rect& other) {
+    const int width = std::min(rect.x + rect.width, other.x + other.width) - std::max(rect.x, other.x);
+    const int height = std::min(rect.y + rect.height, other.y + other.height) - std::max(rect.y, other.y);
+    const double area = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+    return area / cv::Rect2d(rect).area();
+}
+
 // Where on the scan a page may lie.
 struct Room {
     cv::Rect scan;
     double minInside;
-    const std::vector<cv::RotatedRect>& taken;
+    std::vector<cv::Rect> taken;  // the bounds of pages found before
 
     Fit fitOf(const Similarity& map, cv::Size page) const {
         if (map.tangentOfSkew() > kMaxSkewTangent)
             return Fit::Impossible;
         const cv::Rect bounds = map.boundsOf(page);
         double overlap = 0;
-        for (const cv::RotatedRect& other : taken)
-            overlap += qvShareInside(bounds, other.boundingRect());
+        for (const cv::Rect& other : taken)
+            overlap += shareInside(bounds, other);
         if (overlap > kMaxOverlap)
             return Fit::Impossible;
-        return qvShareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
+        return shareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
     }
 };
 
@@ -91,7 +101,7 @@ struct Room {
 class Jury {
 public:
     explicit Jury(const std::vector<QvPointPair>& pairs)
-        : blocks_((pairs.size() + kLanes - 1) / kLanes), valueAfter_(blocks_.size()) {
+        : blocks_((pairs.size() + kLanes - 1) / kLanes), valueFrom_(blocks_.size() + 1) {
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             Block& block = blocks_[k / kLanes];
             block.srcX[k % kLanes] = pairs[k].src.x;
@@ -100,35 +110,46 @@ public:
             block.dstY[k % kLanes] = pairs[k].dst.y;
             block.value[k % kLanes] = static_cast<float>(pairs[k].value);
         }
-        for (std::size_t j = blocks_.size(); j-- > 1;)
-            valueAfter_[j - 1] =
-                valueAfter_[j] + std::accumulate(blocks_[j].value.begin(), blocks_[j].value.end(), 0.0);
+        for (std::size_t j = blocks_.size(); j-- > 0;)
+            valueFrom_[j] = valueFrom_[j + 1] + std::accumulate(blocks_[j].value.begin(), blocks_[j].value.end(), 0.0);
     }
 
-    // Only pairs from `firstAsked` on are asked about by `isExplained` before the next `forget`, so the blocks
-    // before the one that holds it note nothing.
-    LW_VECTOR_CLONES double evaluate(const Similarity& map, std::size_t firstAsked) {
+    // The evaluation of the map when it exceeds `lead`, else at most `lead`. Only pairs from `firstAsked` on are asked
+    // about by `isExplained` before the next `forget`, so the blocks before the one that holds it note nothing and are
+    // weighed only for the sum: the rest are weighed first, and the blocks before are left once those not yet weighed
+    // could not lift the sum above `lead`. Else the rest are weighed again, to sum the votes in the blocks' order.
+    LW_VECTOR_CLONES double evaluate(const Similarity& map, std::size_t firstAsked, double lead) {
         const Map floats{static_cast<float>(map.a), static_cast<float>(map.b), map.shift};
-        std::array<float, kSums> sums{};
-        const auto firstNoting =
-            blocks_.begin() + static_cast<std::ptrdiff_t>(std::min(firstAsked / kLanes, blocks_.size()));
-        for (auto block = blocks_.begin(); block != firstNoting; ++block)
-            vote(*block, floats, sums);
-        for (auto block = firstNoting; block != blocks_.end(); ++block)
-            note(*block, vote(*block, floats, sums));
+        const std::size_t firstNoting = std::min(firstAsked / kLanes, blocks_.size());
+        Sums noted{};
+        for (std::size_t j = firstNoting; j < blocks_.size(); ++j)
+            note(blocks_[j], vote(blocks_[j], floats, noted));
+        // The blocks after block j and before firstNoting add at most twice kAgreeingErrorSquared times their values.
+        // Their sum is the difference of two sums from the end, which may lose a few units in the last place of the
+        // total.
+        const double bar =
+            2 * kAgreeingErrorSquared * (lead / kSafety + valueFrom_[firstNoting] - kValueRounding * valueFrom_[0]) -
+            roughTotal(noted);
+        Sums sums{};
+        for (std::size_t j = 0; j < firstNoting; ++j) {
+            vote(blocks_[j], floats, sums);
+            if (j % kBlocksBetweenBounds == kBlocksBetweenBounds - 1 &&
+                roughTotal(sums) + 2 * kAgreeingErrorSquared * valueFrom_[j + 1] <= bar)
+                return 0;
+        }
+        for (std::size_t j = firstNoting; j < blocks_.size(); ++j)
+            vote(blocks_[j], floats, sums);
         return evaluationOf(sums);
     }
 
     // Whether `evaluate` would give more than `limit`; it notes nothing, and stops once the pairs not yet weighed
-    // could not make up the difference even if the map explained them exactly. Float sums of votes that are never
-    // negative exceed their exact sums by far less than a thousandth over a few hundred pairs.
+    // could not make up the difference even if the map explained them exactly.
     LW_VECTOR_CLONES bool mayExceed(const Similarity& map, double limit) const {
-        constexpr double kSafety = 1.001;
         const Map floats{static_cast<float>(map.a), static_cast<float>(map.b), map.shift};
         std::array<float, kSums> sums{};
         for (std::size_t j = 0; j < blocks_.size(); ++j) {
             vote(blocks_[j], floats, sums);
-            if (j % kBlocksBetweenBounds == 0 && (evaluationOf(sums) + valueAfter_[j]) * kSafety <= limit)
+            if (j % kBlocksBetweenBounds == 0 && (evaluationOf(sums) + valueFrom_[j + 1]) * kSafety <= limit)
                 return false;
         }
         return evaluationOf(sums) > limit;
@@ -148,6 +169,11 @@ private:
     static constexpr std::size_t kSums = 4;
     static constexpr std::size_t kLanes = 2 * kSums;
     static constexpr std::size_t kBlocksBetweenBounds = 4;
+    // Float sums of votes that are never negative exceed their exact sums by far less than a thousandth over a few
+    // hundred pairs.
+    static constexpr double kSafety = 1.001;
+    // Of the total value: far more than a few units in its last place.
+    static constexpr double kValueRounding = 1e-12;
     using Lanes = std::array<float, kLanes>;
     using Sums = std::array<float, kSums>;
     struct Block {
@@ -180,42 +206,46 @@ private:
             block.bestAgreement[k] = agreements[k] > block.bestAgreement[k] ? agreements[k] : block.bestAgreement[k];
     }
 
-    static double evaluationOf(const Sums& sums) {
+    // Within far less than a thousandth of `evaluationOf`, times twice kAgreeingErrorSquared.
+    static double roughTotal(Sums sums) { return (sums[0] + sums[1]) + (sums[2] + sums[3]); }
+
+    static double evaluationOf(Sums sums) {
         return std::accumulate(sums.begin(), sums.end(), 0.0) / (2 * kAgreeingErrorSquared);
     }
 
     std::vector<Block> blocks_;
-    std::vector<double> valueAfter_;  // of the pairs in the blocks after each
+    std::vector<double> valueFrom_;  // of the pairs in each block and those after it
 };
 
 // The model's places as doubles, to pass over first the many partners that lie too close to a pair to fix a map.
 class Baselines {
 public:
-    Baselines(const std::vector<QvPointPair>& pairs, double minBaseline) : least_(minBaseline * minBaseline) {
+    Baselines(const std::vector<QvPointPair>& pairs, double minBaseline)
+        : least_(minBaseline * minBaseline), far_(pairs.size()) {
         for (const QvPointPair& pair : pairs) {
             x_.push_back(pair.src.x);
             y_.push_back(pair.src.y);
         }
     }
 
-    // The first partner of `first` from `second` on, or the count of pairs, that lies far enough from it for
-    // `similarityThrough`.
-    std::size_t nextLong(std::size_t first, std::size_t second) const {
-        const double x = x_[first];
-        const double y = y_[first];
-        for (; second < x_.size(); ++second) {
-            const double dx = x_[second] - x;
-            const double dy = y_[second] - y;
-            if (! (dx * dx + dy * dy < least_))
-                break;
+    // The partners of `first` after it, in their order, that lie far enough from it for `similarityThrough`. Whether
+    // one does is as good as random, so they are gathered without a branch on each.
+    std::span<const std::size_t> farFrom(std::size_t first) {
+        std::size_t count = 0;
+        for (std::size_t second = first + 1; second < x_.size(); ++second) {
+            const double dx = x_[second] - x_[first];
+            const double dy = y_[second] - y_[first];
+            far_[count] = second;
+            count += dx * dx + dy * dy < least_ ? 0 : 1;
         }
-        return second;
+        return {far_.data(), count};
     }
 
 private:
     double least_;
     std::vector<double> x_;
     std::vector<double> y_;
+    std::vector<std::size_t> far_;
 };
 
 // A map through two pairs that would put the page partly off the scan.
@@ -237,7 +267,7 @@ bool anyLeads(const std::vector<OffScanCandidate>& candidates, Jury& jury, doubl
         if (k == 0 || candidate.first != candidates[k - 1].first)
             jury.forget();
         if (! jury.isExplained(candidate.second))
-            best = std::max(best, jury.evaluate(candidate.map, candidate.second + 1));
+            best = std::max(best, jury.evaluate(candidate.map, candidate.second + 1, lead));
     }
     return best > lead;
 }
@@ -251,21 +281,23 @@ int countAgreeing(const Similarity& map, const std::vector<QvPointPair>& pairs) 
 
 QvPageEstimate qvEstimatePageTransform(const std::vector<QvPointPair>& pairs, cv::Size srcSize, cv::Size dstSize,
                                        const std::vector<cv::RotatedRect>& existing, double minInside) {
-    const Room room{{{}, dstSize}, minInside, existing};
+    Room room{{{}, dstSize}, minInside, {}};
+    for (const cv::RotatedRect& page : existing)
+        room.taken.push_back(page.boundingRect());
     const double minBaseline = std::min(std::hypot(srcSize.width, srcSize.height) / 2, kLongBaseline);
     QvPageEstimate best;
     std::vector<OffScanCandidate> offScan;
-    const Baselines baselines(pairs, minBaseline);
+    Baselines baselines(pairs, minBaseline);
     Jury jury(pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         jury.forget();
-        for (std::size_t m = i; (m = baselines.nextLong(i, m + 1)) < pairs.size();) {
+        for (const std::size_t m : baselines.farFrom(i)) {
             // A partner that an earlier candidate explains exactly would only give that candidate again.
             const auto map = jury.isExplained(m) ? std::nullopt : similarityThrough(pairs[i], pairs[m], minBaseline);
             const Fit fit = map ? room.fitOf(*map, srcSize) : Fit::Impossible;
             if (fit == Fit::OffTheScan)
                 offScan.push_back({i, m, *map});
-            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map, m + 1) : 0;
+            if (const double evaluation = fit == Fit::Possible ? jury.evaluate(*map, m + 1, best.evaluation) : 0;
                 evaluation > best.evaluation)
                 best = {map->place(srcSize), countAgreeing(*map, pairs), evaluation};
         }

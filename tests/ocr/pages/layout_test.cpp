@@ -82,6 +82,32 @@ TEST(PageTransform, TakesTheBestSupportedPlaceThatAPageCanHave) {
     }
 }
 
+// A slipped place is weighed first, on pairs across the page. The true pairs lie in two far-apart corners of the page,
+// most of them in the first: a map through two of them pairs one of the last few with an earlier one, so nearly all
+// of its support lies among the pairs that it weighs only for the sum.
+TEST(PageTransform, FindsABestPlaceWhosePairsMostlyComeBeforeTheLastOfItsTwo) {
+    const cv::Size page(800, 1100);
+    const cv::RotatedRect truth({700, 750}, {880, 1210}, 3);
+    cv::Mat toScan;
+    cv::invertAffineTransform(lwcvUprightTransform(truth, page), toScan);
+    cv::RNG random(5);
+    std::vector<QvPointPair> pairs;
+    const auto add = [&](cv::Rect area, cv::Point2f slip, double value) {
+        const cv::Point2f src(cv::Point{random.uniform(area.x, area.br().x), random.uniform(area.y, area.br().y)});
+        pairs.push_back({src, lwcvTransformPoint(toScan, src + slip), value});
+    };
+    for (int i = 0; i < 120; ++i)
+        add({{}, page}, {0, 24}, 1);
+    for (int i = 0; i < 200; ++i)
+        add({0, 0, 200, 200}, {}, 0.75);
+    for (int i = 0; i < 20; ++i)
+        add({600, 900, 200, 200}, {}, 0.75);
+    const QvPageEstimate estimate = qvEstimatePageTransform(pairs, page, {2000, 1500}, {}, 0.9);
+    EXPECT_EQ(estimate.matches, 220);
+    EXPECT_NEAR(estimate.evaluation, 165, 0.1);
+    EXPECT_LT(cv::norm(estimate.position.center - truth.center), 0.1);
+}
+
 QvPaperInfo paperWithPages(const std::vector<cv::Size2f>& sizes) {
     QvPaperInfo paper;
     paper.dpi = 100;
