@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <limits>
 #include <random>
 
 #include "foundation/check.h"
@@ -77,14 +78,31 @@ std::array<int, kSamples> samplingPattern(int stride, int quarters) {
     return pattern;
 }
 
-void describe(const uchar* center, const std::array<int, kSamples>& pattern, uchar* descriptor) {
+// One where `to` is brighter than `from` by kMinContrast or more, the only case in which the difference below wraps
+// round past zero and sets the top bit. Taking out that bit costs fewer instructions than a comparison does.
+unsigned bit(uchar from, uchar to) {
+    constexpr int kTopBit = std::numeric_limits<unsigned>::digits - 1;
+    return (from + unsigned{kMinContrast - 1} - to) >> kTopBit;
+}
+
+// Corners are described several at a time, so that each offset loaded from the pattern serves all of them.
+constexpr int kTogether = 4;
+
+// The rows of `descriptors` for the corners at `centers`, one after the other.
+template <int kCorners>
+void describe(const std::array<const uchar*, kCorners>& centers, const std::array<int, kSamples>& pattern,
+              uchar* descriptors) {
     const int* pair = pattern.data();
     for (int i = 0; i < kBriefBytes; ++i) {
-        unsigned bits = 0;
+        std::array<unsigned, kCorners> bits{};
 #pragma GCC unroll 8
-        for (int bit = 0; bit < CHAR_BIT; ++bit, pair += 2)
-            bits = bits << 1 | static_cast<unsigned>(center[pair[1]] - center[pair[0]] >= kMinContrast);
-        descriptor[i] = static_cast<uchar>(bits);
+        for (int b = 0; b < CHAR_BIT; ++b, pair += 2) {
+#pragma GCC unroll 4
+            for (int k = 0; k < kCorners; ++k)
+                bits[k] = bits[k] * 2 + bit(centers[k][pair[0]], centers[k][pair[1]]);
+        }
+        for (int k = 0; k < kCorners; ++k)
+            descriptors[k * kBriefBytes + i] = static_cast<uchar>(bits[k]);
     }
 }
 
@@ -110,9 +128,15 @@ cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::ve
 
     const auto pattern = samplingPattern(static_cast<int>(smoothed.step1()), quarters);
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
-    for (int i = 0; const cv::KeyPoint& keypoint : keypoints) {
-        const cv::Point center = mapped(back, cv::Point(keypoint.pt));
-        describe(&smoothed(center), pattern, descriptors[i++]);
+    const auto centerOf = [&](int i) { return &smoothed(mapped(back, cv::Point(keypoints[i].pt))); };
+    int i = 0;
+    for (; i + kTogether <= descriptors.rows; i += kTogether) {
+        std::array<const uchar*, kTogether> centers{};
+        for (int k = 0; k < kTogether; ++k)
+            centers[k] = centerOf(i + k);
+        describe<kTogether>(centers, pattern, descriptors[i]);
     }
+    for (; i < descriptors.rows; ++i)
+        describe<1>({centerOf(i)}, pattern, descriptors[i]);
     return descriptors;
 }

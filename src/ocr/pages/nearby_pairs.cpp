@@ -106,27 +106,72 @@ struct Nearest {
         const double ambiguity = second > 0 ? static_cast<double>(best) / second : 1;
         return (ambiguity + static_cast<double>(best) / kTooDifferent) / 2;
     }
+
+    // Of equally different corners in reach the first one seen is kept.
+    void consider(const Corner& wanted, const Corner& corner) {
+        if (wanted.leastDifferenceFrom(corner) >= second) [[likely]]
+            return;
+        const int difference = wanted.differenceFrom(corner);
+        const cv::Point2f apart = corner.point - wanted.point;
+        if (difference >= second || apart.dot(apart) > kReach * kReach)
+            return;
+        if (difference < best)
+            *this = {corner.point, difference, best};
+        else
+            second = difference;
+    }
 };
 
-LW_VECTOR_CLONES Nearest mostSimilar(Corner wanted, const CellIndex& index) {
-    const cv::Point first = index.cellAt(wanted.point - cv::Point2f(kReach, kReach));
-    const cv::Point last = index.cellAt(wanted.point + cv::Point2f(kReach, kReach));
-    Nearest nearest;
-    for (int row = first.y; row <= last.y; ++row) {
-        for (const Corner& corner : index.stretch(row, first.x, last.x)) {
-            if (wanted.leastDifferenceFrom(corner) >= nearest.second) [[likely]]
-                continue;
-            const int difference = wanted.differenceFrom(corner);
-            const cv::Point2f apart = corner.point - wanted.point;
-            if (difference >= nearest.second || apart.dot(apart) > kReach * kReach)
-                continue;
-            if (difference < nearest.best)
-                nearest = {corner.point, difference, nearest.best};
-            else
-                nearest.second = difference;
+// The cells whose corners may lie in reach of a place.
+struct Window {
+    Window(const CellIndex& index, cv::Point2f place)
+        : first(index.cellAt(place - cv::Point2f(kReach, kReach))),
+          last(index.cellAt(place + cv::Point2f(kReach, kReach))) {}
+
+    bool operator==(const Window&) const = default;
+
+    cv::Point first;
+    cv::Point last;
+};
+
+// Wanted corners with one window are looked for together, each corner in it loaded once for all of them; each
+// wanted one still sees the corners in the order that it would see them alone.
+constexpr std::size_t kMostTogether = 4;
+
+template <std::size_t kCount>
+LW_VECTOR_CLONES std::array<Nearest, kCount> mostSimilar(std::array<Corner, kCount> wanted, Window window,
+                                                         const CellIndex& index) {
+    std::array<Nearest, kCount> nearest{};
+    for (int row = window.first.y; row <= window.last.y; ++row) {
+        for (const Corner& corner : index.stretch(row, window.first.x, window.last.x)) {
+#pragma GCC unroll 4
+            for (std::size_t k = 0; k < kCount; ++k)
+                nearest[k].consider(wanted[k], corner);
         }
     }
     return nearest;
+}
+
+// The size of the group is a constant of each search, so that the loop over the group unrolls.
+template <std::size_t kCount = kMostTogether>
+void findNearest(std::span<const Corner> group, Window window, const CellIndex& index, std::vector<Nearest>& found) {
+    if constexpr (kCount > 1) {
+        if (group.size() < kCount)
+            return findNearest<kCount - 1>(group, window, index, found);
+    }
+    std::array<Corner, kCount> wanted;
+    std::copy_n(group.begin(), kCount, wanted.begin());
+    const std::array<Nearest, kCount> nearest = mostSimilar(wanted, window, index);
+    for (std::size_t k = 0; k < kCount; ++k)
+        found[wanted[k].index] = nearest[k];
+}
+
+// The first of `corners` and those after it, up to kMostTogether in all, that share its window.
+std::span<const Corner> groupAtStart(std::span<const Corner> corners, Window window, const CellIndex& index) {
+    std::size_t count = 1;
+    while (count < std::min(kMostTogether, corners.size()) && Window(index, corners[count].point) == window)
+        ++count;
+    return corners.first(count);
 }
 
 }  // namespace
@@ -136,8 +181,12 @@ QvBestPairs qvFindNearbyPairs(const QvPageFeature& model, const QvPageFeature& c
     // Neighbours are looked for one after the other, while the corners around them are still in the cache.
     const CellIndex wanted(model, size, Strays::Clamped);
     std::vector<Nearest> found(wanted.corners().size());
-    for (const Corner& corner : wanted.corners())
-        found[corner.index] = mostSimilar(corner, index);
+    for (std::span<const Corner> rest = wanted.corners(); ! rest.empty();) {
+        const Window window(index, rest.front().point);
+        const std::span<const Corner> group = groupAtStart(rest, window, index);
+        findNearest(group, window, index, found);
+        rest = rest.subspan(group.size());
+    }
     QvBestPairs pairs;
     for (std::size_t k = 0; k < found.size(); ++k) {
         if (found[k].best < kTooDifferent)

@@ -112,6 +112,20 @@ TEST(Brief, DropsPointsWhosePatchLeavesTheImage) {
     EXPECT_EQ(points.front().pt, cv::Point2f(28, 28));
 }
 
+// Points are described several at a time; none may take bits from its neighbours, nor the last few be left out.
+TEST(Brief, DescribesEachPointAsIfItWereAlone) {
+    const cv::Mat page = strewnPrint();
+    std::vector<cv::KeyPoint> points;
+    cv::FAST(page, points, 90);
+    points.resize(11);
+    const cv::Mat together = lwcvBriefDescribe(page, points);
+    ASSERT_EQ(together.rows, 11);
+    for (int i = 0; i < together.rows; ++i) {
+        std::vector<cv::KeyPoint> alone{points[i]};
+        EXPECT_EQ(cv::norm(lwcvBriefDescribe(page, alone), together.row(i), cv::NORM_HAMMING), 0) << i;
+    }
+}
+
 TEST(Brief, DescribesATurnedImageFromTheUnturnedOneSmoothed) {
     const cv::Mat page = strewnPrint()(cv::Rect(90, 110, 330, 310));
     const cv::RotateFlags turns[] = {cv::ROTATE_90_COUNTERCLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_CLOCKWISE};
