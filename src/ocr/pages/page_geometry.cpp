@@ -26,10 +26,6 @@ bool qvLiesWithin(cv::Point2f point, const cv::RotatedRect& rect) {
     return liesAlong(topRight - topLeft) && liesAlong(bottomLeft - topLeft);
 }
 
-double qvShareInside(const cv::Rect& rect, const cv::Rect& other) {
-    return cv::Rect2d(rect & other).area() / cv::Rect2d(rect).area();
-}
-
 bool QvPageScale::isDistorted() const {
     constexpr double kMinAspectAgreement = 0.9;
     return std::min(x / y, y / x) < kMinAspectAgreement;

@@ -3,6 +3,7 @@
 
 #include <opencv2/core/types.hpp>
 
+#include <algorithm>
 #include <array>
 
 #include "paper/paper_info.h"
@@ -21,8 +22,14 @@ cv::Size qvSizeAtPageDpi(cv::Size2d size, int dpi);
 // False on the edge.
 bool qvLiesWithin(cv::Point2f point, const cv::RotatedRect& rect);
 
-// How much of `rect`, from 0 to 1, lies in `other`.
-double qvShareInside(const cv::Rect& rect, const cv::Rect& other);
+// How much of `rect`, from 0 to 1, lies in `other`. Without the branches of a general intersection, since the quick
+// matcher asks it of every candidate page, where they are mispredicted.
+inline double qvShareInside(const cv::Rect& rect, const cv::Rect& other) {
+    const int width = std::min(rect.x + rect.width, other.x + other.width) - std::max(rect.x, other.x);
+    const int height = std::min(rect.y + rect.height, other.y + other.height) - std::max(rect.y, other.y);
+    const double area = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
+    return area / cv::Rect2d(rect).area();
+}
 
 // How much larger a located page is than its model, along the width (x) and the height (y).
 struct QvPageScale {

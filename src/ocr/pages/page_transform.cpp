@@ -68,15 +68,6 @@ std::optional<Similarity> similarityThrough(const QvPointPair& first, const QvPo
 
 enum class Fit { Impossible, OffTheScan, Possible };
 
-// The share of `qvShareInside`, for a `rect` that is not empty, without the branches of a general intersection:
-// asked of every candidate, they are mispredicted.
-double shareInside(const cv::Rect& rect, const cv::Rect& other) {
-    const int width = std::min(rect.x + rect.width, other.x + other.width) - std::max(rect.x, other.x);
-    const int height = std::min(rect.y + rect.height, other.y + other.height) - std::max(rect.y, other.y);
-    const double area = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
-    return area / cv::Rect2d(rect).area();
-}
-
 // Where on the scan a page may lie.
 struct Room {
     cv::Rect scan;
@@ -89,10 +80,10 @@ struct Room {
         const cv::Rect bounds = map.boundsOf(page);
         double overlap = 0;
         for (const cv::Rect& other : taken)
-            overlap += shareInside(bounds, other);
+            overlap += qvShareInside(bounds, other);
         if (overlap > kMaxOverlap)
             return Fit::Impossible;
-        return shareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
+        return qvShareInside(bounds, scan) >= minInside ? Fit::Possible : Fit::OffTheScan;
     }
 };
 

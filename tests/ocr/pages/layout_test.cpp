@@ -2,6 +2,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "imaging/image_helpers.h"
+#include "ocr/pages/page_geometry.h"
 #include "ocr/pages/page_transform.h"
 #include "ocr/pages/pages_join.h"
 #include "ocr/pages/pages_layout.h"
@@ -47,6 +48,21 @@ std::vector<QvPointPair> pairsFor(const cv::RotatedRect& truth, cv::Size page) {
         pairs.push_back({src, lwcvTransformPoint(toScan, src + cv::Point2f(0, slipped ? 24 : 0)), slipped ? 1 : 0.75});
     }
     return pairs;
+}
+
+TEST(PageGeometry, ShareInsideIsTheAreaOfTheIntersection) {
+    const cv::Rect page(10, 20, 40, 50);
+    const struct {
+        cv::Rect other;
+        double share;
+    } cases[] = {
+        {{10, 20, 40, 50}, 1},      {{0, 0, 100, 100}, 1}, {{30, 20, 40, 50}, 0.5}, {{10, 45, 40, 50}, 0.5},
+        {{30, 45, 100, 100}, 0.25}, {{50, 20, 40, 50}, 0}, {{-60, -70, 30, 30}, 0}, {{20, 30, 10, 10}, 0.05},
+    };
+    for (const auto& [other, share] : cases) {
+        EXPECT_DOUBLE_EQ(qvShareInside(page, other), share) << other;
+        EXPECT_DOUBLE_EQ(qvShareInside(page, other), cv::Rect2d(page & other).area() / cv::Rect2d(page).area());
+    }
 }
 
 TEST(PageTransform, TakesTheBestSupportedPlaceThatAPageCanHave) {
