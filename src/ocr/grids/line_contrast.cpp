@@ -58,9 +58,9 @@ int undecidedBand(int minContrast) {
 }
 constexpr int kBandWidth = 2 * kTenths;
 
-// Sets the pixels that the tenfold difference alone decides, flags those it leaves undecided, and counts them.
-LW_VECTOR_CLONES int markRow(const Window& rows, const uchar* padded, uchar* __restrict horizontal,
-                             uchar* __restrict vertical, uchar* __restrict undecided, int width, int band) {
+// Sets the pixels that the tenfold difference alone decides, and flags those it leaves undecided, if any.
+LW_VECTOR_CLONES bool markRow(const Window& rows, const uchar* padded, uchar* __restrict horizontal,
+                              uchar* __restrict vertical, uchar* __restrict undecided, int width, int band) {
     const uchar* __restrict r0 = rows[0];
     const uchar* __restrict r1 = rows[1];
     const uchar* __restrict r2 = rows[2];
@@ -72,7 +72,9 @@ LW_VECTOR_CLONES int markRow(const Window& rows, const uchar* padded, uchar* __r
     const uchar* __restrict r8 = rows[8];
     const uchar* __restrict p = padded;
     static_assert(kTapTenths == std::array{2, 2, 1, -1, -8, -1, 1, 2, 2}, "the sums below are written out");
-    int count = 0;
+    const auto least = static_cast<std::int16_t>(band);
+    const auto sure = static_cast<std::int16_t>(band + kBandWidth);
+    uchar any = 0;
     for (int x = 0; x < width; ++x) {
         // Below zero a response is level 0, as its tenfold sum clamped at zero rounds to.
         const auto across =
@@ -80,13 +82,13 @@ LW_VECTOR_CLONES int markRow(const Window& rows, const uchar* padded, uchar* __r
         const auto along = static_cast<std::int16_t>(2 * (p[x] + p[x + 1] + p[x + 7] + p[x + 8]) + p[x + 2] + p[x + 6] -
                                                      p[x + 3] - p[x + 5] - 8 * p[x + 4]);
         const auto d = static_cast<std::int16_t>(std::max<std::int16_t>(across, 0) - std::max<std::int16_t>(along, 0));
-        horizontal[x] = d >= band + kBandWidth ? kSet : 0;
-        vertical[x] = -d >= band + kBandWidth ? kSet : 0;
-        // band <= |d| < band + kBandWidth, in one comparison
-        undecided[x] = static_cast<std::uint16_t>(std::abs(d) - band) < kBandWidth ? kUndecided : 0;
-        count += undecided[x];
+        const auto distance = static_cast<std::int16_t>(std::abs(d));
+        horizontal[x] = d >= sure ? kSet : 0;
+        vertical[x] = d <= -sure ? kSet : 0;
+        undecided[x] = distance >= least && distance < sure ? kUndecided : 0;
+        any |= undecided[x];
     }
-    return count;
+    return any != 0;
 }
 
 // OpenCV's own float sum, which rounds a response that lies half way between two levels. Its filter fuses the
@@ -142,7 +144,7 @@ QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, 
         padRow(alongY, y, padded);
         uchar* horizontal = contrast.horizontal[y];
         uchar* vertical = contrast.vertical[y];
-        if (markRow(rows, padded.data(), horizontal, vertical, undecided.data(), alongX.cols, band) > 0)
+        if (markRow(rows, padded.data(), horizontal, vertical, undecided.data(), alongX.cols, band))
             settleRow(rows, padded, undecided, horizontal, vertical, minContrast, fused);
     }
     return contrast;
