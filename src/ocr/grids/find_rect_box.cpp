@@ -3,19 +3,18 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <array>
 
 #include "foundation/check.h"
 #include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
 #include "ocr/grids/bit_mask.h"
+#include "ocr/grids/line_contrast.h"
 #include "ocr/grids/masks.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 // Sizes are pixels of the joined page image, 100 to the inch.
-constexpr std::array kLineTaps{0.2F, 0.2F, 0.1F, -0.1F, -0.8F, -0.1F, 0.1F, 0.2F, 0.2F};
 constexpr int kLineSmoothing = 7;
 constexpr int kMinLineContrast = 40;  // grey levels
 constexpr int kMinLineThickness = 3;
@@ -24,11 +23,6 @@ constexpr int kLineEndGrowth = 3;
 constexpr int kMinBoxSide = 10;
 constexpr double kMinEdgeInk = 0.36;
 
-cv::Mat lineResponse(const cv::Mat& gray, QvAxis direction) {
-    const cv::Mat smooth = lwcvBlur(gray, qvAlong(direction, kLineSmoothing));
-    return qvFilterAlong(smooth, qvAcross(direction), kLineTaps, CV_8U);
-}
-
 // The lines of one direction, and the same lengthened to meet those of the other.
 struct Lines {
     QvAxis direction;
@@ -36,9 +30,8 @@ struct Lines {
     QvBitMask reach;
 };
 
-// A dot or a letter answers in both directions, a line in only one.
-Lines linesOf(QvAxis direction, const cv::Mat& response, const cv::Mat& crossResponse) {
-    QvBitMask mask(qvMaskAbove(response - crossResponse, kMinLineContrast));
+Lines linesOf(QvAxis direction, const cv::Mat1b& contrast) {
+    QvBitMask mask(contrast);
     mask.close(direction, kMinLinePiece);
     mask.open(qvAcross(direction), kMinLineThickness, QvOutside::Blank);
     mask.open(direction, kMinLinePiece, QvOutside::Blank);
@@ -56,10 +49,12 @@ void dropStubs(Lines& lines, const QvBitMask& crossings) {
 }
 
 cv::Mat printedLines(const cv::Mat& gray) {
-    const cv::Mat horizontalResponse = lineResponse(gray, QvAxis::X);
-    const cv::Mat verticalResponse = lineResponse(gray, QvAxis::Y);
-    Lines horizontal = linesOf(QvAxis::X, horizontalResponse, verticalResponse);
-    Lines vertical = linesOf(QvAxis::Y, verticalResponse, horizontalResponse);
+    // A dot or a letter answers the line filter in both directions, a line in only one.
+    const QvLineContrast contrast =
+        qvLineContrast(lwcvBlur(gray, qvAlong(QvAxis::X, kLineSmoothing)),
+                       lwcvBlur(gray, qvAlong(QvAxis::Y, kLineSmoothing)), kMinLineContrast);
+    Lines horizontal = linesOf(QvAxis::X, contrast.horizontal);
+    Lines vertical = linesOf(QvAxis::Y, contrast.vertical);
     QvBitMask crossings = horizontal.reach;
     crossings &= vertical.reach;
     dropStubs(horizontal, crossings);
