@@ -15,29 +15,7 @@ constexpr int kWhite = 255;
 constexpr int kPalestInk = 59;
 constexpr int kMinInkToPaper = 80;
 
-using Histogram = std::array<int, kWhite + 1>;
-
-Histogram histogramOf(const cv::Mat& gray) {
-    // A page is nearly all one level; separate tallies keep successive increments independent.
-    constexpr int kTallies = 4;  // written out in the loop below
-    std::array<Histogram, kTallies> tallies{};
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr(y);
-        int x = 0;
-        for (; x + kTallies <= gray.cols; x += kTallies) {
-            ++tallies[0][row[x]];
-            ++tallies[1][row[x + 1]];
-            ++tallies[2][row[x + 2]];
-            ++tallies[3][row[x + 3]];
-        }
-        for (; x < gray.cols; ++x)
-            ++tallies[x % kTallies][row[x]];
-    }
-    Histogram histogram{};
-    for (const Histogram& tally : tallies)
-        std::ranges::transform(histogram, tally, histogram.begin(), std::plus());
-    return histogram;
-}
+using Histogram = LwcvHistogram;
 
 int inkLevel(const Histogram& histogram, int darkPixels) {
     int sum = 0;
@@ -115,9 +93,32 @@ bool lwcvToGray(const cv::Mat& src, cv::Mat& dst) {
     }
 }
 
+LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
+    QV_ASSERT(gray.type() == CV_8UC1);
+    // Paper is nearly all one level; separate tallies keep successive increments independent.
+    constexpr int kTallies = 4;  // written out in the loop below
+    std::array<Histogram, kTallies> tallies{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr(y);
+        int x = 0;
+        for (; x + kTallies <= gray.cols; x += kTallies) {
+            ++tallies[0][row[x]];
+            ++tallies[1][row[x + 1]];
+            ++tallies[2][row[x + 2]];
+            ++tallies[3][row[x + 3]];
+        }
+        for (; x < gray.cols; ++x)
+            ++tallies[x % kTallies][row[x]];
+    }
+    Histogram histogram{};
+    for (const Histogram& tally : tallies)
+        std::ranges::transform(histogram, tally, histogram.begin(), std::plus());
+    return histogram;
+}
+
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
     QV_ASSERT(src.type() == CV_8UC1);
-    const Histogram histogram = histogramOf(src);
+    const Histogram histogram = lwcvHistogram(src);
     const int ink = inkLevel(histogram, cvRound(src.rows * darkRatio * src.cols));
     const double gain = static_cast<double>(kWhite) / (paperLevel(histogram, ink) - ink);
     if (ink > 0)

@@ -4,6 +4,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
+
 // The share of a page's pixels that counts as its darkest ink when the contrast is stretched.
 constexpr double kDarkPixelRatio = 0.02;
 
@@ -15,6 +17,10 @@ void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv
 
 // False, with `dst` untouched, unless `src` has 8 bits and one, three or four channels.
 bool lwcvToGray(const cv::Mat& src, cv::Mat& dst);
+
+// How many pixels of an 8-bit grey image have each level.
+using LwcvHistogram = std::array<int, 256>;
+LwcvHistogram lwcvHistogram(const cv::Mat& gray);
 
 // Makes the darkest ink black and the paper white. `dst` may be `src`.
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);

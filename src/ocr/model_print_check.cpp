@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 #include "platform/vector_clones.h"
 
@@ -26,20 +27,8 @@ constexpr double kWhiteRank = 0.95;
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
 
-using LevelCounts = std::array<int, UCHAR_MAX + 1>;
-
-LevelCounts levelCountsOf(const cv::Mat& gray) {
-    LevelCounts counts{};
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr<uchar>(y);
-        for (int x = 0; x < gray.cols; ++x)
-            ++counts[row[x]];
-    }
-    return counts;
-}
-
 // The paper's white is a rank among the patch's grey levels.
-int whiteOf(const LevelCounts& counts, std::size_t total) {
+int whiteOf(const LwcvHistogram& counts, std::size_t total) {
     const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(total) - 1));
     long below = 0;
     for (int level = 0; level < UCHAR_MAX; ++level) {
@@ -53,7 +42,7 @@ int whiteOf(const LevelCounts& counts, std::size_t total) {
 // The pixels that an inverted binary threshold just below the share of the white would set: those at or under
 // the whole level below it.
 int inkCountOf(const cv::Mat& gray) {
-    const LevelCounts counts = levelCountsOf(gray);
+    const LwcvHistogram counts = lwcvHistogram(gray);
     const double threshold = kInkShareOfWhite * whiteOf(counts, gray.total());
     const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);

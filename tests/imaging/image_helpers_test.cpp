@@ -28,6 +28,18 @@ TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
     }
 }
 
+TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
+    cv::Mat1b image(9, 13);
+    cv::RNG(5).fill(image, cv::RNG::UNIFORM, 0, 256);
+    image.colRange(0, 6) = 255;  // runs of one level, as on paper
+    for (const cv::Rect part : {cv::Rect(0, 0, 13, 9), cv::Rect(1, 2, 7, 5), cv::Rect(4, 3, 1, 1)}) {
+        LwcvHistogram expected{};
+        for (const uchar level : pixelsOf(image(part)))
+            ++expected[level];
+        EXPECT_EQ(lwcvHistogram(image(part)), expected) << part;
+    }
+}
+
 TEST(ImageHelpers, CropTurnsARectangleUprightAndReportsTheMap) {
     cv::Mat1b image(100, 100, uchar{0});
     image(cv::Rect(60, 40, 20, 10)) = 200;  // top left, for a reader whose head leans to the right

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "foundation/check.h"
 #include "ocr/grids/rects.h"
@@ -23,6 +24,20 @@ struct CurvePoint {
 constexpr std::array<CurvePoint, 7> kFillCurve{
     {{0, 1}, {32, 0.95}, {96, 0.55}, {128, 0.5}, {160, 0.45}, {224, 0.05}, {256, 0}}};
 
+struct OccupiedLevels {
+    int darkest;
+    int lightest;
+};
+
+// Of a histogram with at least one pixel.
+OccupiedLevels occupiedLevelsOf(const Histogram& histogram) {
+    const auto occupied = [](int count) { return count != 0; };
+    const auto darkest = std::ranges::find_if(histogram, occupied);
+    const auto lightest = std::ranges::find_if(histogram.rbegin(), histogram.rend(), occupied);
+    QV_ASSERT(darkest != histogram.end());
+    return {static_cast<int>(darkest - histogram.begin()), static_cast<int>(histogram.rend() - lightest) - 1};
+}
+
 // The histogram smoothed with weights of kCentreWeight - |offset| out to kRadius levels, through running sums: the
 // weights are kCentreWeight - kRadius throughout, plus a triangle, which is a window of kRadius levels run over
 // another. Its first highest level.
@@ -33,23 +48,29 @@ int smoothedMode(const Histogram& histogram) {
     // Levels from -2 kRadius on, so that no sum reaches outside.
     constexpr int kFirst = -2 * kRadius;
     constexpr int kLength = kGrayLevels - 2 * kFirst;
-    std::array<int, kLength + 1> sums{};
-    for (int i = 0; i < kLength; ++i) {
+    // A level more than kRadius from every pixel's smooths to 0, and one of a pixel to more, so only the levels
+    // near the pixels' are smoothed. The sums are then taken from 0 below them: only their differences count.
+    const OccupiedLevels occupied = occupiedLevelsOf(histogram);
+    const int from = std::max(occupied.darkest - kRadius, 0) - kFirst;
+    const int to = std::min(occupied.lightest + kRadius, kGrayLevels - 1) - kFirst;
+    std::array<int, kLength + 1> sums;
+    sums[from - kRadius] = 0;
+    for (int i = from - kRadius; i <= to + kRadius; ++i) {
         const int level = i + kFirst;
         sums[i + 1] = sums[i] + (level >= 0 && level < kGrayLevels ? histogram[level] : 0);
     }
-    std::array<int, kLength + 1> sumsOfWindows{};
-    for (int i = 0; i + kRadius <= kLength; ++i)
+    std::array<int, kLength + 1> sumsOfWindows;
+    sumsOfWindows[from - kRadius + 1] = 0;
+    for (int i = from - kRadius + 1; i <= to; ++i)
         sumsOfWindows[i + 1] = sumsOfWindows[i] + sums[i + kRadius] - sums[i];
     int highest = -1;
     int mode = 0;
-    for (int level = 0; level < kGrayLevels; ++level) {
-        const int i = level - kFirst;
+    for (int i = from; i <= to; ++i) {
         const int flat = sums[i + kRadius + 1] - sums[i - kRadius];
         const int triangle = sumsOfWindows[i + 1] - sumsOfWindows[i - kRadius + 1];
         if (const int smoothed = kFlat * flat + triangle; smoothed > highest) {
             highest = smoothed;
-            mode = level;
+            mode = i + kFirst;
         }
     }
     return mode;
@@ -137,12 +158,17 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
     Histogram histogram{};
+    std::int64_t sum = 0;
     for (int y = 0; y < gray.rows; ++y) {
-        for (const uchar level : std::span(gray.ptr(y), gray.cols))
+        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
             ++histogram[level];
+            sum += level;
+        }
     }
-    return kModeWeight * smoothedMode(histogram) + kMeanWeight * cv::mean(gray)[0] +
-           kMedianWeight * median(histogram, gray.size().area());
+    // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
+    const int pixels = gray.size().area();
+    const double mean = static_cast<double>(sum) * (1.0 / pixels);
+    return kModeWeight * smoothedMode(histogram) + kMeanWeight * mean + kMedianWeight * median(histogram, pixels);
 }
 
 bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {

@@ -121,7 +121,10 @@ TEST(FillProbability, GrayMeasureWeighsModeMeanAndMedian) {
     const std::vector<cv::Rect> options = page.boxes({10, 10, 18, 12}, {24, 0}, "AB", "B");
     cv::Mat1b pencil = page.gray(options[1]).clone();
     cv::RNG(4).fill(pencil(cv::Rect(0, 0, 9, 12)), cv::RNG::NORMAL, 70, 20);
-    for (const cv::Mat1b& gray : {noise, tie, edges, cv::Mat1b(page.gray(options[0])), pencil}) {
+    const cv::Mat1b white(6, 8, 255);
+    cv::Mat1b narrow(6, 8, 3);
+    narrow.colRange(0, 3) = 5;
+    for (const cv::Mat1b& gray : {noise, tie, edges, white, narrow, cv::Mat1b(page.gray(options[0])), pencil}) {
         std::vector<uchar> sorted(gray.begin(), gray.end());
         std::ranges::sort(sorted);
         const double expected =
