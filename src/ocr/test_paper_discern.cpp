@@ -164,8 +164,11 @@ struct Recognition {
         const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kJoinFailed, state);
-        if (joined.type() == CV_8UC1)
-            cv::cvtColor(joined, joined, cv::COLOR_GRAY2BGR);
+        if (joined.type() == CV_8UC1) {
+            cv::Mat colour;  // in place, OpenCV would first copy the grey page aside
+            cv::cvtColor(joined, colour, cv::COLOR_GRAY2BGR);
+            joined = colour;
+        }
         return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
     }
 };
