@@ -6,5 +6,5 @@
 
 #include <vector>
 
-// `gray` is at least 22 pixels wide, since its rows are tested 16 pixels at a time.
+// `gray` is at least 38 pixels wide, since its rows are tested up to 32 pixels at a time.
 std::vector<cv::KeyPoint> qvFastCorners(const cv::Mat& gray, int threshold);

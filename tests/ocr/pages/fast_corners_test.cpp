@@ -50,8 +50,8 @@ TEST(FastCorners, AreThoseOfOpenCvInTheSameOrderWithTheSameScores) {
         {grayScan({.dpi = 100, .noise = 3}, {}), 90},
         {grayScan({.dpi = 100, .skew = 1, .blur = 0.5, .paperGray = 200}, {13, 7, 601, 517}), 90},
         {grayScan({.dpi = 150, .noise = 6}, {40, 40, 333, 401}), 20},
-        {grayScan({.dpi = 100}, {300, 300, 22, 90}), 60},  // the narrowest, one block a row
-        {noise({37, 41}), 0},
+        {grayScan({.dpi = 100}, {300, 300, 38, 90}), 60},  // the narrowest, one block a row
+        {noise({45, 41}), 0},
         {noise({129, 64}), 40},
         {noise({100, 7}), 10},  // a single row that can hold corners
         {noise({50, 6}), 10},   // none
