@@ -1,6 +1,5 @@
 #include "ocr/pages/page_corners.h"
 
-#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "foundation/check.h"
 #include "imaging/features/brief.h"
 #include "imaging/image_helpers.h"
+#include "ocr/pages/fast_corners.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale) {
     cv::copyMakeBorder(sized, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
                        kPaperWhite);
     QvPageCorners corners{.size = sized.size()};
-    cv::FAST(bordered, corners.found, kCornerContrast);
+    corners.found = qvFastCorners(bordered, kCornerContrast);
     corners.smoothed = lwcvBriefSmoothed(bordered);
     return corners;
 }
