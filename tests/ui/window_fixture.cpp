@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,10 +79,13 @@ void WindowFixture::type(const char* edit, const QString& text) {
     QTest::keyClicks(window->focusWidget(), text);
 }
 
+// A dialog that is open when the watch is set is not the next one: a click that opens the next one may let the watch
+// run while it is still the dialog in front.
 void WindowFixture::inNextDialog(const std::function<void(QWidget&)>& operate) {
     auto* watch = new QTimer(window.get());
-    QObject::connect(watch, &QTimer::timeout, [watch, operate] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
+    const QPointer<QWidget> open = QApplication::activeModalWidget();
+    QObject::connect(watch, &QTimer::timeout, [watch, operate, open] {
+        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != open) {
             watch->stop();
             operate(*dialog);
         }
