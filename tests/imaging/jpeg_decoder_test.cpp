@@ -8,11 +8,10 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "imaging/direct_decoders.h"
 #include "imaging/jpeg_decoder.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 cv::Mat pattern(cv::Size size, int type) {
     cv::Mat image(size, type);
@@ -22,9 +21,7 @@ cv::Mat pattern(cv::Size size, int type) {
 }
 
 Bytes encoded(const cv::Mat& image, const std::vector<int>& options = {}) {
-    Bytes bytes;
-    cv::imencode(".jpg", image, bytes, options);
-    return bytes;
+    return encodedAs(".jpg", image, options);
 }
 
 struct Layout {
@@ -88,7 +85,7 @@ Bytes withoutHuffmanTables(const Bytes& bytes) {
 TEST(JpegDecoder, GivesOpenCvsPixels) {
     const cv::Mat colour = pattern({203, 141}, CV_8UC3);
     const cv::Mat gray = pattern({203, 141}, CV_8UC1);
-    const std::pair<const char*, Bytes> files[] = {
+    const NamedFile files[] = {
         {"colour", encoded(colour)},
         {"colour, all of it", libraryEncoded(colour, JCS_EXT_BGR, {.lumaAcross = 1, .lumaDown = 1})},
         {"colour, halved across", libraryEncoded(colour, JCS_EXT_BGR, {.lumaDown = 1})},
@@ -121,23 +118,16 @@ TEST(JpegDecoder, GivesOpenCvsPixels) {
 
 TEST(JpegDecoder, LeavesTheRestToOpenCv) {
     const Bytes jpeg = encoded(pattern({64, 48}, CV_8UC3));
-    const Bytes png = [&] {
-        Bytes bytes;
-        cv::imencode(".png", pattern({64, 48}, CV_8UC3), bytes);
-        return bytes;
-    }();
-    const std::pair<const char*, Bytes> files[] = {
+    const Bytes png = encodedAs(".png", pattern({64, 48}, CV_8UC3));
+    const NamedFile files[] = {
         {"four channels", libraryEncoded(pattern({40, 30}, CV_8UC4), JCS_CMYK, {.stored = JCS_CMYK})},
         {"no Huffman tables", withoutHuffmanTables(jpeg)},
         {"cut off in the headers", Bytes(jpeg.begin(), jpeg.begin() + 100)},
         {"a PNG", png},
         {"nothing", {}},
     };
-    for (const auto& [name, file] : files) {
-        cv::Mat decoded(3, 3, CV_8UC1);
-        EXPECT_FALSE(lwcvDecodeJpeg(file, decoded)) << name;
-        EXPECT_TRUE(decoded.empty()) << name;
-    }
+    expectTurnedDown(files,
+                     [](std::span<const std::uint8_t> file, cv::Mat& image) { return lwcvDecodeJpeg(file, image); });
 }
 
 }  // namespace

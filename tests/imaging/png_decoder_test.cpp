@@ -5,9 +5,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <png.h>
 
-namespace {
+#include "imaging/direct_decoders.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace {
 
 cv::Mat1b blackAndWhite(cv::Size size) {
     cv::Mat1b image(size);
@@ -16,9 +16,7 @@ cv::Mat1b blackAndWhite(cv::Size size) {
 }
 
 Bytes encoded(const cv::Mat& image, const std::vector<int>& options = {}) {
-    Bytes bytes;
-    cv::imencode(".png", image, bytes, options);
-    return bytes;
+    return encodedAs(".png", image, options);
 }
 
 Bytes bilevel(const cv::Mat& image) {
@@ -78,7 +76,7 @@ TEST(PngDecoder, GivesOpenCvsPixelsOfA1BitFile) {
 TEST(PngDecoder, LeavesTheRestToOpenCv) {
     const cv::Mat1b sheet = blackAndWhite({64, 48});
     const Bytes whole = bilevel(sheet);
-    const std::pair<const char*, Bytes> files[] = {
+    const NamedFile files[] = {
         {"8-bit grey", encoded(sheet)},
         {"colour", encoded(cv::Mat3b(48, 64, cv::Vec3b(10, 200, 30)))},
         {"interlaced", libraryEncoded(sheet, {.interlaced = true})},
@@ -87,11 +85,8 @@ TEST(PngDecoder, LeavesTheRestToOpenCv) {
         {"cut off in the header", Bytes(whole.begin(), whole.begin() + 20)},
         {"nothing", {}},
     };
-    for (const auto& [name, file] : files) {
-        cv::Mat decoded(3, 3, CV_8UC1);
-        EXPECT_FALSE(lwcvDecodeBilevelPng(file, decoded)) << name;
-        EXPECT_TRUE(decoded.empty()) << name;
-    }
+    expectTurnedDown(
+        files, [](std::span<const std::uint8_t> file, cv::Mat& image) { return lwcvDecodeBilevelPng(file, image); });
 }
 
 }  // namespace

@@ -120,12 +120,13 @@ Lanes bestArc(const LanesOnCircle<Lanes>& points, Along along, Across across) {
 // of its pixels has such a pair.
 template <typename Lanes>
 bool mayHoldCorner(const uchar* centres, const Circle& circle, const Lanes& threshold) {
-    constexpr int kQuarter = kCircle / 4;
+    constexpr int kQuarters = 4;
+    constexpr int kQuarter = kCircle / kQuarters;
     const Lanes c = loaded<Lanes>(centres);
     const Lanes bright = least(c, ~threshold) + threshold;
     const Lanes dark = most(c, threshold) - threshold;
-    std::array<Lanes, 4> p{};
-    for (int i = 0; i < 4; ++i)
+    std::array<Lanes, kQuarters> p{};
+    for (int i = 0; i < kQuarters; ++i)
         p[i] = loaded<Lanes>(centres + circle[i * kQuarter]);
     const Lanes above = most(most(least(p[0], p[1]), least(p[1], p[2])), most(least(p[2], p[3]), least(p[3], p[0])));
     const Lanes below = least(least(most(p[0], p[1]), most(p[1], p[2])), least(most(p[2], p[3]), most(p[3], p[0])));
@@ -204,6 +205,7 @@ std::vector<cv::KeyPoint> cornersIn(const cv::Mat& gray, int threshold) {
     const Lanes wideThreshold = Lanes{} + static_cast<uchar>(threshold);
     constexpr int kWord = sizeof(std::uint64_t);
     const int width = (gray.cols + kWord - 1) / kWord * kWord;
+    // The scores of three rows in turn, and what the middle one keeps.
     std::vector<uchar> store(4 * static_cast<std::size_t>(width), 0);
     std::array<uchar*, 3> rows{store.data(), store.data() + width, store.data() + 2 * width};
     uchar* kept = store.data() + 3 * width;

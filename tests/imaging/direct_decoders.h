@@ -1,0 +1,30 @@
+// What the tests of the direct decoders share: files made by OpenCV's encoders, and the check that a decoder turns
+// down what it leaves to OpenCV.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+using NamedFile = std::pair<const char*, Bytes>;
+
+inline Bytes encodedAs(const char* extension, const cv::Mat& image, const std::vector<int>& options = {}) {
+    Bytes bytes;
+    cv::imencode(extension, image, bytes, options);
+    return bytes;
+}
+
+// A file turned down leaves no image behind, so that the caller asks OpenCV's decoder instead.
+template <typename Decode>
+void expectTurnedDown(std::span<const NamedFile> files, Decode decode) {
+    for (const auto& [name, file] : files) {
+        cv::Mat decoded(3, 3, CV_8UC1);
+        EXPECT_FALSE(decode(file, decoded)) << name;
+        EXPECT_TRUE(decoded.empty()) << name;
+    }
+}
