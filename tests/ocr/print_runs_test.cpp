@@ -187,23 +187,35 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     }
 }
 
-// Options of 12 pixels after a three-digit number: an area drawn a little wider than the printing takes in the number,
-// whose last digit must not pass for the first option.
-TEST(PrintRuns, SmallCirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
-    const sheets::Sheet blank = sheets::makeJoined(form({Kind::ChoiceRows, 120, 4, false, 12}));
-    cv::Mat gray;
-    cv::cvtColor(blank.image, gray, cv::COLOR_BGR2GRAY);
-    for (const int number : {9, 98, 100, 101, 120}) {
-        SCOPED_TRACE(number);
-        const QvQuestionInfo& printed = blank.truth.questions[number - 1];
-        std::vector<QvQuestionInfo> found;
-        ASSERT_TRUE(qvAddChoiceQuestions(found, gray, qvGrowRect(printed.pos.front(), 3), QV_BLOCK_ORDER_ROWS, 1,
-                                         printed.itemText, QV_QUESTION_SINGLE_CHOICE));
-        ASSERT_EQ(found.front().itemPos.size(), printed.itemPos.size());
-        for (std::size_t i = 0; i < printed.itemPos.size(); ++i) {
-            const cv::Point off = (found.front().itemPos[i].tl() + found.front().itemPos[i].br()) -
-                                  (printed.itemPos[i].tl() + printed.itemPos[i].br());
-            EXPECT_LE(std::max(std::abs(off.x), std::abs(off.y)), 2 * 2) << "option " << i;
+// An area drawn a little wider than the printing takes in the question's number, which must not pass for the first
+// option: the last digit of a three-digit number beside circles of 12 pixels, and the number above or beside circles
+// of 24, which takes more room than a grid is otherwise let begin into its area.
+TEST(PrintRuns, CirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
+    const struct {
+        sheets::Section section;
+        QV_BLOCK_ORDER order;
+        std::vector<int> numbers;
+    } forms[] = {
+        {{Kind::ChoiceRows, 120, 4, false, 12}, QV_BLOCK_ORDER_ROWS, {9, 98, 100, 101, 120}},
+        {{Kind::ChoiceRows, 30, 5, false, 24}, QV_BLOCK_ORDER_ROWS, {1, 9, 10, 30}},
+        {{Kind::ChoiceColumns, 20, 4, false, 24}, QV_BLOCK_ORDER_COLUMNS, {1, 10, 20}},
+    };
+    for (const auto& [section, order, numbers] : forms) {
+        const sheets::Sheet blank = sheets::makeJoined(form(section));
+        cv::Mat gray;
+        cv::cvtColor(blank.image, gray, cv::COLOR_BGR2GRAY);
+        for (const int number : numbers) {
+            SCOPED_TRACE(testing::Message() << section.circle << " pixels, question " << number);
+            const QvQuestionInfo& printed = blank.truth.questions[number - 1];
+            std::vector<QvQuestionInfo> found;
+            ASSERT_TRUE(qvAddChoiceQuestions(found, gray, qvGrowRect(printed.pos.front(), 3), order, 1,
+                                             printed.itemText, QV_QUESTION_SINGLE_CHOICE));
+            ASSERT_EQ(found.front().itemPos.size(), printed.itemPos.size());
+            for (std::size_t i = 0; i < printed.itemPos.size(); ++i) {
+                const cv::Point off = (found.front().itemPos[i].tl() + found.front().itemPos[i].br()) -
+                                      (printed.itemPos[i].tl() + printed.itemPos[i].br());
+                EXPECT_LE(std::max(std::abs(off.x), std::abs(off.y)), 2 * 2) << "option " << i;
+            }
         }
     }
 }

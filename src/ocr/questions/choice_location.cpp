@@ -57,16 +57,32 @@ bool isDoubtful(double quality, double shift) {
     return shift > 1 || quality < (shift > kSmallShift ? kQvSureChoiceQuality : kQvMinChoiceQuality);
 }
 
+// How far into a drawn rectangle of `length` along its options the first of them may begin.
+int numberRoom(int length, int options, int least) {
+    return std::clamp(cvRound(static_cast<double>(length) / options), least, kMaxNumberRoom);
+}
+
 QvBlocksSearchParam rangesOfOneQuestion(const cv::Rect& rect, const KnownOptions& known) {
-    const auto numberRoom = [](int length, int options, int least) {
-        return std::clamp(cvRound(static_cast<double>(length) / options), least, kMaxNumberRoom);
-    };
     QvBlocksSearchParam ranges;
     qvMakeBlocksSearchParam(ranges, rect, known.grid.x.number, known.grid.y.number);
     if (known.order == QV_BLOCK_ORDER_ROWS)
         ranges.x.start.maxVal = rect.x + numberRoom(rect.width, known.grid.x.number, kMinNumberWidth);
     else
         ranges.y.start.maxVal = rect.y + numberRoom(rect.height, known.grid.y.number, kMinNumberHeight);
+    return ranges;
+}
+
+// The search of a drawn rectangle lets its grid begin a little way in; where a question's number takes more room
+// than that, as beside circles of 24 pixels, it may begin after the number, or else the number passes for the first
+// option and every answer is read one option along.
+QvBlocksSearchParam rangesOfDrawnQuestions(const cv::Rect& rect, QV_BLOCK_ORDER order, int questions, int options) {
+    const bool rows = order == QV_BLOCK_ORDER_ROWS;
+    QvBlocksSearchParam ranges;
+    qvMakeBlocksSearchParam(ranges, rect, rows ? options : questions, rows ? questions : options);
+    QvSearchRange& start = rows ? ranges.x.start : ranges.y.start;
+    const int room =
+        rows ? numberRoom(rect.width, options, kMinNumberWidth) : numberRoom(rect.height, options, kMinNumberHeight);
+    start.maxVal = std::max(start.maxVal, (rows ? rect.x : rect.y) + room);
     return ranges;
 }
 
@@ -112,7 +128,9 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     QV_ASSERT(! itemText.empty() && questionNum > 0);
     QvBlocksParam grid;
-    if (! qvFindDrawnBlocks(grid, gray, rect, order, questionNum, static_cast<int>(itemText.size())))
+    if (! qvIsPlausibleRect(rect) ||
+        ! qvFullFillingBlockFind2(grid, gray,
+                                  rangesOfDrawnQuestions(rect, order, questionNum, static_cast<int>(itemText.size()))))
         return false;
     std::vector<std::vector<cv::Rect>> optionLists;
     qvBlocksParamToRects(optionLists, grid, order);
