@@ -27,6 +27,16 @@ constexpr double kWhiteRank = 0.95;
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
 
+// Of the model's ink around a question. Where a sheet has less, nothing is printed there at all (hidden, cut off or
+// left blank), and the place says neither that the sheet is the model's form nor that it is another. Rows hidden
+// under white paper keep a tenth at most, from the edges of their neighbours; another grid has more than a fifth.
+constexpr double kBareShare = 0.15;
+
+// Where one more option would follow a question's last: the model has nothing at all printed there, as far around as
+// this many pixels, before a sheet's print there tells another grid.
+constexpr int kBlankAround = 4;
+constexpr int kMaxBlankInk = 2;  // pixels
+
 // The paper's white is a rank among the patch's grey levels.
 int whiteOf(const LwcvHistogram& counts, std::size_t total) {
     const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(total) - 1));
@@ -65,7 +75,30 @@ cv::Rect optionsBounds(const QvQuestionInfo& question) {
 struct ModelPrint {
     cv::Mat gray;
     cv::Mat1b pencilFree;
+    int ink = 0;                  // pixels
+    bool blankAfterLast = false;  // at the place of one more option
 };
+
+// Where one more option would follow the last, at the options' pitch.
+std::optional<cv::Rect> placeAfterLast(const std::vector<cv::Rect>& options) {
+    if (options.size() < 2)
+        return std::nullopt;
+    const cv::Rect& last = options.back();
+    return last + (last.tl() - options[options.size() - 2].tl());
+}
+
+// The ink at `place` and `around` it, in pixels; none outside the image.
+int inkAt(const cv::Mat& gray, const cv::Rect& place, int around) {
+    const cv::Rect counted = qvGrowRect(place, around);
+    return (counted & cv::Rect({}, gray.size())) == counted ? inkCountOf(gray(counted)) : 0;
+}
+
+// A grid with one more option at the same pitch shows the model's print around all of the model's options, and
+// differs from it only at the place that follows them.
+bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, const cv::Mat& gray) {
+    const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
+    return print.blankAfterLast && place && inkAt(gray, *place, kMaxShift) >= kMinPrint;
+}
 
 std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model) {
     const cv::Rect area = optionsBounds(question) + cv::Size(2 * kMargin, 2 * kMargin) - cv::Point(kMargin, kMargin);
@@ -77,9 +110,11 @@ std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvP
     const cv::Rect onGray = area - model.pagePos[page].tl();
     if ((onGray & cv::Rect({}, gray.size())) != onGray)
         return std::nullopt;
-    ModelPrint print{gray(onGray), cv::Mat1b(onGray.size(), 255)};
-    if (inkCountOf(print.gray) < kMinPrint)
+    ModelPrint print{gray(onGray), cv::Mat1b(onGray.size(), 255), inkCountOf(gray(onGray))};
+    if (print.ink < kMinPrint)
         return std::nullopt;
+    const std::optional<cv::Rect> next = placeAfterLast(question.itemPos);
+    print.blankAfterLast = next && inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) <= kMaxBlankInk;
     for (const cv::Rect& item : question.itemPos) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
                                 cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
@@ -151,13 +186,16 @@ LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv
            std::sqrt(modelSpread * sheetSpread);
 }
 
-// Whether any of the shifts that the location may be off by shows the model's print.
-bool showsPrint(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray) {
+enum class Likeness { Alike, Unlike, Bare };
+
+// Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
+// anything is printed there at all.
+Likeness likenessOf(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray) {
     const cv::Point middle = (located.tl() + located.br()) / 2;
     const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + kMaxShift, print.gray.rows / 2 + kMaxShift),
                           print.gray.size() + cv::Size(2 * kMaxShift, 2 * kMaxShift));
     if ((wanted & cv::Rect({}, gray.size())) != wanted)
-        return false;
+        return Likeness::Unlike;
     const Sums model = modelSums(print);
     constexpr int kSide = 2 * kMaxShift + 1;
     constexpr int kShifts = kSide * kSide;
@@ -166,9 +204,11 @@ bool showsPrint(const ModelPrint& print, const cv::Rect& located, const cv::Mat&
         const int shift = (step + kShifts / 2) % kShifts;
         const cv::Point at(shift % kSide, shift / kSide);
         if (correlation(model, print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= kMinLikeness)
-            return true;
+            return Likeness::Alike;
     }
-    return false;
+    const cv::Rect unshifted(cv::Point(kMaxShift, kMaxShift), print.gray.size());
+    const bool bare = inkCountOf(gray(wanted)(unshifted)) < kBareShare * print.ink;
+    return bare ? Likeness::Bare : Likeness::Unlike;
 }
 
 }  // namespace
@@ -180,6 +220,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         return std::nullopt;
     int compared = 0;
     int alike = 0;
+    int bare = 0;
     for (std::size_t i = 0; i < located.size() && i < wanted.size(); ++i) {
         if (! qvIsChoice(located[i].type))
             continue;
@@ -187,14 +228,19 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         if (! print)
             continue;
         ++compared;
-        if (showsPrint(*print, optionsBounds(located[i]), gray)) {
+        Likeness likeness = likenessOf(*print, optionsBounds(located[i]), gray);
+        if (likeness == Likeness::Alike && showsAnOptionMore(located[i], *print, gray))
+            likeness = Likeness::Unlike;
+        if (likeness == Likeness::Alike) {
             ++alike;
             continue;
         }
+        bare += likeness == Likeness::Bare ? 1 : 0;
         located[i].locationDoubt = true;
         located[i].locationQuality = 0;
     }
     if (compared == 0)
         return std::nullopt;
-    return static_cast<double>(alike) / compared;
+    // Nothing printed where any question should be is no page of the form either.
+    return compared == bare ? 0 : static_cast<double>(alike) / (compared - bare);
 }

@@ -9,8 +9,9 @@
 #include "paper/paper_info.h"
 
 // `located` are the model's `wanted` choice questions at this sheet's positions, in the same order. Marks each
-// whose surroundings do not show the model's print as doubtful, and returns the share, 0 to 1, of those that do.
-// None when the model keeps no page images to compare with, or has no print around its questions.
+// whose surroundings do not show the model's print, or that is followed by an option where the model has none, as
+// doubtful, and returns the share, 0 to 1, of those that show the print among those that show any print at all: 0
+// when none does. None when the model keeps no page images to compare with, or has no print around its questions.
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
                                                     const QvPaperInfo& model);

@@ -117,6 +117,17 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     }
 }
 
+// Under white paper, as if a strip had been stuck over them. The scan is at 200 dpi.
+void hideFirstQuestions(sheets::Sheet& sheet, int count) {
+    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+    const cv::Point margin(2, 2);
+    for (int i = 0; i < count; ++i) {
+        const cv::Rect pos = sheet.truth.questions[i].pos.front();
+        cv::rectangle(sheet.image, (pos.tl() - margin) * 2 + offset, (pos.br() + margin) * 2 + offset,
+                      cv::Scalar::all(255), cv::FILLED);
+    }
+}
+
 TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const QvPaperInfo model = matchingModelOf(form());
     const cv::Mat foreign[] = {
@@ -132,13 +143,7 @@ TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
 
     constexpr int kHidden = 9;
     sheets::Sheet sheet = pupilsSheet(form(), 8, {});
-    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
-    const cv::Point margin(2, 2);
-    for (int i = 0; i < kHidden; ++i) {
-        const cv::Rect pos = sheet.truth.questions[i].pos.front();
-        cv::rectangle(sheet.image, (pos.tl() - margin) * 2 + offset, (pos.br() + margin) * 2 + offset,
-                      cv::Scalar::all(255), cv::FILLED);
-    }
+    hideFirstQuestions(sheet, kHidden);
     const Reading reading = read(sheet.image, model);
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
     for (int i = 0; i < kHidden; ++i)
@@ -146,6 +151,24 @@ TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const Grades grades = grade(reading, sheet.truth);
     EXPECT_EQ(grades.wrong, 0);
     EXPECT_EQ(grades.right + kHidden, static_cast<int>(sheet.truth.questions.size()));
+}
+
+// Three questions in circles of 24 pixels: one hidden row is a third of the grid, yet the two left show the form; a
+// grid of one more option at the same pitch differs from it only beyond the last option.
+TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {
+    const sheets::Design design = form({Kind::ChoiceRows, 3, 4, false, 24});
+    const QvPaperInfo model = matchingModelOf(design);
+    const cv::Mat optionMore = pupilsSheet(form({Kind::ChoiceRows, 3, 5, false, 24}), 5, {}).image;
+    EXPECT_EQ(read(optionMore, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+    sheets::Sheet sheet = pupilsSheet(design, 8, {.printScale = {1.01, 0.99}});
+    hideFirstQuestions(sheet, 1);
+    const Reading reading = read(sheet.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_TRUE(reading.paper.questions[0].locationDoubt);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, 2);
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
