@@ -20,7 +20,7 @@ namespace {
 constexpr double kMaxScaleChange = 0.03;
 constexpr double kMaxTilt = 0.003;
 constexpr int kJpegQuality = 90;
-constexpr int kHiddenQuestions = 9;
+constexpr int kHiddenQuestions = 9;               // or a third of a smaller form's, so that some are left to read
 constexpr int kHidingMargin = 4;                  // pixels of the joined page image
 constexpr double kFormDpi = 200;                  // of the real forms' scans
 constexpr double kFormDpiShare = kFormDpi / 100;  // of the joined page's resolution
@@ -65,9 +65,13 @@ struct PagePlace {
     }
 };
 
+int hiddenOf(std::size_t questions) {
+    return std::min(kHiddenQuestions, static_cast<int>(questions / 3));
+}
+
 void hideFirstQuestions(cv::Mat& scan, const std::vector<QvQuestionInfo>& questions, const PagePlace& place) {
     const cv::Point margin(kHidingMargin, kHidingMargin);
-    for (int i = 0; i < kHiddenQuestions && i < static_cast<int>(questions.size()); ++i) {
+    for (int i = 0; i < hiddenOf(questions.size()); ++i) {
         const cv::Rect& pos = questions[i].pos.front();
         cv::rectangle(scan, place.toScan({pos.tl() - margin, pos.br() + margin}), kWhite, cv::FILLED);
     }
@@ -95,6 +99,7 @@ struct GeneratedForm {
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
 constexpr int kSmallCircle = 12;  // the smallest that other schools print
+constexpr int kLargeCircle = 24;  // the largest
 
 using sheets::Kind;
 const GeneratedForm kGeneratedForms[] = {
@@ -114,6 +119,16 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceRows, 120, 4, false, kSmallCircle},
      {Kind::ChoiceRows, 120, 5, false, kSmallCircle},
      {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
+     true},
+    {"large circles",
+     {Kind::ChoiceRows, 30, 5, false, kLargeCircle},
+     {Kind::ChoiceRows, 30, 4, false, kLargeCircle},
+     {Kind::ChoiceColumns, 30, 5, false, kLargeCircle},
+     true},
+    {"few",
+     {Kind::ChoiceRows, 3, 4, false, kLargeCircle},
+     {Kind::ChoiceRows, 3, 5, false, kLargeCircle},
+     {Kind::ChoiceColumns, 3, 4, false, kLargeCircle},
      true},
 };
 
@@ -233,7 +248,7 @@ TrueSheet pupilsSheet(const sheets::Design& design, const QvPaperInfo& model, in
         hideFirstQuestions(image, model.questions,
                            {sheet.truth.pages[0].position, {sheets::kPageWidth, sheets::kPageHeight}});
         what += L", first rows hidden";
-        for (int i = 0; i < kHiddenQuestions; ++i)
+        for (int i = 0; i < hiddenOf(model.questions.size()) && i < std::ssize(truth); ++i)
             truth[i].clear();
     }
     return {saved(image, file), truth, false, what};
@@ -288,7 +303,7 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
     cv::Mat hidden = qvReadImageColor(forms / "sheet1.jpg");
     hideFirstQuestions(hidden, batch.model.questions, place);
     std::vector<std::wstring> truth = readAnswers(forms / "sheet1.txt");
-    for (int i = 0; i < kHiddenQuestions; ++i)
+    for (int i = 0; i < hiddenOf(batch.model.questions.size()) && i < std::ssize(truth); ++i)
         truth[i].clear();
     batch.sheets.push_back({saved(hidden, folder / "hidden.jpg"), truth, false, L"first rows hidden"});
 

@@ -33,8 +33,10 @@ constexpr auto kUsage =
 const struct {
     const char* only;
     const char* batch;
-} kGeneratedBatches[] = {
-    {"columns", "columns"}, {"rows", "rows"}, {"circles", "circles"}, {"circles", "small circles"}, {"dense", "dense"}};
+} kGeneratedBatches[] = {{"columns", "columns"}, {"rows", "rows"},
+                         {"circles", "circles"}, {"circles", "small circles"},
+                         {"dense", "dense"},     {"circles", "large circles"},
+                         {"circles", "few"}};
 
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
@@ -93,10 +95,19 @@ struct Grades {
     std::wstring states;
 };
 
+// Where a question that came out wrong without a doubt was read.
+std::wstring wrongAnswer(const QvQuestionInfo& question, const std::wstring& truth) {
+    const cv::Rect first = question.itemPos.empty() ? cv::Rect() : question.itemPos.front();
+    return qvFormatWstring(L"      question %ls: \"%ls\" read \"%ls\", first option at %d, %d (%d x %d)\n",
+                           question.questionNo.c_str(), truth.c_str(), question.answer.c_str(), first.x, first.y,
+                           first.width, first.height);
+}
+
 void grade(Grades& grades, const TrueSheet& sheet, const SheetReading& reading, bool verbose) {
     int right = 0;
     int doubtful = 0;
     int wrong = 0;
+    std::wstring wrongOnes;
     if (reading.state == QV_TASK_STATE_SUCCESS && ! sheet.foreign) {
         std::size_t i = 0;
         for (const QvQuestionInfo& question : reading.paper.questions) {
@@ -108,8 +119,8 @@ void grade(Grades& grades, const TrueSheet& sheet, const SheetReading& reading, 
                 ++doubtful;
             else if (question.answer == truth)
                 ++right;
-            else
-                ++wrong;
+            else if (++wrong; verbose)
+                wrongOnes += wrongAnswer(question, truth);
         }
     }
     grades.right += right;
@@ -124,7 +135,8 @@ void grade(Grades& grades, const TrueSheet& sheet, const SheetReading& reading, 
     if (verbose)
         std::wcout << qvFormatWstring(L"    %-60ls state %2d right %3d doubtful %3d wrong %d  %.0f ms  (%ls)\n",
                                       lwFileName(reading.file).c_str(), reading.state, right, doubtful, wrong,
-                                      reading.ms, sheet.what.c_str());
+                                      reading.ms, sheet.what.c_str())
+                   << wrongOnes;
 }
 
 double median(std::vector<double> values) {
