@@ -212,7 +212,8 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
 
 // An area drawn a little wider than the printing takes in the question's number, which must not pass for the first
 // option: the last digit of a three-digit number beside circles of 12 pixels, and the number above or beside circles
-// of 24, which takes more room than a grid is otherwise let begin into its area.
+// of 24, which takes more room than a grid is otherwise let begin into its area. Down a column of circles of 20
+// pixels, the number and the rings' edges make as strong a profile as the rings themselves.
 TEST(PrintRuns, CirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
     const struct {
         sheets::Section section;
@@ -222,6 +223,7 @@ TEST(PrintRuns, CirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
         {{Kind::ChoiceRows, 120, 4, false, 12}, QV_BLOCK_ORDER_ROWS, {9, 98, 100, 101, 120}},
         {{Kind::ChoiceRows, 30, 5, false, 24}, QV_BLOCK_ORDER_ROWS, {1, 9, 10, 30}},
         {{Kind::ChoiceColumns, 20, 4, false, 24}, QV_BLOCK_ORDER_COLUMNS, {1, 10, 20}},
+        {{Kind::ChoiceColumns, 40, 4, false, 20}, QV_BLOCK_ORDER_COLUMNS, {1, 2, 19, 20, 40}},
     };
     for (const auto& [section, order, numbers] : forms) {
         const sheets::Sheet blank = sheets::makeJoined(form(section));

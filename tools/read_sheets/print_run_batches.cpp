@@ -99,6 +99,7 @@ struct GeneratedForm {
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
 constexpr int kSmallCircle = 12;  // the smallest that other schools print
+constexpr int kMiddleCircle = 20;
 constexpr int kLargeCircle = 24;  // the largest
 
 using sheets::Kind;
@@ -124,6 +125,11 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceRows, 30, 5, false, kLargeCircle},
      {Kind::ChoiceRows, 30, 4, false, kLargeCircle},
      {Kind::ChoiceColumns, 30, 5, false, kLargeCircle},
+     true},
+    {"circle columns",
+     {Kind::ChoiceColumns, 40, 4, false, kMiddleCircle},
+     {Kind::ChoiceColumns, 40, 5, false, kMiddleCircle},
+     {Kind::ChoiceRows, 40, 4, false, kMiddleCircle},
      true},
     {"few",
      {Kind::ChoiceRows, 3, 4, false, kLargeCircle},

@@ -33,10 +33,9 @@ constexpr auto kUsage =
 const struct {
     const char* only;
     const char* batch;
-} kGeneratedBatches[] = {{"columns", "columns"}, {"rows", "rows"},
-                         {"circles", "circles"}, {"circles", "small circles"},
-                         {"dense", "dense"},     {"circles", "large circles"},
-                         {"circles", "few"}};
+} kGeneratedBatches[] = {{"columns", "columns"},        {"rows", "rows"},   {"circles", "circles"},
+                         {"circles", "small circles"},  {"dense", "dense"}, {"circles", "large circles"},
+                         {"circles", "circle columns"}, {"circles", "few"}};
 
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;

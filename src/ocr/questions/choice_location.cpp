@@ -129,8 +129,8 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     QV_ASSERT(! itemText.empty() && questionNum > 0);
     QvBlocksParam grid;
     if (! qvIsPlausibleRect(rect) ||
-        ! qvFullFillingBlockFind2(grid, gray,
-                                  rangesOfDrawnQuestions(rect, order, questionNum, static_cast<int>(itemText.size()))))
+        ! qvFullFillingBlockFind(grid, gray,
+                                 rangesOfDrawnQuestions(rect, order, questionNum, static_cast<int>(itemText.size()))))
         return false;
     std::vector<std::vector<cv::Rect>> optionLists;
     qvBlocksParamToRects(optionLists, grid, order);
