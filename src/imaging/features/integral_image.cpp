@@ -1,11 +1,15 @@
 #include "imaging/features/integral_image.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/check.h"
 
 LwcvIntegralImage::LwcvIntegralImage(const cv::Mat& gray)
-    : size_(gray.size()), sums_(static_cast<std::size_t>(gray.rows + 1) * (gray.cols + 1)) {
+    : size_(gray.size()),
+      sums_(static_cast<std::size_t>(gray.rows + 1) * (gray.cols + 1)),
+      darkest_((gray.rows + kTile - 1) / kTile, (gray.cols + kTile - 1) / kTile, UCHAR_MAX),
+      lightest_(darkest_.size(), 0) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     const std::size_t stride = gray.cols + 1;
     for (int y = 0; y < gray.rows; ++y) {
@@ -16,6 +20,12 @@ LwcvIntegralImage::LwcvIntegralImage(const cv::Mat& gray)
         for (int x = 0; x < gray.cols; ++x) {
             rowSum += pixels[x];
             sums[x + 1] = above[x + 1] + rowSum;
+        }
+        uchar* darkest = darkest_[y / kTile];
+        uchar* lightest = lightest_[y / kTile];
+        for (int x = 0; x < gray.cols; ++x) {
+            darkest[x / kTile] = std::min(darkest[x / kTile], pixels[x]);
+            lightest[x / kTile] = std::max(lightest[x / kTile], pixels[x]);
         }
     }
 }

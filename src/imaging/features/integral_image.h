@@ -20,7 +20,15 @@ public:
     // back in, so the edge of a scan makes no gradient of its own.
     float meanAround(cv::Point2f center, int side) const;
 
+    // The darkest and the lightest grey of each tile of kTile x kTile pixels, those at the right and
+    // bottom cut short by the image's edges: what bounds any filter over them.
+    static constexpr int kTile = 8;
+    const cv::Mat1b& darkestPerTile() const { return darkest_; }
+    const cv::Mat1b& lightestPerTile() const { return lightest_; }
+
 private:
     cv::Size size_;
     std::vector<std::uint32_t> sums_;
+    cv::Mat1b darkest_;
+    cv::Mat1b lightest_;
 };

@@ -1,3 +1,5 @@
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -43,8 +45,33 @@ private:
     int right_;
 };
 
+// Each second derivative is a sum of lobe means weighted 1, -2, 1 or 1, 1, -1, -1, so none exceeds twice the range
+// of grey under its filter, nor a response the square of that. Where the grey around a sample varies too little for
+// the sample, or any of its neighbours up to the next layer, to pass the threshold, the sample can be neither a
+// keypoint nor a neighbour that a keypoint's peak is fitted through: it is left at 0 and never filtered. 1 marks the
+// tiles of such samples of `layer`.
+cv::Mat1b flatTiles(const LwcvIntegralImage& image, const Octave& octave, int layer, double threshold) {
+    constexpr double kRounding = 1e-5;  // of the float arithmetic, far more than it can add
+    const int widestNeighbour = octave.lobe(std::min(layer + 1, kLayersPerOctave + 1));
+    // Pixels from a sample to the last that a neighbour's filter reads.
+    const int reach = (3 * widestNeighbour + 1) / 2 + 1 + octave.step;
+    const int tiles = (reach + LwcvIntegralImage::kTile - 1) / LwcvIntegralImage::kTile;
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {2 * tiles + 1, 2 * tiles + 1});
+    cv::Mat1b darkest;
+    cv::Mat1b lightest;
+    cv::erode(image.darkestPerTile(), darkest, square);
+    cv::dilate(image.lightestPerTile(), lightest, square);
+    const double flattest = std::floor(std::sqrt(threshold / (4 * (1 + kRounding))));
+    cv::Mat1b flat(darkest.size());
+    for (int y = 0; y < flat.rows; ++y) {
+        for (int x = 0; x < flat.cols; ++x)
+            flat(y, x) = lightest(y, x) - darkest(y, x) <= flattest ? 1 : 0;
+    }
+    return flat;
+}
+
 // Every lobe counts with its mean grey value, so a response does not depend on the filter's size.
-cv::Mat1f hessianLayer(const LwcvIntegralImage& image, const Octave& octave, int layer) {
+cv::Mat1f hessianLayer(const LwcvIntegralImage& image, const Octave& octave, int layer, const cv::Mat1b& flat) {
     const int lobe = octave.lobe(layer);
     const int breadth = 2 * lobe - 1;
     const int margin = octave.margin(layer);
@@ -61,8 +88,11 @@ cv::Mat1f hessianLayer(const LwcvIntegralImage& image, const Octave& octave, int
         const std::array quadrants{box(-lobe, -lobe, lobe, lobe), box(1, 1, lobe, lobe), box(1, -lobe, lobe, lobe),
                                    box(-lobe, 1, lobe, lobe)};
         float* out = responses[row];
+        const uchar* flatTile = flat[row * step / LwcvIntegralImage::kTile];
         for (int col = margin; col < responses.cols - margin; ++col) {
             const int x = col * step;
+            if (flatTile[x / LwcvIntegralImage::kTile] != 0)
+                continue;
             const float dxx = static_cast<float>(wide(x) - 3 * wideMiddle(x)) * perLobe;
             const float dyy = static_cast<float>(tall(x) - 3 * tallMiddle(x)) * perLobe;
             const float dxy =
@@ -147,7 +177,8 @@ std::vector<cv::KeyPoint> lwcvSurfDetect(const LwcvIntegralImage& image, double 
     for (int index = 0; index < kOctaves; ++index) {
         Octave octave{.step = 1 << index, .layers = {}};
         for (int layer = 0; layer < kLayersPerOctave + 2; ++layer)
-            octave.layers[layer] = hessianLayer(image, octave, layer);
+            octave.layers[layer] =
+                hessianLayer(image, octave, layer, flatTiles(image, octave, layer, hessianThreshold));
         for (int layer = 1; layer <= kLayersPerOctave; ++layer)
             appendMaxima(octave, layer, hessianThreshold, keypoints);
     }

@@ -97,6 +97,33 @@ TEST(Surf, FindsABlobAtItsCentreWithAResponseInSquaredGreyLevels) {
     EXPECT_NEAR(cv::norm(features.descriptors.row(0)), 1, 1e-5);
 }
 
+// Where the grey varies too little for the threshold, the detector filters nothing; what it finds must be what a
+// threshold too low to leave anything out finds above the same threshold, in the same order. The page has flat
+// paper around its print, noise too faint to pass, a line across the paper's edge and faint blobs whose responses lie
+// on either side of each threshold.
+TEST(Surf, LeavesOutOnlyWhatCouldNotPassTheThreshold) {
+    cv::Mat page = strewnPrint();
+    cv::line(page, {0, 60}, {499, 80}, cv::Scalar(120), 2);
+    for (int contrast = 15; contrast <= 95; contrast += 5)
+        page(cv::Rect(10 + 28 * (contrast / 5 - 3), 460, 9, 9)) = 235 - contrast;
+    page = Distortion{0, 1, 2}.apply(page);
+    const LwcvIntegralImage image(page);
+    std::vector<cv::KeyPoint> everything = lwcvSurfDetect(image, 1);
+    for (const double threshold : {500.0, 2000.0, 6000.0}) {
+        std::vector<cv::KeyPoint> above;
+        std::ranges::copy_if(everything, std::back_inserter(above),
+                             [&](const cv::KeyPoint& point) { return point.response > threshold; });
+        const std::vector<cv::KeyPoint> found = lwcvSurfDetect(image, threshold);
+        ASSERT_EQ(found.size(), above.size()) << threshold;
+        ASSERT_GT(found.size(), 50U) << threshold;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].pt, above[i].pt) << threshold << ", " << i;
+            EXPECT_EQ(found[i].size, above[i].size) << threshold << ", " << i;
+            EXPECT_EQ(found[i].response, above[i].response) << threshold << ", " << i;
+        }
+    }
+}
+
 TEST(Brief, MatchesTheSamePointsOnlyWhileTheyStayUpright) {
     for (const Distortion distortion : {Distortion{0, 1, 8}, Distortion{2, 1.02, 3}}) {
         const auto [right, wrong] = matchRates(briefOf, cv::NORM_HAMMING, 28, distortion);
