@@ -127,6 +127,8 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
                           QV_QUESTION_TYPE type) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     QV_ASSERT(! itemText.empty() && questionNum > 0);
+    // By the edges of the options, as every sheet's are relocated: down a column of circles the profile shows the
+    // number and the rings' edges as strongly as the rings.
     QvBlocksParam grid;
     if (! qvIsPlausibleRect(rect) ||
         ! qvFullFillingBlockFind(grid, gray,
