@@ -87,17 +87,19 @@ std::optional<cv::Rect> placeAfterLast(const std::vector<cv::Rect>& options) {
     return last + (last.tl() - options[options.size() - 2].tl());
 }
 
-// The ink at `place` and `around` it, in pixels; none outside the image.
-int inkAt(const cv::Mat& gray, const cv::Rect& place, int around) {
+// The ink at `place` and `around` it, in pixels; unknown where that leaves the image.
+std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around) {
     const cv::Rect counted = qvGrowRect(place, around);
-    return (counted & cv::Rect({}, gray.size())) == counted ? inkCountOf(gray(counted)) : 0;
+    if ((counted & cv::Rect({}, gray.size())) != counted)
+        return std::nullopt;
+    return inkCountOf(gray(counted));
 }
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them.
 bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, const cv::Mat& gray) {
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
-    return print.blankAfterLast && place && inkAt(gray, *place, kMaxShift) >= kMinPrint;
+    return print.blankAfterLast && place && inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
 }
 
 std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model) {
@@ -114,7 +116,9 @@ std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvP
     if (print.ink < kMinPrint)
         return std::nullopt;
     const std::optional<cv::Rect> next = placeAfterLast(question.itemPos);
-    print.blankAfterLast = next && inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) <= kMaxBlankInk;
+    const std::optional<int> inkAfterLast =
+        next ? inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) : std::nullopt;
+    print.blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
     for (const cv::Rect& item : question.itemPos) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
                                 cv::Size(2 * kInteriorInset, 2 * kInteriorInset);

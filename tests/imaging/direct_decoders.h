@@ -1,5 +1,5 @@
-// What the tests of the direct decoders share: files made by OpenCV's encoders, and the check that a decoder turns
-// down what it leaves to OpenCV.
+// What the tests of the direct decoders share: files made by OpenCV's encoders, the check that a decoded image is
+// OpenCV's own, and the check that a decoder turns down what it leaves to OpenCV.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,15 @@ inline Bytes encodedAs(const char* extension, const cv::Mat& image, const std::v
     Bytes bytes;
     cv::imencode(extension, image, bytes, options);
     return bytes;
+}
+
+// `decoded` is what OpenCV's decoder makes of `file` with `flags`, pixel for pixel, of `type`.
+template <typename Label>
+void expectOpenCvsPixels(const cv::Mat& decoded, const Bytes& file, int flags, int type, const Label& label) {
+    const cv::Mat expected = cv::imdecode(file, flags);
+    ASSERT_EQ(decoded.size(), expected.size()) << label;
+    ASSERT_EQ(decoded.type(), type) << label;
+    EXPECT_EQ(cv::norm(decoded, expected, cv::NORM_INF), 0) << label;
 }
 
 // A file turned down leaves no image behind, so that the caller asks OpenCV's decoder instead.

@@ -101,18 +101,15 @@ TEST(JpegDecoder, GivesOpenCvsPixels) {
     for (const auto& [name, file] : files) {
         cv::Mat decoded;
         ASSERT_TRUE(lwcvDecodeJpeg(file, decoded)) << name;
-        const cv::Mat expected = cv::imdecode(file, cv::IMREAD_COLOR);
-        ASSERT_EQ(decoded.size(), expected.size()) << name;
-        ASSERT_EQ(decoded.type(), CV_8UC3) << name;
-        EXPECT_EQ(cv::norm(decoded, expected, cv::NORM_INF), 0) << name;
+        expectOpenCvsPixels(decoded, file, cv::IMREAD_COLOR, CV_8UC3, name);
 
         cv::Mat stored;
         ASSERT_TRUE(lwcvDecodeJpeg(file, stored, LwcvJpegChannels::AsStored)) << name;
         const bool grey = std::string_view(name).find("grey") != std::string_view::npos;
         EXPECT_EQ(stored.channels(), grey ? 1 : 3) << name;
         cv::Mat first;
-        cv::extractChannel(expected, first, 0);
-        EXPECT_EQ(cv::norm(stored, grey ? first : expected, cv::NORM_INF), 0) << name;
+        cv::extractChannel(decoded, first, 0);
+        EXPECT_EQ(cv::norm(stored, grey ? first : decoded, cv::NORM_INF), 0) << name;
     }
 }
 

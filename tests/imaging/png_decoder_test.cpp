@@ -65,10 +65,7 @@ TEST(PngDecoder, GivesOpenCvsPixelsOfA1BitFile) {
         for (const Bytes& file : {bilevel(blackAndWhite(size)), libraryEncoded(blackAndWhite(size), {})}) {
             cv::Mat decoded;
             ASSERT_TRUE(lwcvDecodeBilevelPng(file, decoded)) << size;
-            const cv::Mat expected = cv::imdecode(file, cv::IMREAD_GRAYSCALE);
-            ASSERT_EQ(decoded.size(), expected.size()) << size;
-            ASSERT_EQ(decoded.type(), CV_8UC1) << size;
-            EXPECT_EQ(cv::norm(decoded, expected, cv::NORM_INF), 0) << size;
+            expectOpenCvsPixels(decoded, file, cv::IMREAD_GRAYSCALE, CV_8UC1, size);
         }
     }
 }

@@ -20,9 +20,10 @@ namespace {
 constexpr double kMaxScaleChange = 0.03;
 constexpr double kMaxTilt = 0.003;
 constexpr int kJpegQuality = 90;
-constexpr int kHiddenQuestions = 9;               // or a third of a smaller form's, so that some are left to read
-constexpr int kHidingMargin = 4;                  // pixels of the joined page image
-constexpr double kFormDpi = 200;                  // of the real forms' scans
+constexpr int kHiddenQuestions = 9;
+constexpr int kMostHiddenPart = 3;  // a third of a smaller form's questions, so that some are left to read
+constexpr int kHidingMargin = 4;    // pixels of the joined page image
+constexpr double kFormDpi = 200;    // of the real forms' scans
 constexpr double kFormDpiShare = kFormDpi / 100;  // of the joined page's resolution
 constexpr int kDrawnMargin = 3;                   // pixels of the joined page image
 const cv::Scalar kWhite = cv::Scalar::all(255);
@@ -66,7 +67,7 @@ struct PagePlace {
 };
 
 int hiddenOf(std::size_t questions) {
-    return std::min(kHiddenQuestions, static_cast<int>(questions / 3));
+    return std::min(kHiddenQuestions, static_cast<int>(questions / kMostHiddenPart));
 }
 
 void hideFirstQuestions(cv::Mat& scan, const std::vector<QvQuestionInfo>& questions, const PagePlace& place) {

@@ -26,6 +26,9 @@ struct Octave {
 
     // How many samples at each edge of the image the layer's filter does not fit around.
     int margin(int layer) const { return 3 * lobe(layer) / 2 / step + 1; }
+
+    // Pixels from a sample to the furthest that the layer's filter reads, or more.
+    int reach(int layer) const { return (3 * lobe(layer) + 1) / 2 + 1; }
 };
 
 // One box of a filter, placed relative to the pixels of one row.
@@ -52,9 +55,8 @@ private:
 // tiles of such samples of `layer`.
 cv::Mat1b flatTiles(const LwcvIntegralImage& image, const Octave& octave, int layer, double threshold) {
     constexpr double kRounding = 1e-5;  // of the float arithmetic, far more than it can add
-    const int widestNeighbour = octave.lobe(std::min(layer + 1, kLayersPerOctave + 1));
-    // Pixels from a sample to the last that a neighbour's filter reads.
-    const int reach = (3 * widestNeighbour + 1) / 2 + 1 + octave.step;
+    // Pixels from a sample to the furthest that the filter of any neighbour reads, the widest being the next layer's.
+    const int reach = octave.reach(std::min(layer + 1, kLayersPerOctave + 1)) + octave.step;
     const int tiles = (reach + LwcvIntegralImage::kTile - 1) / LwcvIntegralImage::kTile;
     const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {2 * tiles + 1, 2 * tiles + 1});
     cv::Mat1b darkest;
