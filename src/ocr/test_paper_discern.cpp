@@ -87,18 +87,19 @@ struct Recognition {
     }
 
     // Whichever road finds a page, the fit settles it in the same place; once enough of the model's corners agree
-    // with that place, another road would only read the same again.
+    // with that place, another road would only read the same again. The place of the sheet before is the cheapest
+    // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
+        if (const Attempt fitted = byFittingTheLastPlace(model); fitted.settled) {
+            if (fitted.state == QV_TASK_STATE_SUCCESS)
+                qvQuickMatcherRecordResult(paper, model, QV_TASK_STATE_CANCELLED);
+            return fitted.state;
+        }
         const Attempt quick = byQuickMatching(model);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
         if (quick.settled)
             return quick.state;
-        if (const Attempt fitted = byFittingTheLastPlace(model); fitted.settled) {
-            if (fitted.state == QV_TASK_STATE_SUCCESS)
-                qvQuickMatcherRecordResult(paper, model, quick.state);
-            return fitted.state;
-        }
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);

@@ -72,17 +72,19 @@ TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
     EXPECT_EQ(batchModel.modelPages.history.get().quickSuccesses, 3);
 }
 
-TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
+// The place of the sheet before settles most sheets; the quick matcher is asked only where it does not, and SURF where
+// neither finds the page.
+TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
     const QvPaperInfo model = matchingModelOf(ownPaper());
     const struct {
         sheets::Scanner scanner;
         int successes, failures;
     } batch[] = {
         {{.dpi = 200}, 0, 0},
-        {{.dpi = 200, .skew = -2, .shift = {0, 24}, .blur = 0.5, .noise = 6, .paperGray = 220}, 1, 0},
-        {{.dpi = 200, .scale = 0.97}, 1, 1},
-        {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 2, 1},
-        {{.quarterTurns = 1}, 2, 1},  // the last page would not lie on this scan: not tried, so not counted
+        {{.dpi = 200, .skew = -2, .shift = {0, 24}, .blur = 0.5, .noise = 6, .paperGray = 220}, 0, 0},
+        {{.dpi = 200, .quarterTurns = 2}, 1, 0},
+        {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 1, 1},
+        {{.quarterTurns = 1}, 1, 1},  // the last page would not lie on this scan: not tried, so not counted
     };
     for (unsigned seed = 0; const auto& [scanner, successes, failures] : batch) {
         SCOPED_TRACE(seed);
@@ -93,9 +95,8 @@ TEST(Matching, FallsBackOnSurfAndGoesOnQuicklyFromThere) {
 }
 
 // A feeder's batch: each sheet lies a little askew and off place, as the one before did not.
-TEST(Matching, AfterTheFirstSheetAUniformBatchIsLocatedByTheQuickMatcher) {
+TEST(Matching, AfterTheFirstSheetAUniformBatchIsPlacedFromTheSheetBefore) {
     constexpr int kSheets = 11;
-    constexpr int kLeastQuick = 9;  // of the ten after the first
     const QvPaperInfo model = matchingModelOf(ownPaper());
     for (unsigned seed = 0; seed < kSheets; ++seed) {
         SCOPED_TRACE(seed);
@@ -103,8 +104,10 @@ TEST(Matching, AfterTheFirstSheetAUniformBatchIsLocatedByTheQuickMatcher) {
         const sheets::Scanner scanner{
             .dpi = 200, .skew = wobble / 2, .shift = {4 * wobble, -3 * wobble}, .noise = 3, .seed = seed};
         expectRead(pupilsSheet(ownPaper(), seed, scanner), model);
+        const QvMatchHistory history = model.modelPages.history.get();
+        EXPECT_EQ(history.quickSuccesses + history.quickFailures, 0);
+        EXPECT_EQ(history.lastQuickPages.size(), 1U);
     }
-    EXPECT_GE(model.modelPages.history.get().quickSuccesses, kLeastQuick);
 }
 
 TEST(Matching, RefusesBlankAndForeignPages) {
@@ -236,7 +239,7 @@ TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
 
 TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
     const QvPaperInfo model = matchingModelOf(ownPaper());
-    // Their scales differ too much for the quick matcher, so both matchers write the history.
+    // Each worker leaves its sheet's place as the next start while the others copy the model.
     const sheets::Sheet batch[] = {pupilsSheet(ownPaper(), 1, {.skew = 1}),
                                    pupilsSheet(ownPaper(), 2, {.scale = 0.98})};
     qvQuickMatcherStartFrom(batch[0].truth, model.modelPages);
@@ -251,8 +254,7 @@ TEST(Matching, EightWorkersShareOneModelWhileItIsCopied) {
     }
     for (std::future<void>& worker : workers)
         worker.get();
-    const QvMatchHistory history = model.modelPages.history.get();
-    EXPECT_EQ(history.quickSuccesses + history.quickFailures, 8);
+    EXPECT_EQ(model.modelPages.history.get().lastQuickPages.size(), 1U);
 }
 
 TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {
