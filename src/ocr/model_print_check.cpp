@@ -36,6 +36,11 @@ constexpr double kBareShare = 0.15;
 // this many pixels, before a sheet's print there tells another grid.
 constexpr int kBlankAround = 4;
 constexpr int kMaxBlankInk = 2;  // pixels
+// Where the model has print there instead, a frame's line say, the sheet must show it too. The line was not located
+// with the options, so it may lie further off them than their own print, and this little of it compares less well:
+// print runs of the form come to 0.6 and more, the ring of a fifth option printed there to 0.2 at most.
+constexpr int kAfterLastShift = 3;
+constexpr double kMinLikenessAfterLast = 0.4;
 
 // The paper's white is a rank among the patch's grey levels.
 int whiteOf(const LwcvHistogram& counts, std::size_t total) {
@@ -77,6 +82,7 @@ struct ModelPrint {
     cv::Mat1b pencilFree;
     int ink = 0;                  // pixels
     bool blankAfterLast = false;  // at the place of one more option
+    cv::Mat afterLast;            // or what is printed around that place, where anything is
 };
 
 // Where one more option would follow the last, at the options' pitch.
@@ -93,13 +99,6 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around)
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
     return inkCountOf(gray(counted));
-}
-
-// A grid with one more option at the same pitch shows the model's print around all of the model's options, and
-// differs from it only at the place that follows them.
-bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, const cv::Mat& gray) {
-    const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
-    return print.blankAfterLast && place && inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
 }
 
 std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model) {
@@ -119,6 +118,11 @@ std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvP
     const std::optional<int> inkAfterLast =
         next ? inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) : std::nullopt;
     print.blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
+    if (next && ! print.blankAfterLast) {
+        const cv::Rect around = qvGrowRect(*next - model.pagePos[page].tl(), kBlankAround);
+        if ((around & cv::Rect({}, gray.size())) == around && inkCountOf(gray(around)) >= kMinPrint)
+            print.afterLast = gray(around);
+    }
     for (const cv::Rect& item : question.itemPos) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
                                 cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
@@ -192,27 +196,49 @@ LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv
 
 enum class Likeness { Alike, Unlike, Bare };
 
+struct Comparison {
+    int maxShift = kMaxShift;
+    double minLikeness = kMinLikeness;
+};
+
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
 // anything is printed there at all.
-Likeness likenessOf(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray) {
+Likeness likenessOf(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray, Comparison comparison = {}) {
+    const int maxShift = comparison.maxShift;
     const cv::Point middle = (located.tl() + located.br()) / 2;
-    const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + kMaxShift, print.gray.rows / 2 + kMaxShift),
-                          print.gray.size() + cv::Size(2 * kMaxShift, 2 * kMaxShift));
+    const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + maxShift, print.gray.rows / 2 + maxShift),
+                          print.gray.size() + cv::Size(2 * maxShift, 2 * maxShift));
     if ((wanted & cv::Rect({}, gray.size())) != wanted)
         return Likeness::Unlike;
     const Sums model = modelSums(print);
-    constexpr int kSide = 2 * kMaxShift + 1;
-    constexpr int kShifts = kSide * kSide;
+    const int side = 2 * maxShift + 1;
+    const int shifts = side * side;
     // The middle one first: the print is nearly always where the options were found.
-    for (int step = 0; step < kShifts; ++step) {
-        const int shift = (step + kShifts / 2) % kShifts;
-        const cv::Point at(shift % kSide, shift / kSide);
-        if (correlation(model, print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= kMinLikeness)
+    for (int step = 0; step < shifts; ++step) {
+        const int shift = (step + shifts / 2) % shifts;
+        const cv::Point at(shift % side, shift / side);
+        if (correlation(model, print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= comparison.minLikeness)
             return Likeness::Alike;
     }
-    const cv::Rect unshifted(cv::Point(kMaxShift, kMaxShift), print.gray.size());
+    const cv::Rect unshifted(cv::Point(maxShift, maxShift), print.gray.size());
     const bool bare = inkCountOf(gray(wanted)(unshifted)) < kBareShare * print.ink;
     return bare ? Likeness::Bare : Likeness::Unlike;
+}
+
+// A grid with one more option at the same pitch shows the model's print around all of the model's options, and
+// differs from it only at the place that follows them: print where the model has none, or other print than its.
+bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, const cv::Mat& gray) {
+    const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
+    if (! place)
+        return false;
+    if (print.blankAfterLast)
+        return inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
+    const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
+    if (print.afterLast.empty() || (seen & cv::Rect({}, gray.size())) != seen)
+        return false;
+    const ModelPrint there{print.afterLast, cv::Mat1b(print.afterLast.size(), 255), inkCountOf(print.afterLast)};
+    return likenessOf(there, qvGrowRect(*place, kBlankAround), gray, {kAfterLastShift, kMinLikenessAfterLast}) ==
+           Likeness::Unlike;
 }
 
 }  // namespace

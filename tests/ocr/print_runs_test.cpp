@@ -171,6 +171,25 @@ TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {
     EXPECT_EQ(grades.right, 2);
 }
 
+// Columns of four options that end just above the frame, and a form of five under the same header, whose fifth lies
+// where the model's frame runs: the only print that differs.
+TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
+    for (const int circle : {14, 16}) {
+        SCOPED_TRACE(circle);
+        const sheets::Design design = form({Kind::ChoiceColumns, 40, 4, false, circle});
+        const QvPaperInfo model = matchingModelOf(design);
+        const cv::Mat fifth = pupilsSheet(form({Kind::ChoiceColumns, 40, 5, false, circle}), 7, {}).image;
+        EXPECT_NE(read(fifth, QvPaperInfo(model)).state, QV_TASK_STATE_SUCCESS);
+
+        const sheets::Sheet own = pupilsSheet(design, 4, {.printScale = {1.02, 0.98}});
+        const Reading reading = read(own.image, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, own.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(own.truth.questions.size()));
+    }
+}
+
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
 // print: it may lie a row off at one end, so each of its answers waits for a teacher, or the sheet is refused.
 TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {

@@ -33,9 +33,15 @@ constexpr auto kUsage =
 const struct {
     const char* only;
     const char* batch;
-} kGeneratedBatches[] = {{"columns", "columns"},        {"rows", "rows"},   {"circles", "circles"},
-                         {"circles", "small circles"},  {"dense", "dense"}, {"circles", "large circles"},
-                         {"circles", "circle columns"}, {"circles", "few"}};
+} kGeneratedBatches[] = {{"columns", "columns"},
+                         {"rows", "rows"},
+                         {"circles", "circles"},
+                         {"circles", "small circles"},
+                         {"dense", "dense"},
+                         {"circles", "large circles"},
+                         {"circles", "circle columns"},
+                         {"circles", "small circle columns"},
+                         {"circles", "few"}};
 
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
@@ -292,7 +298,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 void run(const Options& options) {
-    cv::setNumThreads(1);
+    // As the program runs: its workers read a sheet each, and OpenCV adds no threads of its own.
+    cv::setNumThreads(0);
     lwKeepFreedMemory();
     if (! loadTrainedModels())
         throw std::runtime_error("the trained models beside the program are missing or damaged");
