@@ -31,6 +31,11 @@ constexpr int kMinDoubtsToDistrust = 2;
 // Of the model's corners, that must agree with the fit of every page for its place to count as settled.
 constexpr double kSettledAgreeingShare = 0.15;
 
+// Pixels of the joined page that a sheet may lie off where the one before lay for the fit from there to be taken.
+// Nearer the fit's first reach, it may settle a row off or squeezed between two rows (seen from 37 pixels on), and
+// the matchers find the page afresh.
+constexpr double kMaxDriftFromLastPlace = 20;
+
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";
 constexpr auto kReadingFailed = L"识别信息出错，";
@@ -49,6 +54,18 @@ QV_TASK_STATE logged(const wchar_t* failureText, QV_TASK_STATE state) {
     if (state != QV_TASK_STATE_SUCCESS)
         qvLog(failureText + qvTaskStateText(state));
     return state;
+}
+
+// How far the centre of a page moved from `start`, in pixels of its model page.
+double largestDrift(const std::vector<QvPageLocation>& start, const std::vector<QvPageLocation>& settled,
+                    const QvModelPages& model) {
+    double largest = 0;
+    for (std::size_t i = 0; i < start.size() && i < settled.size() && i < model.pageGrayImgs.size(); ++i) {
+        const cv::RotatedRect& from = start[i].position;
+        const double scale = QvPageScale(from.size, model.pageGrayImgs[i].size()).mean();
+        largest = std::max(largest, cv::norm(settled[i].position.center - from.center) / scale);
+    }
+    return largest;
 }
 
 // The identity counts as one position, and so does every question that is searched for.
@@ -136,8 +153,11 @@ struct Recognition {
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with is taken.
     Attempt byFittingTheLastPlace(const QvPaperInfo& model) const {
-        if (! qvStartFromLastPlace(paper, image, model) ||
-            qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare)
+        if (! qvStartFromLastPlace(paper, image, model))
+            return {};
+        const std::vector<QvPageLocation> start = paper.pages;
+        if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare ||
+            largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
         qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));

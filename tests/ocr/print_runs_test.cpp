@@ -117,6 +117,25 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     }
 }
 
+// A sheet of another print run that lies a row or two off where the one before lay: a fit from there could settle a row
+// off, or squeezed between two rows, and every answer would be its neighbour's.
+TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = matchingModelOf(design);
+    const sheets::Sheet before = pupilsSheet(design, 1, {});
+    const cv::Point2d shifts[] = {{0, 60}, {0, 80}, {0, 96}, {30, 80}, {0, -90}, {-80, 0}, {60, 0}, {0, 120}};
+    for (unsigned seed = 2; const cv::Point2d shift : shifts) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, {.shift = shift, .printScale = {1.015, 1.02}});
+        const QvPaperInfo model = pristine;
+        ASSERT_EQ(read(before.image, model).state, QV_TASK_STATE_SUCCESS);
+        const Reading reading = read(sheet.image, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        EXPECT_EQ(reading.text(), read(sheet.image, QvPaperInfo(pristine)).text());
+    }
+}
+
 // Under white paper, as if a strip had been stuck over them. The scan is at 200 dpi.
 void hideFirstQuestions(sheets::Sheet& sheet, int count) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();

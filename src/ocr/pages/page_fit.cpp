@@ -25,6 +25,9 @@ constexpr std::array<Stage, 2> kFineStages{{{6, false}, {5, false}}};
 // The starting place took one scale for both axes, and may have fitted one end of a long grid a row off: the coarse
 // fit starts from it stretched along either axis too, and the start that the most distinct corners agree with wins.
 constexpr std::array<double, 3> kStretches{1, 0.97, 1.03};
+constexpr double kNearlyAsMany = 0.95;            // of the distinct corners' support of the best coarse fit
+constexpr double kSameFit = 0.5;                  // pixels that no corner of two coarse fits lies apart
+constexpr double kRefitAfterScaleChange = 0.015;  // half a stretch
 constexpr double kTwinReach = 60;
 constexpr int kStageSteps = 30;
 constexpr int kLastStageSteps = 200;
@@ -36,11 +39,16 @@ constexpr int kTooDifferent = 40;
 constexpr int kMinAgreeing = 40;
 // Of the model page's extent along each axis that the agreeing corners must span.
 constexpr double kMinSpan = 0.5;
+// A fit that locked onto a row or a column off has the corners with twins agreeing and next to none of the rest.
+// Where the place is right, the corners without a twin agree at least this share as well as all of them do: print
+// runs, hidden rows, 1-bit and 100 dpi scans of every form measured come to 0.59 and more, a fit two rows off to 0.4.
+constexpr double kMinDistinctAgreement = 0.5;
 
 struct Pair {
     cv::Point2d model;
     cv::Point2d view;
     double likeness;
+    bool distinct;  // the model corner has no twin nearby
 };
 
 constexpr int kDistinct = 1;
@@ -117,8 +125,8 @@ LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, co
                     continue;
                 const int difference = wanted.differenceFrom(view.bits[j]);
                 if (difference < kTooDifferent)
-                    pairs.push_back(
-                        {model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent});
+                    pairs.push_back({model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent,
+                                     distinct[k]});
             }
         }
     }
@@ -208,20 +216,26 @@ std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffi
     return sums.solve();
 }
 
+struct Agreement {
+    int all = 0;
+    int distinct = 0;  // of pairs whose model corner has no twin nearby
+};
+
 // The pairs that agree with the fit, or none when they do not span the page.
-int agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model) {
-    int agreeing = 0;
+Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model) {
+    Agreement agreeing;
     cv::Point2d low(model.width, model.height);
     cv::Point2d high(0, 0);
     for (const Pair& pair : pairs) {
         if (weightOf(pair, a, kFineStages.back().forgetBeyond) == 0)
             continue;
-        ++agreeing;
+        ++agreeing.all;
+        agreeing.distinct += pair.distinct ? 1 : 0;
         low = {std::min(low.x, pair.model.x), std::min(low.y, pair.model.y)};
         high = {std::max(high.x, pair.model.x), std::max(high.y, pair.model.y)};
     }
     const bool spans = high.x - low.x >= kMinSpan * model.width && high.y - low.y >= kMinSpan * model.height;
-    return spans ? agreeing : 0;
+    return spans ? agreeing : Agreement{};
 }
 
 template <std::size_t kCount>
@@ -255,43 +269,97 @@ QvAffine stretched(const QvAffine& a, cv::Size model, double across, double down
     return qvCompose(a, QvAffine(across, 0, cx * (1 - across), 0, down, cy * (1 - down)));
 }
 
-// Ties go to the first start tried.
-std::optional<QvAffine> coarseFit(const std::vector<Pair>& distinct, const QvAffine& start, cv::Size model) {
-    std::optional<QvAffine> best;
+// The coarse fits from every stretch of the start that the most distinct corners agree with, or nearly as many: where
+// those lie mostly at one end of the page, they cannot tell how far it reaches, and the corners with twins decide.
+std::vector<QvAffine> coarseFits(const std::vector<Pair>& distinct, const QvAffine& start, cv::Size model) {
+    std::vector<std::pair<QvAffine, double>> fits;
     double most = 0;
     for (const double across : kStretches) {
         for (const double down : kStretches) {
             const auto fit = runStages(distinct, stretched(start, model, across, down), model, kCoarseStages, false);
             const double agreeing = fit ? support(distinct, *fit, kCoarseStages.back().forgetBeyond) : 0;
-            if (agreeing > most) {
-                most = agreeing;
-                best = fit;
-            }
+            if (agreeing <= 0)
+                continue;
+            most = std::max(most, agreeing);
+            const bool same = std::ranges::any_of(
+                fits, [&](const auto& other) { return qvLargestCornerMove(other.first, *fit, model) < kSameFit; });
+            if (! same)
+                fits.emplace_back(*fit, agreeing);
         }
     }
-    return best;
+    std::vector<QvAffine> contenders;
+    for (const auto& [fit, agreeing] : fits) {
+        if (agreeing >= kNearlyAsMany * most)
+            contenders.push_back(fit);
+    }
+    return contenders;
 }
 
 // Pairs this far off the coarse fit cannot count in the fine stages, which move it by a pixel or two.
 constexpr double kFineReach = 3 * kFineStages.front().forgetBeyond;
+
+struct FineFit {
+    QvAffine map;
+    std::vector<Pair> near;
+    Agreement agreeing;
+};
+
+std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
+                               const QvAffine& coarse, cv::Size model) {
+    std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
+    const std::optional<QvAffine> fine = runStages(near, coarse, model, kFineStages, true);
+    if (! fine)
+        return std::nullopt;
+    const Agreement agreeing = agreeingAcrossThePage(near, *fine, model);
+    return FineFit{*fine, std::move(near), agreeing};
+}
+
+// Ties go to the first fit tried.
+std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
+                               const QvAffine& start, cv::Size model) {
+    std::optional<FineFit> best;
+    for (const QvAffine& coarse :
+         coarseFits(candidatePairs(modelPage, distinct, true, view, start, kReach), start, model)) {
+        std::optional<FineFit> fine = fineFit(modelPage, distinct, view, coarse, model);
+        if (fine && (! best || fine->agreeing.all > best->agreeing.all))
+            best = std::move(fine);
+    }
+    return best;
+}
+
+// How much longer the map makes the model page along each of its axes than `start` does.
+cv::Point2d scaleChange(const QvAffine& map, const QvAffine& start) {
+    const auto lengths = [](const QvAffine& a) {
+        return cv::Point2d(std::hypot(a(0, 0), a(1, 0)), std::hypot(a(0, 1), a(1, 1)));
+    };
+    const cv::Point2d to = lengths(map);
+    const cv::Point2d from = lengths(start);
+    return {to.x / from.x, to.y / from.y};
+}
 
 }  // namespace
 
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
                                         cv::Size model) {
     const std::vector<bool> distinct = distinctCorners(modelPage);
-    const std::optional<QvAffine> coarse =
-        coarseFit(candidatePairs(modelPage, distinct, true, view, start, kReach), start, model);
-    if (! coarse)
+    std::optional<FineFit> best = bestFit(modelPage, distinct, view, start, model);
+    if (! best)
         return std::nullopt;
-    const std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, *coarse, kFineReach);
-    const std::optional<QvAffine> fine = runStages(near, *coarse, model, kFineStages, true);
-    if (! fine)
+    // A start whose scale was off along one axis by more than the stretches reach may have been fitted squeezed
+    // between two rows: the fit tries again from where it got to, and keeps what more corners agree with.
+    const cv::Point2d change = scaleChange(best->map, start);
+    if (std::max(std::abs(change.x - 1), std::abs(change.y - 1)) > kRefitAfterScaleChange) {
+        std::optional<FineFit> again = bestFit(modelPage, distinct, view, best->map, model);
+        if (again && again->agreeing.all > best->agreeing.all)
+            best = std::move(again);
+    }
+    const Agreement& agreeing = best->agreeing;
+    const double share = static_cast<double>(agreeing.all) / std::max(fineCorners(distinct), 1);
+    const double distinctShare =
+        static_cast<double>(agreeing.distinct) / std::max(static_cast<double>(std::ranges::count(distinct, true)), 1.0);
+    if (agreeing.all < kMinAgreeing || distinctShare < kMinDistinctAgreement * share)
         return std::nullopt;
-    const int agreeing = agreeingAcrossThePage(near, *fine, model);
-    if (agreeing < kMinAgreeing)
-        return std::nullopt;
-    return QvPageFit{*fine, static_cast<double>(agreeing) / std::max(fineCorners(distinct), 1)};
+    return QvPageFit{best->map, share};
 }
 
 void qvNoteDistinctCorners(QvPageFeature& modelPage) {

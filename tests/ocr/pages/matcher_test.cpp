@@ -72,8 +72,8 @@ TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
     EXPECT_EQ(batchModel.modelPages.history.get().quickSuccesses, 3);
 }
 
-// The place of the sheet before settles most sheets; the quick matcher is asked only where it does not, and SURF where
-// neither finds the page.
+// The place of the sheet before settles most sheets; the quick matcher is asked only where it does not, or where the
+// sheet lies too far from there, and SURF where neither finds the page.
 TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
     const QvPaperInfo model = matchingModelOf(ownPaper());
     const struct {
@@ -81,10 +81,11 @@ TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
         int successes, failures;
     } batch[] = {
         {{.dpi = 200}, 0, 0},
-        {{.dpi = 200, .skew = -2, .shift = {0, 24}, .blur = 0.5, .noise = 6, .paperGray = 220}, 0, 0},
-        {{.dpi = 200, .quarterTurns = 2}, 1, 0},
-        {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 1, 1},
-        {{.quarterTurns = 1}, 1, 1},  // the last page would not lie on this scan: not tried, so not counted
+        {{.dpi = 200, .skew = -2, .shift = {0, 12}, .blur = 0.5, .noise = 6, .paperGray = 220}, 0, 0},
+        {{.dpi = 200, .shift = {0, 40}}, 1, 0},
+        {{.dpi = 200, .quarterTurns = 2}, 2, 0},
+        {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 2, 1},
+        {{.quarterTurns = 1}, 2, 1},  // the last page would not lie on this scan: not tried, so not counted
     };
     for (unsigned seed = 0; const auto& [scanner, successes, failures] : batch) {
         SCOPED_TRACE(seed);
@@ -102,7 +103,7 @@ TEST(Matching, AfterTheFirstSheetAUniformBatchIsPlacedFromTheSheetBefore) {
         SCOPED_TRACE(seed);
         const double wobble = static_cast<double>(seed % 5) - 2;
         const sheets::Scanner scanner{
-            .dpi = 200, .skew = wobble / 2, .shift = {4 * wobble, -3 * wobble}, .noise = 3, .seed = seed};
+            .dpi = 200, .skew = wobble / 2, .shift = {3 * wobble, -2 * wobble}, .noise = 3, .seed = seed};
         expectRead(pupilsSheet(ownPaper(), seed, scanner), model);
         const QvMatchHistory history = model.modelPages.history.get();
         EXPECT_EQ(history.quickSuccesses + history.quickFailures, 0);
