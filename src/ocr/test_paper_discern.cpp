@@ -32,9 +32,9 @@ constexpr int kMinDoubtsToDistrust = 2;
 constexpr double kSettledAgreeingShare = 0.15;
 
 // Pixels of the joined page that a sheet may lie off where the one before lay for the fit from there to be taken.
-// Nearer the fit's first reach, it may settle a row off or squeezed between two rows (seen from 37 pixels on), and
-// the matchers find the page afresh.
-constexpr double kMaxDriftFromLastPlace = 20;
+// Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
+// the matchers find the page afresh instead.
+constexpr double kMaxDriftFromLastPlace = 30;
 
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";

@@ -13,13 +13,14 @@ namespace {
 constexpr double kReach = 48;  // from where the starting place puts a corner
 
 // Rows repeat, so a bubble's corner pulls towards the bubble above as readily as towards its own. Until the place
-// is close, only corners that have no twin nearby on the model count, and at first only the shift is fitted. Each
-// stage forgets pairs further off than its distance in pixels; the last must exceed what perspective leaves.
+// is close, only corners that have no twin nearby on the model count, and at first only the shift is fitted, from as
+// far as pairs are sought: a start as far off as where the sheet before lay needs that. Each stage forgets pairs
+// further off than its distance in pixels; the last must exceed what perspective leaves.
 struct Stage {
     double forgetBeyond;
     bool shiftOnly;
 };
-constexpr std::array<Stage, 3> kCoarseStages{{{24, true}, {16, false}, {10, false}}};
+constexpr std::array<Stage, 4> kCoarseStages{{{kReach, true}, {24, true}, {16, false}, {10, false}}};
 constexpr std::array<Stage, 2> kFineStages{{{6, false}, {5, false}}};
 
 // The starting place took one scale for both axes, and may have fitted one end of a long grid a row off: the coarse

@@ -82,7 +82,7 @@ TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
     } batch[] = {
         {{.dpi = 200}, 0, 0},
         {{.dpi = 200, .skew = -2, .shift = {0, 12}, .blur = 0.5, .noise = 6, .paperGray = 220}, 0, 0},
-        {{.dpi = 200, .shift = {0, 40}}, 1, 0},
+        {{.dpi = 200, .shift = {0, 60}}, 1, 0},
         {{.dpi = 200, .quarterTurns = 2}, 2, 0},
         {{.dpi = 200, .quarterTurns = 2, .scale = 0.97}, 2, 1},
         {{.quarterTurns = 1}, 2, 1},  // the last page would not lie on this scan: not tried, so not counted
