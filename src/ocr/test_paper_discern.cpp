@@ -151,7 +151,7 @@ struct Recognition {
     };
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
-    // same start. Only a fit that enough of the model's corners agree with is taken.
+    // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
     Attempt byFittingTheLastPlace(const QvPaperInfo& model) const {
         if (! qvStartFromLastPlace(paper, image, model))
             return {};

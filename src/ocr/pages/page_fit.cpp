@@ -301,18 +301,16 @@ constexpr double kFineReach = 3 * kFineStages.front().forgetBeyond;
 
 struct FineFit {
     QvAffine map;
-    std::vector<Pair> near;
     Agreement agreeing;
 };
 
 std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
                                const QvAffine& coarse, cv::Size model) {
-    std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
+    const std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
     const std::optional<QvAffine> fine = runStages(near, coarse, model, kFineStages, true);
     if (! fine)
         return std::nullopt;
-    const Agreement agreeing = agreeingAcrossThePage(near, *fine, model);
-    return FineFit{*fine, std::move(near), agreeing};
+    return FineFit{*fine, agreeingAcrossThePage(near, *fine, model)};
 }
 
 // Ties go to the first fit tried.
@@ -321,9 +319,9 @@ std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const std::vector
     std::optional<FineFit> best;
     for (const QvAffine& coarse :
          coarseFits(candidatePairs(modelPage, distinct, true, view, start, kReach), start, model)) {
-        std::optional<FineFit> fine = fineFit(modelPage, distinct, view, coarse, model);
+        const std::optional<FineFit> fine = fineFit(modelPage, distinct, view, coarse, model);
         if (fine && (! best || fine->agreeing.all > best->agreeing.all))
-            best = std::move(fine);
+            best = fine;
     }
     return best;
 }
@@ -350,9 +348,9 @@ std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const Qv
     // between two rows: the fit tries again from where it got to, and keeps what more corners agree with.
     const cv::Point2d change = scaleChange(best->map, start);
     if (std::max(std::abs(change.x - 1), std::abs(change.y - 1)) > kRefitAfterScaleChange) {
-        std::optional<FineFit> again = bestFit(modelPage, distinct, view, best->map, model);
+        const std::optional<FineFit> again = bestFit(modelPage, distinct, view, best->map, model);
         if (again && again->agreeing.all > best->agreeing.all)
-            best = std::move(again);
+            best = again;
     }
     const Agreement& agreeing = best->agreeing;
     const double share = static_cast<double>(agreeing.all) / std::max(fineCorners(distinct), 1);
