@@ -83,6 +83,7 @@ struct ModelPrint {
     int ink = 0;                  // pixels
     bool blankAfterLast = false;  // at the place of one more option
     cv::Mat afterLast;            // or what is printed around that place, where anything is
+    int afterLastInk = 0;         // pixels
 };
 
 // Where one more option would follow the last, at the options' pitch.
@@ -118,10 +119,9 @@ std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvP
     const std::optional<int> inkAfterLast =
         next ? inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) : std::nullopt;
     print.blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
-    if (next && ! print.blankAfterLast) {
-        const cv::Rect around = qvGrowRect(*next - model.pagePos[page].tl(), kBlankAround);
-        if ((around & cv::Rect({}, gray.size())) == around && inkCountOf(gray(around)) >= kMinPrint)
-            print.afterLast = gray(around);
+    if (inkAfterLast && *inkAfterLast >= kMinPrint) {
+        print.afterLast = gray(qvGrowRect(*next - model.pagePos[page].tl(), kBlankAround));
+        print.afterLastInk = *inkAfterLast;
     }
     for (const cv::Rect& item : question.itemPos) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
@@ -233,10 +233,11 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, c
         return false;
     if (print.blankAfterLast)
         return inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
+    // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
     if (print.afterLast.empty() || (seen & cv::Rect({}, gray.size())) != seen)
         return false;
-    const ModelPrint there{print.afterLast, cv::Mat1b(print.afterLast.size(), 255), inkCountOf(print.afterLast)};
+    const ModelPrint there{print.afterLast, cv::Mat1b(print.afterLast.size(), 255), print.afterLastInk};
     return likenessOf(there, qvGrowRect(*place, kBlankAround), gray, {kAfterLastShift, kMinLikenessAfterLast}) ==
            Likeness::Unlike;
 }
