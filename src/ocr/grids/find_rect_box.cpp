@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/check.h"
 #include "imaging/window_sums.h"
@@ -38,7 +39,7 @@ Lines linesOf(QvAxis direction, const cv::Mat1b& contrast) {
     mask.dilate(direction, kLineEndGrowth);
     QvBitMask reach = mask;
     reach.dilate(direction, kMinLinePiece);
-    return {direction, mask, reach};
+    return {direction, std::move(mask), std::move(reach)};
 }
 
 void dropStubs(Lines& lines, const QvBitMask& crossings) {
