@@ -14,7 +14,7 @@ namespace {
 // Stretching helps every reader but those of codes, which it can rob of their fine modules:
 // they get a second try on the plain image.
 struct Page {
-    explicit Page(const cv::Mat& joined) : plain(qvRequireGray(joined, "qvDiscernPaperInfo")) {
+    explicit Page(const cv::Mat& gray) : plain(gray) {
         lwcvStretchContrast(plain, stretched, kDarkPixelRatio);
         std::vector<cv::Rect> qrCodes;  // asked for only to keep them out of the other lists
         qvFindPageRectBoxes(stretched, &boxes.paperNumber, &boxes.roomSeatV, &boxes.roomSeatH, &boxes.general,
@@ -60,7 +60,13 @@ QV_MARKING_MODE settled(QV_MARKING_MODE mode, const QvPaperNumberInfo& number) {
 
 QV_TASK_STATE qvReadJoinedPages(QvPaperInfo& paper, const cv::Mat& joined, const QvDiscernParams& params,
                                 QV_MARKING_MODE mode, const QvPaperInfo* model) {
-    const Page page(joined);
+    return qvReadJoinedPages(paper, joined, qvRequireGray(joined, "qvDiscernPaperInfo"), params, mode, model);
+}
+
+QV_TASK_STATE qvReadJoinedPages(QvPaperInfo& paper, const cv::Mat& joined, const cv::Mat& gray,
+                                const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model) {
+    QV_ASSERT(gray.type() == CV_8UC1 && gray.size() == joined.size());
+    const Page page(gray);
     if (const auto state = readPaperNumber(paper, page, params, mode, model); state != QV_TASK_STATE_SUCCESS)
         return state;
     mode = settled(mode, paper.paperNumber);

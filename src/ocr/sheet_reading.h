@@ -11,3 +11,7 @@
 // The first step that fails ends the reading. Exceptions of the image library pass.
 QV_TASK_STATE qvReadJoinedPages(QvPaperInfo& paper, const cv::Mat& joined, const QvDiscernParams& params,
                                 QV_MARKING_MODE mode, const QvPaperInfo* model);
+
+// The same for a caller that holds the page in grey already: `gray` is `joined` in grey, and is only read.
+QV_TASK_STATE qvReadJoinedPages(QvPaperInfo& paper, const cv::Mat& joined, const cv::Mat& gray,
+                                const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model);

@@ -185,12 +185,14 @@ struct Recognition {
         const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kJoinFailed, state);
-        if (joined.type() == CV_8UC1) {
-            cv::Mat colour;  // in place, OpenCV would first copy the grey page aside
-            cv::cvtColor(joined, colour, cv::COLOR_GRAY2BGR);
-            joined = colour;
-        }
-        return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
+        if (joined.type() != CV_8UC1)
+            return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
+        // Grey made BGR and back is the same grey: the weights of the grey conversion add up to its whole unit.
+        const cv::Mat gray = joined;
+        cv::cvtColor(gray, joined, cv::COLOR_GRAY2BGR);
+        return logged(kReadingFailed, failingOnException([&] {
+                          return qvReadJoinedPages(paper, joined, gray, params, mode, reference);
+                      }));
     }
 };
 
