@@ -25,6 +25,46 @@ int groupsIn(int pixels) {
     return (pixels + CHAR_BIT - 1) / CHAR_BIT;
 }
 
+constexpr int kMaxReach = QvBitMask::kMaxLength / 2;
+
+// Each word of `to` becomes the union of the words of `from` that lie within kReach pixels of it along the axis, in one
+// pass over the mask for all of the distances.
+template <int kReach>
+void spreadAlongX(const Word* from, Word* __restrict to, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+        Word spread = from[i];
+        for (int distance = 1; distance <= kReach; ++distance) {
+            const int rest = kWordBits - distance;
+            spread |= from[i] << distance | from[i - 1] >> rest | from[i] >> distance | from[i + 1] << rest;
+        }
+        to[i] = spread;
+    }
+}
+
+template <int kReach>
+void spreadAlongY(const Word* from, Word* __restrict to, std::size_t first, std::size_t end, std::size_t stride) {
+    for (std::size_t i = first; i < end; ++i) {
+        Word spread = from[i];
+        for (int distance = 1; distance <= kReach; ++distance)
+            spread |= from[i - distance * stride] | from[i + distance * stride];
+        to[i] = spread;
+    }
+}
+
+// The reach as a constant of the loops, for every reach up to kMaxReach.
+template <int kReach = 1>
+void spreadBy(int reach, QvAxis axis, const Word* from, Word* to, std::size_t first, std::size_t end,
+              std::size_t stride) {
+    if constexpr (kReach <= kMaxReach) {
+        if (reach != kReach)
+            spreadBy<kReach + 1>(reach, axis, from, to, first, end, stride);
+        else if (axis == QvAxis::X)
+            spreadAlongX<kReach>(from, to, first, end);
+        else
+            spreadAlongY<kReach>(from, to, first, end, stride);
+    }
+}
+
 }  // namespace
 
 QvBitMask::QvBitMask(const cv::Mat1b& mask)
@@ -52,20 +92,10 @@ cv::Mat1b QvBitMask::pixels() const {
 
 LW_VECTOR_CLONES void QvBitMask::spread(QvAxis axis, int length) {
     QV_ASSERT(length % 2 == 1 && length <= kMaxLength);
+    if (length == 1)
+        return;
     const std::valarray<Word> before = words_;
-    const Word* from = &before[0];
-    Word* __restrict to = &words_[0];
-    const std::size_t first = startOf(0);
-    const std::size_t end = startOf(size_.height);
-    for (int distance = 1; distance <= length / 2; ++distance) {
-        const std::size_t rows = distance * stride_;
-        const int rest = kWordBits - distance;
-        for (std::size_t i = first; i < end; ++i) {
-            to[i] |= axis == QvAxis::X
-                         ? from[i] << distance | from[i - 1] >> rest | from[i] >> distance | from[i + 1] << rest
-                         : from[i - rows] | from[i + rows];
-        }
-    }
+    spreadBy(length / 2, axis, &before[0], &words_[0], startOf(0), startOf(size_.height), stride_);
 }
 
 void QvBitMask::dilate(QvAxis axis, int length) {
