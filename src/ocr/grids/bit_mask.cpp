@@ -27,41 +27,52 @@ int groupsIn(int pixels) {
 
 constexpr int kMaxReach = QvBitMask::kMaxLength / 2;
 
-// Each word of `to` becomes the union of the words of `from` that lie within kReach pixels of it along the axis, in one
-// pass over the mask for all of the distances.
-template <int kReach>
+// A dilation joins the pixels under the element, an erosion keeps what they have in common.
+enum class Joining { Union, Intersection };
+
+template <Joining kJoining>
+Word joined(Word a, Word b) {
+    return kJoining == Joining::Union ? a | b : a & b;
+}
+
+// Each word of `to` becomes the join of the pixels of `from` that lie within kReach pixels of its own along the axis,
+// in one pass over the mask for all of the distances.
+template <Joining kJoining, int kReach>
 void spreadAlongX(const Word* from, Word* __restrict to, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
         Word spread = from[i];
         for (int distance = 1; distance <= kReach; ++distance) {
             const int rest = kWordBits - distance;
-            spread |= from[i] << distance | from[i - 1] >> rest | from[i] >> distance | from[i + 1] << rest;
+            const Word before = from[i] << distance | from[i - 1] >> rest;
+            const Word after = from[i] >> distance | from[i + 1] << rest;
+            spread = joined<kJoining>(spread, joined<kJoining>(before, after));
         }
         to[i] = spread;
     }
 }
 
-template <int kReach>
+template <Joining kJoining, int kReach>
 void spreadAlongY(const Word* from, Word* __restrict to, std::size_t first, std::size_t end, std::size_t stride) {
     for (std::size_t i = first; i < end; ++i) {
         Word spread = from[i];
         for (int distance = 1; distance <= kReach; ++distance)
-            spread |= from[i - distance * stride] | from[i + distance * stride];
+            spread =
+                joined<kJoining>(spread, joined<kJoining>(from[i - distance * stride], from[i + distance * stride]));
         to[i] = spread;
     }
 }
 
 // The reach as a constant of the loops, for every reach up to kMaxReach.
-template <int kReach = 1>
+template <Joining kJoining, int kReach = 1>
 void spreadBy(int reach, QvAxis axis, const Word* from, Word* to, std::size_t first, std::size_t end,
               std::size_t stride) {
     if constexpr (kReach <= kMaxReach) {
         if (reach != kReach)
-            spreadBy<kReach + 1>(reach, axis, from, to, first, end, stride);
+            spreadBy<kJoining, kReach + 1>(reach, axis, from, to, first, end, stride);
         else if (axis == QvAxis::X)
-            spreadAlongX<kReach>(from, to, first, end);
+            spreadAlongX<kJoining, kReach>(from, to, first, end);
         else
-            spreadAlongY<kReach>(from, to, first, end, stride);
+            spreadAlongY<kJoining, kReach>(from, to, first, end, stride);
     }
 }
 
@@ -90,24 +101,28 @@ cv::Mat1b QvBitMask::pixels() const {
     return mask;
 }
 
-LW_VECTOR_CLONES void QvBitMask::spread(QvAxis axis, int length) {
+LW_VECTOR_CLONES void QvBitMask::spread(QvAxis axis, int length, bool erodes) {
     QV_ASSERT(length % 2 == 1 && length <= kMaxLength);
     if (length == 1)
         return;
     const std::valarray<Word> before = words_;
-    spreadBy(length / 2, axis, &before[0], &words_[0], startOf(0), startOf(size_.height), stride_);
+    const std::size_t first = startOf(0);
+    const std::size_t end = startOf(size_.height);
+    if (erodes)
+        spreadBy<Joining::Intersection>(length / 2, axis, &before[0], &words_[0], first, end, stride_);
+    else
+        spreadBy<Joining::Union>(length / 2, axis, &before[0], &words_[0], first, end, stride_);
 }
 
 void QvBitMask::dilate(QvAxis axis, int length) {
     fillOutside(0);
-    spread(axis, length);
+    spread(axis, length, false);
 }
 
+// A blank outside is unset; one that is ignored is set, so that it takes nothing away.
 void QvBitMask::erode(QvAxis axis, int length, QvOutside outside) {
-    words_ ^= kAllSet;
-    fillOutside(outside == QvOutside::Blank ? kAllSet : 0);
-    spread(axis, length);
-    words_ ^= kAllSet;
+    fillOutside(outside == QvOutside::Blank ? 0 : kAllSet);
+    spread(axis, length, true);
 }
 
 void QvBitMask::open(QvAxis axis, int length, QvOutside outside) {

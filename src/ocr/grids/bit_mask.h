@@ -28,7 +28,8 @@ public:
 
 private:
     void erode(QvAxis axis, int length, QvOutside outside);
-    void spread(QvAxis axis, int length);
+    // Dilates by the element, or erodes by it.
+    void spread(QvAxis axis, int length, bool erodes);
     void fillOutside(std::uint64_t bits);
     std::size_t startOf(int y) const;
 
