@@ -32,21 +32,34 @@ constexpr uchar kUndecided = 1;
 
 using Window = std::array<const uchar*, kTaps>;
 
-// The rows that the filter across Y reads for row `y`, mirrored at the edges as filter2D mirrors them.
-Window windowRows(const cv::Mat1b& image, int y) {
-    Window rows{};
-    for (int k = 0; k < kTaps; ++k)
-        rows[k] = image[cv::borderInterpolate(y + k - kReach, image.rows, cv::BORDER_DEFAULT)];
-    return rows;
+// Where a place up to kReach before the start or beyond the end of `length` places is mirrored to, as filter2D mirrors
+// it: first those before, then those beyond.
+using Mirrored = std::array<int, 2 * kReach>;
+Mirrored mirroredPlaces(int length) {
+    Mirrored places{};
+    for (int i = 1; i <= kReach; ++i) {
+        places[i - 1] = cv::borderInterpolate(-i, length, cv::BORDER_DEFAULT);
+        places[kReach + i - 1] = cv::borderInterpolate(length - 1 + i, length, cv::BORDER_DEFAULT);
+    }
+    return places;
 }
 
-// Row `y` with kReach pixels before and after it, mirrored as filter2D mirrors them.
-void padRow(const cv::Mat1b& image, int y, std::vector<uchar>& padded) {
+// The rows that the filter across Y reads for row `y`.
+Window windowRows(const cv::Mat1b& image, int y, const Mirrored& rows) {
+    Window window{};
+    for (int k = 0; k < kTaps; ++k) {
+        const int row = y + k - kReach;
+        window[k] = image[row < 0 ? rows[-row - 1] : row >= image.rows ? rows[kReach + row - image.rows] : row];
+    }
+    return window;
+}
+
+// Row `y` with kReach pixels before and after it.
+void padRow(const cv::Mat1b& image, int y, const Mirrored& columns, std::vector<uchar>& padded) {
     std::copy_n(image[y], image.cols, &padded[kReach]);
     for (int i = 1; i <= kReach; ++i) {
-        padded[kReach - i] = image(y, cv::borderInterpolate(-i, image.cols, cv::BORDER_DEFAULT));
-        padded[kReach + image.cols - 1 + i] =
-            image(y, cv::borderInterpolate(image.cols - 1 + i, image.cols, cv::BORDER_DEFAULT));
+        padded[kReach - i] = image(y, columns[i - 1]);
+        padded[kReach + image.cols - 1 + i] = image(y, columns[kReach + i - 1]);
     }
 }
 
@@ -139,9 +152,11 @@ QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, 
     QvLineContrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
     std::vector<uchar> padded(alongY.cols + 2 * kReach);
     std::vector<uchar> undecided(alongX.cols);
+    const Mirrored rowsOutside = mirroredPlaces(alongX.rows);
+    const Mirrored columnsOutside = mirroredPlaces(alongY.cols);
     for (int y = 0; y < alongX.rows; ++y) {
-        const Window rows = windowRows(alongX, y);
-        padRow(alongY, y, padded);
+        const Window rows = windowRows(alongX, y, rowsOutside);
+        padRow(alongY, y, columnsOutside, padded);
         uchar* horizontal = contrast.horizontal[y];
         uchar* vertical = contrast.vertical[y];
         if (markRow(rows, padded.data(), horizontal, vertical, undecided.data(), alongX.cols, band))
