@@ -100,37 +100,59 @@ int fineCorners(const std::vector<bool>& distinct) {
     return count;
 }
 
+// Pixels by which a cell left out lies beyond reach at least: far more than the rounding of the distances compared,
+// so that no corner within reach is ever left out.
+constexpr double kCellSlack = 1.0 / 64;
+
+// Cells along one axis, both ends included.
+struct CellSpan {
+    int first;
+    int last;
+};
+
+// The cells along one axis that can hold a corner within reach of `at`. The first and the last also hold the corners
+// beyond the view's edges, so they are kept even where `at` lies further off than reach.
+CellSpan cellsWithin(double at, double reach, int cells) {
+    const int first = static_cast<int>(std::floor((at - reach - kCellSlack) / kQvFitCellSide));
+    const int last = static_cast<int>(std::floor((at + reach + kCellSlack) / kQvFitCellSide));
+    return {std::clamp(first, 0, cells - 1), std::clamp(last, 0, cells - 1)};
+}
+
 // Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
 LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct,
                                                   bool distinctOnly, const QvFitView& view, const QvAffine& start,
                                                   double reach) {
     std::vector<Pair> pairs;
-    const int reachCells = static_cast<int>(std::ceil(reach / kQvFitCellSide));
+    std::size_t kept = 0;
     for (int k = 0; k < model.descriptors.rows; ++k) {
         if (! takesPart(k, distinct, distinctOnly))
             continue;
         const QvCornerBits wanted(model.descriptors, k);
         const cv::Point2d expected = qvApply(start, model.keypoints[k].pt);
-        const int column = static_cast<int>(std::floor(expected.x / kQvFitCellSide));
-        const int row = static_cast<int>(std::floor(expected.y / kQvFitCellSide));
-        const int first = std::max(column - reachCells, 0);
-        const int last = std::min(column + reachCells, view.columns - 1);
-        for (int r = std::max(row - reachCells, 0); r <= std::min(row + reachCells, view.rows - 1) && first <= last;
-             ++r) {
-            // The end is read once: `pairs` growing could change the view, for all the compiler knows.
-            const int end = view.starts[r * view.columns + last + 1];
-            for (int j = view.starts[r * view.columns + first]; j < end; ++j) {
+        const CellSpan columns = cellsWithin(expected.x, reach, view.columns);
+        const CellSpan rows = cellsWithin(expected.y, reach, view.rows);
+        for (int r = rows.first; r <= rows.last; ++r) {
+            const int begin = view.starts[r * view.columns + columns.first];
+            const int end = view.starts[r * view.columns + columns.last + 1];
+            if (const std::size_t most = kept + static_cast<std::size_t>(end - begin); pairs.size() < most)
+                pairs.resize(std::max(2 * pairs.size(), most));
+            // Each corner is written where the next pair goes, and kept only where it pairs, without a branch: about
+            // a third of the corners looked at lie within reach, and which is as hard to foresee as a coin.
+            for (int j = begin; j < end; ++j) {
                 const cv::Point2d found = view.points[j];
                 const cv::Point2d apart = found - expected;
-                if (apart.dot(apart) > reach * reach)
-                    continue;
                 const int difference = wanted.differenceFrom(view.bits[j]);
-                if (difference < kTooDifferent)
-                    pairs.push_back({model.keypoints[k].pt, found, 1 - static_cast<double>(difference) / kTooDifferent,
-                                     distinct[k]});
+                // Field by field: a whole pair built aside would be copied through a load that straddles two stores.
+                Pair& pair = pairs[kept];
+                pair.model = model.keypoints[k].pt;
+                pair.view = found;
+                pair.likeness = 1 - static_cast<double>(difference) / kTooDifferent;
+                pair.distinct = distinct[k];
+                kept += static_cast<std::size_t>(! (apart.dot(apart) > reach * reach) & (difference < kTooDifferent));
             }
         }
     }
+    pairs.resize(kept);
     return pairs;
 }
 
