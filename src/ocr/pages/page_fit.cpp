@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -100,6 +101,16 @@ int fineCorners(const std::vector<bool>& distinct) {
     return count;
 }
 
+// Each count of differing bits that a pair can have, with the likeness that it gives, so that corners that are not
+// kept cost no division.
+constexpr int kDescriptorBits = CHAR_BIT * kBriefBytes;
+constexpr std::array<double, kDescriptorBits + 1> kLikenessOf = [] {
+    std::array<double, kDescriptorBits + 1> likeness{};
+    for (int difference = 0; difference <= kDescriptorBits; ++difference)
+        likeness[difference] = 1 - static_cast<double>(difference) / kTooDifferent;
+    return likeness;
+}();
+
 // Pixels by which a cell left out lies beyond reach at least: far more than the rounding of the distances compared,
 // so that no corner within reach is ever left out.
 constexpr double kCellSlack = 1.0 / 64;
@@ -146,7 +157,7 @@ LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, co
                 Pair& pair = pairs[kept];
                 pair.model = model.keypoints[k].pt;
                 pair.view = found;
-                pair.likeness = 1 - static_cast<double>(difference) / kTooDifferent;
+                pair.likeness = kLikenessOf[difference];
                 pair.distinct = distinct[k];
                 kept += static_cast<std::size_t>(! (apart.dot(apart) > reach * reach) & (difference < kTooDifferent));
             }

@@ -32,9 +32,11 @@ struct QvCornerBits {
     QvCornerBits() = default;
     QvCornerBits(const cv::Mat& descriptors, int row);
 
-    // Inline, so that a caller compiled for newer processors counts with one instruction a word.
+    // Inline, so that a caller compiled for newer processors counts with one instruction a word; and unrolled, since
+    // a loop of four rounds costs a branch that mispredicts on leaving it.
     int differenceFrom(const QvCornerBits& other) const {
         int bits = 0;
+#pragma GCC unroll 4
         for (std::size_t i = 0; i < words.size(); ++i)
             bits += std::popcount(words[i] ^ other.words[i]);
         return bits;
