@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <numeric>
 
-#include "platform/vector_clones.h"
+#include "ocr/pages/fit_pairs.h"
 
 namespace {
 
@@ -36,8 +35,6 @@ constexpr int kLastStageSteps = 200;
 constexpr double kSettled = 1e-3;  // pixels that a page corner still moves between steps
 constexpr double kLastSettled = 1e-6;
 
-// Differing bits of 256 that still pair two corners.
-constexpr int kTooDifferent = 40;
 constexpr int kMinAgreeing = 40;
 // Of the model page's extent along each axis that the agreeing corners must span.
 constexpr double kMinSpan = 0.5;
@@ -46,12 +43,7 @@ constexpr double kMinSpan = 0.5;
 // runs, hidden rows, 1-bit and 100 dpi scans of every form measured come to 0.59 and more, a fit two rows off to 0.4.
 constexpr double kMinDistinctAgreement = 0.5;
 
-struct Pair {
-    cv::Point2d model;
-    cv::Point2d view;
-    double likeness;
-    bool distinct;  // the model corner has no twin nearby
-};
+using Pair = QvFitPair;
 
 constexpr int kDistinct = 1;
 constexpr int kHasTwin = 0;
@@ -70,7 +62,7 @@ std::vector<bool> findDistinctCorners(const QvPageFeature& model) {
         for (std::size_t b = a + 1; b < byX.size() && model.keypoints[byX[b]].pt.x - pa.x <= kTwinReach; ++b) {
             const cv::Point2f apart = model.keypoints[byX[b]].pt - pa;
             if (apart.dot(apart) <= kTwinReach * kTwinReach &&
-                bits[byX[a]].differenceFrom(bits[byX[b]]) < kTooDifferent)
+                bits[byX[a]].differenceFrom(bits[byX[b]]) < kQvFitTooDifferent)
                 distinct[byX[a]] = distinct[byX[b]] = false;
         }
     }
@@ -89,82 +81,11 @@ std::vector<bool> distinctCorners(const QvPageFeature& model) {
     return distinct;
 }
 
-// Once the place is close, every other corner with a twin is enough: the fit has thousands.
-bool takesPart(int corner, const std::vector<bool>& distinct, bool distinctOnly) {
-    return distinct[corner] || (! distinctOnly && corner % 2 == 0);
-}
-
 int fineCorners(const std::vector<bool>& distinct) {
     int count = 0;
     for (std::size_t k = 0; k < distinct.size(); ++k)
-        count += takesPart(static_cast<int>(k), distinct, false) ? 1 : 0;
+        count += qvTakesPartInFit(static_cast<int>(k), distinct, false) ? 1 : 0;
     return count;
-}
-
-// Each count of differing bits that a pair can have, with the likeness that it gives, so that corners that are not
-// kept cost no division.
-constexpr int kDescriptorBits = CHAR_BIT * kBriefBytes;
-constexpr std::array<double, kDescriptorBits + 1> kLikenessOf = [] {
-    std::array<double, kDescriptorBits + 1> likeness{};
-    for (int difference = 0; difference <= kDescriptorBits; ++difference)
-        likeness[difference] = 1 - static_cast<double>(difference) / kTooDifferent;
-    return likeness;
-}();
-
-// Pixels by which a cell left out lies beyond reach at least: far more than the rounding of the distances compared,
-// so that no corner within reach is ever left out.
-constexpr double kCellSlack = 1.0 / 64;
-
-// Cells along one axis, both ends included.
-struct CellSpan {
-    int first;
-    int last;
-};
-
-// The cells along one axis that can hold a corner within reach of `at`. The first and the last also hold the corners
-// beyond the view's edges, so they are kept even where `at` lies further off than reach.
-CellSpan cellsWithin(double at, double reach, int cells) {
-    const int first = static_cast<int>(std::floor((at - reach - kCellSlack) / kQvFitCellSide));
-    const int last = static_cast<int>(std::floor((at + reach + kCellSlack) / kQvFitCellSide));
-    return {std::clamp(first, 0, cells - 1), std::clamp(last, 0, cells - 1)};
-}
-
-// Every corner of the view within reach of where the fit so far expects a model corner, and alike enough.
-LW_VECTOR_CLONES std::vector<Pair> candidatePairs(const QvPageFeature& model, const std::vector<bool>& distinct,
-                                                  bool distinctOnly, const QvFitView& view, const QvAffine& start,
-                                                  double reach) {
-    std::vector<Pair> pairs;
-    std::size_t kept = 0;
-    for (int k = 0; k < model.descriptors.rows; ++k) {
-        if (! takesPart(k, distinct, distinctOnly))
-            continue;
-        const QvCornerBits wanted(model.descriptors, k);
-        const cv::Point2d expected = qvApply(start, model.keypoints[k].pt);
-        const CellSpan columns = cellsWithin(expected.x, reach, view.columns);
-        const CellSpan rows = cellsWithin(expected.y, reach, view.rows);
-        for (int r = rows.first; r <= rows.last; ++r) {
-            const int begin = view.starts[r * view.columns + columns.first];
-            const int end = view.starts[r * view.columns + columns.last + 1];
-            if (const std::size_t most = kept + static_cast<std::size_t>(end - begin); pairs.size() < most)
-                pairs.resize(std::max(2 * pairs.size(), most));
-            // Each corner is written where the next pair goes, and kept only where it pairs, without a branch: about
-            // a third of the corners looked at lie within reach, and which is as hard to foresee as a coin.
-            for (int j = begin; j < end; ++j) {
-                const cv::Point2d found = view.points[j];
-                const cv::Point2d apart = found - expected;
-                const int difference = wanted.differenceFrom(view.bits[j]);
-                // Field by field: a whole pair built aside would be copied through a load that straddles two stores.
-                Pair& pair = pairs[kept];
-                pair.model = model.keypoints[k].pt;
-                pair.view = found;
-                pair.likeness = kLikenessOf[difference];
-                pair.distinct = distinct[k];
-                kept += static_cast<std::size_t>(! (apart.dot(apart) > reach * reach) & (difference < kTooDifferent));
-            }
-        }
-    }
-    pairs.resize(kept);
-    return pairs;
 }
 
 double weightOf(const Pair& pair, cv::Point2d off, double forgetBeyond) {
@@ -339,7 +260,7 @@ struct FineFit {
 
 std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
                                const QvAffine& coarse, cv::Size model) {
-    const std::vector<Pair> near = candidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
+    const std::vector<Pair> near = qvFitCandidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
     const std::optional<QvAffine> fine = runStages(near, coarse, model, kFineStages, true);
     if (! fine)
         return std::nullopt;
@@ -351,7 +272,7 @@ std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const std::vector
                                const QvAffine& start, cv::Size model) {
     std::optional<FineFit> best;
     for (const QvAffine& coarse :
-         coarseFits(candidatePairs(modelPage, distinct, true, view, start, kReach), start, model)) {
+         coarseFits(qvFitCandidatePairs(modelPage, distinct, true, view, start, kReach), start, model)) {
         const std::optional<FineFit> fine = fineFit(modelPage, distinct, view, coarse, model);
         if (fine && (! best || fine->agreeing.all > best->agreeing.all))
             best = fine;
