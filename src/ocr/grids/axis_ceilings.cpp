@@ -58,14 +58,14 @@ QvAxisCeilings::QvAxisCeilings(QvAxis axis, const QvBlocksSearchAxis& range, int
     bestPlacePreference_ = std::ranges::max(startPreference_) + std::ranges::max(endPreference_);
 }
 
-void QvAxisCeilings::setMap(const cv::Mat1f& map) {
+void QvAxisCeilings::setMap(const cv::Mat1f& map, int firstCorner) {
     peaks_ = axis_ == QvAxis::X ? columnPeaks(map) : rowPeaks(map);
+    firstCorner_ = firstCorner;
 }
 
-std::vector<QvSpacingCeiling> QvAxisCeilings::spacings(int itemSize) {
-    const int lastCorner = static_cast<int>(peaks_.total()) - 1;
+std::vector<QvSpacingCeiling> QvAxisCeilings::spacings(int itemSize, int lastEnd) {
     std::vector<QvSpacingCeiling> found;
-    for (const QvBlockSpacing& spacing : qvBlockSpacings(range_, itemSize, lastCorner + itemSize - 1))
+    for (const QvBlockSpacing& spacing : qvBlockSpacings(range_, itemSize, lastEnd))
         found.push_back(
             {spacing, std::ranges::max(ceilingPerStart(spacing)), preferenceOf(spacing) + bestPlacePreference_});
     return found;
@@ -96,7 +96,7 @@ const std::vector<float>& QvAxisCeilings::ceilingPerStart(const QvBlockSpacing& 
     for (int i = 0; i < starts; ++i)
         ceilings_[i] = preference + startPreference_[first.start + i] + endPreference_[first.end + i];
     for (int item = 0; item < first.number; ++item) {
-        const float* peak = peaks_[0] + first.itemStart(item);
+        const float* peak = peaks_[0] + first.itemStart(item) - firstCorner_;
         for (int i = 0; i < starts; ++i)
             ceilings_[i] += peak[i] * share;
     }

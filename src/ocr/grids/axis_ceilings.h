@@ -25,10 +25,12 @@ class QvAxisCeilings {
 public:
     QvAxisCeilings(QvAxis axis, const QvBlocksSearchAxis& range, int imageLength);
 
-    // Takes the scores of the block size that is tried next.
-    void setMap(const cv::Mat1f& map);
+    // Takes the scores of the block size that is tried next, whose first column (X) or row (Y) is of the corners at
+    // `firstCorner`. It holds every corner that a grid in the range can take.
+    void setMap(const cv::Mat1f& map, int firstCorner);
 
-    std::vector<QvSpacingCeiling> spacings(int itemSize);
+    // Those that end at or before `lastEnd`.
+    std::vector<QvSpacingCeiling> spacings(int itemSize, int lastEnd);
     std::vector<QvPlacement> placementsAbove(double ceiling, const QvBlockSpacing& spacing);
 
 private:
@@ -41,5 +43,6 @@ private:
     std::vector<float> endPreference_;
     float bestPlacePreference_ = 0;
     cv::Mat1f peaks_;
+    int firstCorner_ = 0;  // of the peaks
     std::vector<float> ceilings_;  // kept only to save allocations
 };

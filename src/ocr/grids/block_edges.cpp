@@ -262,22 +262,24 @@ struct EdgeMaps {
     cv::Size smallest;  // the block whose score map the edge maps begin at
 };
 
-// The product of the four edges of a block at each top-left corner of row `y` of its score map.
-void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, float* __restrict products) {
+// The product of the four edges of a block at `count` top-left corners of row `y` of its score map from column
+// `first` on.
+void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, int first, int count, float* __restrict products) {
     const cv::Size beyond = block - edges.smallest;
     const cv::Size halfway = block / 2 - edges.smallest / 2;
-    const float* left = edges.left[y + halfway.height];
-    const float* right = edges.right[y + halfway.height] + beyond.width;
-    const float* top = edges.top[y] + halfway.width;
-    const float* bottom = edges.bottom[y + beyond.height] + halfway.width;
-    for (int x = 0; x < edges.left.cols - beyond.width; ++x)
+    const float* left = edges.left[y + halfway.height] + first;
+    const float* right = edges.right[y + halfway.height] + beyond.width + first;
+    const float* top = edges.top[y] + halfway.width + first;
+    const float* bottom = edges.bottom[y + beyond.height] + halfway.width + first;
+    for (int x = 0; x < count; ++x)
         products[x] = left[x] * top[x] * right[x] * bottom[x];
 }
 
-// The edge products of a block averaged over 3 x 3 corners, as cv::blur averages them, whose set-up takes far longer
-// than the work on maps this small. Each row of products is made once, just before the first average that needs it,
-// and kept for the next two.
-LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size block) {
+// The edge products of a block averaged over 3 x 3 corners, as cv::blur averages them over the whole score map, at
+// the corners of `area` alone; cv::blur's set-up takes far longer than the work on maps this small. Products are made
+// only where the area's averages read them, mirrored at the edge of the whole map, not of the area. Each row of them
+// is made once, just before the first average that needs it, and kept for the next two.
+LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size block, const cv::Rect& area) {
     const cv::Size size = edges.left.size() - (block - edges.smallest);
     const auto mirrored = [](int index, int length) {
         return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
@@ -285,27 +287,35 @@ LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size b
     const int lastRow = size.height - 1;
     const int firstAbove = mirrored(-1, size.height);
     const int lastBelow = mirrored(size.height, size.height);
-    const int firstBefore = mirrored(-1, size.width) + 1;
-    const int lastAfter = mirrored(size.width, size.width) + 1;
+    // Column x of the whole map is column x - area.x + 1 of the sums down three rows.
+    const int firstBefore = mirrored(-1, size.width) - area.x + 1;
+    const int lastAfter = mirrored(size.width, size.width) - area.x + 1;
+    const int firstProduct = std::max(area.x - 1, 0);
+    const int products = std::min(area.br().x + 1, size.width) - firstProduct;
+    const int sumsBefore = firstProduct - area.x + 1;
     constexpr int kKeptRows = 3;
-    cv::Mat1f products(kKeptRows, size.width);
-    const auto productsOf = [&](int y) { return products[y % kKeptRows]; };
-    cv::Mat1f average(size);
-    std::vector<float> store(size.width + 2);
+    cv::Mat1f kept(kKeptRows, products);
+    const auto productsOf = [&](int y) { return kept[y % kKeptRows]; };
+    cv::Mat1f average(area.size());
+    std::vector<float> store(area.width + 2);
     float* __restrict columns = store.data();
-    edgeProducts(edges, block, 0, productsOf(0));
-    for (int y = 0; y < size.height; ++y) {
+    const int firstRow = std::max(area.y - 1, 0);
+    for (int y = firstRow; y <= area.y; ++y)
+        edgeProducts(edges, block, y, firstProduct, products, productsOf(y));
+    for (int y = area.y; y < area.br().y; ++y) {
         if (y < lastRow)
-            edgeProducts(edges, block, y + 1, productsOf(y + 1));
+            edgeProducts(edges, block, y + 1, firstProduct, products, productsOf(y + 1));
         const float* above = productsOf(y == 0 ? firstAbove : y - 1);
         const float* level = productsOf(y);
         const float* below = productsOf(y == lastRow ? lastBelow : y + 1);
-        for (int x = 0; x < size.width; ++x)
-            columns[x + 1] = above[x] + level[x] + below[x];
-        columns[0] = columns[firstBefore];
-        columns[size.width + 1] = columns[lastAfter];
-        float* __restrict row = average[y];
-        for (int x = 0; x < size.width; ++x)
+        for (int x = 0; x < products; ++x)
+            columns[x + sumsBefore] = above[x] + level[x] + below[x];
+        if (area.x == 0)
+            columns[0] = columns[firstBefore];
+        if (area.br().x == size.width)
+            columns[area.width + 1] = columns[lastAfter];
+        float* __restrict row = average[y - area.y];
+        for (int x = 0; x < area.width; ++x)
             row[x] = (columns[x] + columns[x + 1] + columns[x + 2]) * (1.0F / (3 * 3));
     }
     return average;
@@ -314,9 +324,13 @@ LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size b
 }  // namespace
 
 QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock)
-    : smallest_(smallestBlock) {
+    : QvBlockEdges(gray, typicalBlock, smallestBlock, cv::Rect({}, gray.size())) {}
+
+QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock, const cv::Rect& corners)
+    : smallest_(smallestBlock), corners_(corners) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     QV_ASSERT(smallestBlock.width >= 0 && smallestBlock.height >= 0);
+    QV_ASSERT(corners.x >= 0 && corners.y >= 0);
     if ((gray.size() - smallestBlock).empty())
         return;
     const int level = darkLevel(gray);
@@ -331,5 +345,8 @@ cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
     QV_ASSERT(beyond.width >= 0 && beyond.height >= 0);
     if (beyond.width >= left_.cols || beyond.height >= left_.rows)
         return {};
-    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_}, block);
+    const cv::Rect area = corners_ & cv::Rect({}, left_.size() - beyond);
+    if (area.empty())
+        return {};
+    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_}, block, area);
 }

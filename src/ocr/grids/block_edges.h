@@ -8,14 +8,18 @@ public:
     // Edges are averaged over the sides of a block of about `typicalBlock`. They are kept only where blocks of at
     // least `smallestBlock` read them.
     QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock);
+    // Scores only blocks whose top-left corners lie in `corners`, in the coordinates of the image.
+    QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock, const cv::Rect& corners);
 
-    // The geometric mean of the contrasts of the four edges of such a block, averaged over 3 x 3 places. The map is
-    // smaller than the image by `block`, and empty when that leaves nothing. No side of `block` may be shorter than
-    // that of the smallest block.
+    // The geometric mean of the contrasts of the four edges of such a block, averaged over 3 x 3 places as over a map
+    // of every corner, which is smaller than the image by `block`. The map holds those of its corners that lie in
+    // `corners`, from the top-left one of them on, and is empty when that leaves nothing. No side of `block` may be
+    // shorter than that of the smallest block.
     cv::Mat1f scoreMap(cv::Size block) const;
 
 private:
     cv::Size smallest_;
+    cv::Rect corners_;
     // Each holds the fourth root of its contrast, so that a geometric mean is a plain product. All four are as large
     // as the score map of the smallest block.
     cv::Mat1f left_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <tuple>
+#include <utility>
 
 #include "ocr/grids/axis_ceilings.h"
 #include "ocr/grids/block_edges.h"
@@ -50,16 +51,49 @@ auto tieOrder(const QvBlocksAxis& x, const QvBlocksAxis& y) {
     return std::tuple(x.size, y.size, x.number, y.number, x.length(), y.length(), x.start, y.start);
 }
 
+// A block's score map is smaller than the crop by the block, so the last block that it scores ends one pixel short of
+// the crop's end.
+int lastBlockEnd(int cropLength) {
+    return cropLength - 2;
+}
+
+// From the first corner of the first item to the last corner of the last item of every grid of the range, along the
+// axis, as a range of corners.
+std::pair<int, int> reachableCorners(const QvBlocksSearchAxis& range, int cropLength) {
+    int first = cropLength;
+    int last = -1;
+    for (int itemSize = range.itemSize.minVal; itemSize <= range.itemSize.maxVal; ++itemSize) {
+        for (const QvBlockSpacing& spacing : qvBlockSpacings(range, itemSize, lastBlockEnd(cropLength))) {
+            first = std::min(first, spacing.first.start);
+            last = std::max(last, spacing.at(spacing.lastStart).itemStart(spacing.first.number - 1));
+        }
+    }
+    return {first, last};
+}
+
+// The corners that any grid of the ranges can put a block on; the scores of no other corner are read.
+cv::Rect reachableCorners(const QvBlocksSearchParam& param, cv::Size crop) {
+    const auto [left, right] = reachableCorners(param.x, crop.width);
+    const auto [top, bottom] = reachableCorners(param.y, crop.height);
+    if (left > right || top > bottom)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 class Search {
 public:
-    Search(const QvBlocksSearchParam& param, cv::Size crop)
-        : x_(QvAxis::X, param.x, crop.width), y_(QvAxis::Y, param.y, crop.height) {}
+    Search(const QvBlocksSearchParam& param, cv::Size crop, cv::Point firstCorner)
+        : x_(QvAxis::X, param.x, crop.width),
+          y_(QvAxis::Y, param.y, crop.height),
+          lastEnd_(lastBlockEnd(crop.width), lastBlockEnd(crop.height)),
+          firstCorner_(firstCorner) {}
 
+    // `map` holds the scores of the corners from the first one on.
     void tryBlockSize(const cv::Mat1f& map, cv::Size block) {
-        x_.setMap(map);
-        y_.setMap(map);
-        const std::vector<QvSpacingCeiling> downwards = y_.spacings(block.height);
-        for (const QvSpacingCeiling& x : x_.spacings(block.width)) {
+        x_.setMap(map, firstCorner_.x);
+        y_.setMap(map, firstCorner_.y);
+        const std::vector<QvSpacingCeiling> downwards = y_.spacings(block.height, lastEnd_.y);
+        for (const QvSpacingCeiling& x : x_.spacings(block.width, lastEnd_.x)) {
             for (const QvSpacingCeiling& y : downwards)
                 trySpacings(map, x, y);
         }
@@ -83,7 +117,8 @@ private:
         const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat - across.bestPreference, down.spacing);
         for (const QvPlacement& x : x_.placementsAbove(toBeat - down.bestPreference, across.spacing)) {
             for (const QvPlacement& y : ys) {
-                const double contrast = qvSumGridSamples(map[y.axis.start] + x.axis.start, offsets);
+                const float* corner = map[y.axis.start - firstCorner_.y] + x.axis.start - firstCorner_.x;
+                const double contrast = qvSumGridSamples(corner, offsets);
                 keepIfBest(x.axis, y.axis, contrast + count * (x.preference + y.preference));
             }
         }
@@ -98,6 +133,8 @@ private:
 
     QvAxisCeilings x_;
     QvAxisCeilings y_;
+    cv::Point lastEnd_;
+    cv::Point firstCorner_;
     QvBlocksParam best_;
     double bestScore_ = kNoScore;
 };
@@ -118,11 +155,16 @@ std::vector<int> likeliestFirst(const QvSearchRange& range) {
 }  // namespace
 
 bool qvSearchFilledBlockGrid(QvBlocksParam& blocks, const cv::Mat& crop, const QvBlocksSearchParam& param) {
+    const cv::Rect corners = reachableCorners(param, crop.size());
+    if (corners.empty()) {
+        blocks = {};  // as from a search that has no grid to try
+        return false;
+    }
     const QvBlockEdges edges(crop, {middleOf(param.x.itemSize), middleOf(param.y.itemSize)},
-                             {param.x.itemSize.minVal, param.y.itemSize.minVal});
+                             {param.x.itemSize.minVal, param.y.itemSize.minVal}, corners);
     const bool countIsOpen =
         param.x.number.minVal < param.x.number.maxVal || param.y.number.minVal < param.y.number.maxVal;
-    Search search(param, crop.size());
+    Search search(param, crop.size(), corners.tl());
     for (const int width : likeliestFirst(param.x.itemSize)) {
         for (const int height : likeliestFirst(param.y.itemSize)) {
             cv::Mat1f map = edges.scoreMap({width, height});

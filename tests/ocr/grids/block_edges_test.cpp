@@ -147,4 +147,29 @@ TEST(BlockEdges, ScoresAreThoseOfThePlainDefinition) {
     }
 }
 
+TEST(BlockEdges, ScoresOfSomeCornersAreThoseOfTheWholeMap) {
+    const cv::Mat1b grid = circleGrid();
+    const cv::Rect crop(17, 9, 166, 47);
+    const cv::Size typical(17, 18);
+    const cv::Rect cornerSets[] = {
+        {3, 3, 140, 20},     // as a search's ranges leave them: neither the first rows and columns nor the last
+        {0, 0, 5, 1},        // where the whole map is mirrored, above and before
+        {1, 1, 200, 200},    // beyond the last corner of every block
+        {0, 5, 1, 30},       // one column
+        {148, 27, 5, 5},     // beyond the largest block's map, but not the smallest's
+    };
+    for (const cv::Rect& corners : cornerSets) {
+        const QvBlockEdges edges(grid(crop), typical, {16, 18}, corners);
+        for (const cv::Size block : {cv::Size(16, 18), cv::Size(17, 19), cv::Size(18, 18)}) {
+            const cv::Mat1f plain = plainScoreMap(grid, crop, typical, block);
+            const cv::Rect area = corners & cv::Rect({}, plain.size());
+            const cv::Mat1f map = edges.scoreMap(block);
+            ASSERT_EQ(map.size(), area.size()) << corners << " " << block;
+            if (! area.empty()) {
+                EXPECT_EQ(cv::norm(map, plain(area), cv::NORM_INF), 0) << corners << " " << block;
+            }
+        }
+    }
+}
+
 }  // namespace
