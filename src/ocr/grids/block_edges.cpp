@@ -168,19 +168,29 @@ cv::Mat1f withPeakMargins(cv::Size size, QvAxis axis) {
     return padded;
 }
 
-// Where the maps along `axis` are read by blocks of at least `smallest`: where they begin and where they end along
-// the axis, halfway across them. Both are as large as the score map of the smallest block.
+// Where the maps along `axis` are read by blocks of at least `smallest` with corners from `first` on: where they begin
+// and where they end along the axis, halfway across them. Both are as large as the score map of the smallest block
+// from its place `first` on.
 struct EdgePlaces {
     cv::Rect beginnings;
     cv::Rect endings;
 };
 
-EdgePlaces edgePlaces(cv::Size crop, QvAxis axis, cv::Size smallest) {
+EdgePlaces edgePlaces(cv::Size crop, QvAxis axis, cv::Size smallest, cv::Point first) {
     const bool alongX = axis == QvAxis::X;
     const int along = alongX ? smallest.width : smallest.height;
     const int across = alongX ? smallest.height : smallest.width;
-    const cv::Size size = crop - smallest;
-    return {{cv::Point(qvAlong(axis, 0, across / 2)), size}, {cv::Point(qvAlong(axis, along, across / 2)), size}};
+    const cv::Size size = crop - smallest - cv::Size(first);
+    return {{first + cv::Point(qvAlong(axis, 0, across / 2)), size},
+            {first + cv::Point(qvAlong(axis, along, across / 2)), size}};
+}
+
+// The lines that the places cross, along the whole crop: beyond the crop's ends, and there alone, the peaks see no
+// contrast.
+cv::Rect bandOf(const EdgePlaces& places, cv::Size crop, QvAxis axis) {
+    const cv::Rect lines = places.beginnings | places.endings;
+    return axis == QvAxis::X ? cv::Rect(0, lines.y, crop.width, lines.height)
+                             : cv::Rect(lines.x, 0, lines.width, crop.height);
 }
 
 // The part of a map with peak margins that holds `place` of the band, and its margins.
@@ -214,7 +224,7 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
     const int reach = window.area() / 2;
     const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, reach);
-    const cv::Rect band = places.beginnings | places.endings;
+    const cv::Rect band = bandOf(places, gray.size(), axis);
     const cv::Size lines = band.size() + qvAlong(axis, 0, 2 * reach);
     // The padding shifts the crop by kTapsBefore along the axis and by `reach` across it, so that the band's first
     // sum starts where the band does.
@@ -260,6 +270,7 @@ struct EdgeMaps {
     const cv::Mat1f& top;
     const cv::Mat1f& bottom;
     cv::Size smallest;  // the block whose score map the edge maps begin at
+    cv::Point first;    // the place of that map that they begin at
 };
 
 // The product of the four edges of a block at `count` top-left corners of row `y` of its score map from column
@@ -267,10 +278,12 @@ struct EdgeMaps {
 void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, int first, int count, float* __restrict products) {
     const cv::Size beyond = block - edges.smallest;
     const cv::Size halfway = block / 2 - edges.smallest / 2;
-    const float* left = edges.left[y + halfway.height] + first;
-    const float* right = edges.right[y + halfway.height] + beyond.width + first;
-    const float* top = edges.top[y] + halfway.width + first;
-    const float* bottom = edges.bottom[y + beyond.height] + halfway.width + first;
+    const int row = y - edges.first.y;
+    const int column = first - edges.first.x;
+    const float* left = edges.left[row + halfway.height] + column;
+    const float* right = edges.right[row + halfway.height] + beyond.width + column;
+    const float* top = edges.top[row] + halfway.width + column;
+    const float* bottom = edges.bottom[row + beyond.height] + halfway.width + column;
     for (int x = 0; x < count; ++x)
         products[x] = left[x] * top[x] * right[x] * bottom[x];
 }
@@ -280,7 +293,7 @@ void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, int first, int c
 // only where the area's averages read them, mirrored at the edge of the whole map, not of the area. Each row of them
 // is made once, just before the first average that needs it, and kept for the next two.
 LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size block, const cv::Rect& area) {
-    const cv::Size size = edges.left.size() - (block - edges.smallest);
+    const cv::Size size = edges.left.size() + cv::Size(edges.first) - (block - edges.smallest);
     const auto mirrored = [](int index, int length) {
         return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
     };
@@ -327,26 +340,27 @@ QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size 
     : QvBlockEdges(gray, typicalBlock, smallestBlock, cv::Rect({}, gray.size())) {}
 
 QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size smallestBlock, const cv::Rect& corners)
-    : smallest_(smallestBlock), corners_(corners) {
+    : smallest_(smallestBlock), corners_(corners), first_(std::max(corners.x - 1, 0), std::max(corners.y - 1, 0)) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     QV_ASSERT(smallestBlock.width >= 0 && smallestBlock.height >= 0);
     QV_ASSERT(corners.x >= 0 && corners.y >= 0);
-    if ((gray.size() - smallestBlock).empty())
+    if ((gray.size() - smallestBlock - cv::Size(first_)).empty())
         return;
     const int level = darkLevel(gray);
-    std::tie(left_, right_) =
-        edgesAlong(gray, level, QvAxis::X, typicalBlock.height, edgePlaces(gray.size(), QvAxis::X, smallestBlock));
-    std::tie(top_, bottom_) =
-        edgesAlong(gray, level, QvAxis::Y, typicalBlock.width, edgePlaces(gray.size(), QvAxis::Y, smallestBlock));
+    std::tie(left_, right_) = edgesAlong(gray, level, QvAxis::X, typicalBlock.height,
+                                         edgePlaces(gray.size(), QvAxis::X, smallestBlock, first_));
+    std::tie(top_, bottom_) = edgesAlong(gray, level, QvAxis::Y, typicalBlock.width,
+                                         edgePlaces(gray.size(), QvAxis::Y, smallestBlock, first_));
 }
 
 cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
     const cv::Size beyond = block - smallest_;
     QV_ASSERT(beyond.width >= 0 && beyond.height >= 0);
-    if (beyond.width >= left_.cols || beyond.height >= left_.rows)
+    const cv::Size places = left_.size() + cv::Size(first_) - beyond;
+    if (left_.empty() || places.width <= 0 || places.height <= 0)
         return {};
-    const cv::Rect area = corners_ & cv::Rect({}, left_.size() - beyond);
+    const cv::Rect area = corners_ & cv::Rect({}, places);
     if (area.empty())
         return {};
-    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_}, block, area);
+    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_, first_}, block, area);
 }

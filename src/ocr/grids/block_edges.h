@@ -20,8 +20,9 @@ public:
 private:
     cv::Size smallest_;
     cv::Rect corners_;
+    cv::Point first_;  // the place of the smallest block's score map that the edge maps begin at
     // Each holds the fourth root of its contrast, so that a geometric mean is a plain product. All four are as large
-    // as the score map of the smallest block.
+    // as the score map of the smallest block from `first_` on: the 3 x 3 averages of no corner read places before it.
     cv::Mat1f left_;
     cv::Mat1f right_;
     cv::Mat1f top_;
