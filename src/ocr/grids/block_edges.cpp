@@ -71,24 +71,29 @@ LentPage lentPage(const cv::Mat& crop, cv::Size before, cv::Size after) {
 
 // The crop as the step filter along `axis` and the window across it see it. The filter sees the page around the
 // crop, `before` and `after` pixels of it; the window, `reach` pixels to each side, sees the crop mirrored at its edge.
-cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after, int reach) {
+// Only `part` of the padded crop, in its coordinates, is made.
+cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after, int reach, const cv::Rect& part) {
     const LentPage lent = lentPage(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
     const cv::Size ahead = lent.before + qvAlong(axis, 0, reach);
     const cv::Size behind = lent.after + qvAlong(axis, 0, reach);
     const cv::Mat& source = lent.view;
     const std::vector<int> rows = mirroredIndices(source.rows, ahead.height, behind.height);
     const std::vector<int> columns = mirroredIndices(source.cols, ahead.width, behind.width);
-    const int width = static_cast<int>(columns.size());
-    const int inside = source.cols;
-    cv::Mat1b padded(static_cast<int>(rows.size()), width);
-    for (int y = 0; y < padded.rows; ++y) {
-        const uchar* line = source.ptr(rows[y]);
+    QV_ASSERT(part.x >= 0 && part.y >= 0 && part.br().x <= static_cast<int>(columns.size()) &&
+              part.br().y <= static_cast<int>(rows.size()));
+    // Columns from `inside` to `beyond` of the part lie on the source.
+    const int inside = std::clamp(ahead.width - part.x, 0, part.width);
+    const int beyond = std::clamp(ahead.width + source.cols - part.x, inside, part.width);
+    const int* mirrored = columns.data() + part.x;
+    cv::Mat1b padded(part.size());
+    for (int y = 0; y < part.height; ++y) {
+        const uchar* line = source.ptr(rows[part.y + y]);
         uchar* __restrict row = padded[y];
-        for (int x = 0; x < ahead.width; ++x)
-            row[x] = line[columns[x]];
-        std::copy_n(line, inside, row + ahead.width);
-        for (int x = ahead.width + inside; x < width; ++x)
-            row[x] = line[columns[x]];
+        for (int x = 0; x < inside; ++x)
+            row[x] = line[mirrored[x]];
+        std::copy_n(line + part.x + inside - ahead.width, beyond - inside, row + inside);
+        for (int x = beyond; x < part.width; ++x)
+            row[x] = line[mirrored[x]];
     }
     return padded;
 }
@@ -223,18 +228,18 @@ LW_VECTOR_CLONES std::pair<cv::Mat1f, cv::Mat1f> edgesAlong(const cv::Mat& gray,
                                                             int edgeLength, const EdgePlaces& places) {
     const cv::Size window = qvAlong(axis, 1, edgeLength | 1);
     const int reach = window.area() / 2;
-    const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, reach);
     const cv::Rect band = bandOf(places, gray.size(), axis);
     const cv::Size lines = band.size() + qvAlong(axis, 0, 2 * reach);
     // The padding shifts the crop by kTapsBefore along the axis and by `reach` across it, so that the band's first
     // sum starts where the band does.
     const cv::Rect lineBand(band.tl(), lines + qvAlong(axis, kTapsBefore + kTapsAfter, 0));
-    const cv::Mat1i sums = lwcvWindowSums(padded(lineBand), window);
+    const cv::Mat1b padded = paddedForSteps(gray, axis, kTapsBefore, kTapsAfter, reach, lineBand);
+    const cv::Mat1i sums = lwcvWindowSums(padded, window);
     // Only the contrasts that a peak sees are made: the rest of the two maps is never read.
     const cv::Rect seenBegins = seenByPeaks(places.beginnings, band, axis);
     const cv::Rect seenEnds = seenByPeaks(places.endings, band, axis);
     // The dark share is of the crop alone, mirrored across the axis at its edge, where endings are seen.
-    const cv::Rect crop(lineBand.tl() + cv::Point(qvAlong(axis, kTapsBefore, 0)) + seenEnds.tl(),
+    const cv::Rect crop(cv::Point(qvAlong(axis, kTapsBefore, 0)) + seenEnds.tl(),
                         seenEnds.size() + qvAlong(axis, 0, 2 * reach));
     const cv::Mat1i darkSums = lwcvWindowSums(darkAtMost(padded(crop), darkLevel), window);
     const std::size_t tapStride = axis == QvAxis::X ? 1 : sums.step1();
