@@ -43,6 +43,6 @@ private:
     std::vector<float> endPreference_;
     float bestPlacePreference_ = 0;
     cv::Mat1f peaks_;
-    int firstCorner_ = 0;  // of the peaks
+    int firstCorner_ = 0;          // of the peaks
     std::vector<float> ceilings_;  // kept only to save allocations
 };

@@ -152,11 +152,11 @@ TEST(BlockEdges, ScoresOfSomeCornersAreThoseOfTheWholeMap) {
     const cv::Rect crop(17, 9, 166, 47);
     const cv::Size typical(17, 18);
     const cv::Rect cornerSets[] = {
-        {3, 3, 140, 20},     // as a search's ranges leave them: neither the first rows and columns nor the last
-        {0, 0, 5, 1},        // where the whole map is mirrored, above and before
-        {1, 1, 200, 200},    // beyond the last corner of every block
-        {0, 5, 1, 30},       // one column
-        {148, 27, 5, 5},     // beyond the largest block's map, but not the smallest's
+        {3, 3, 140, 20},   // as a search's ranges leave them: neither the first rows and columns nor the last
+        {0, 0, 5, 1},      // where the whole map is mirrored, above and before
+        {1, 1, 200, 200},  // beyond the last corner of every block
+        {0, 5, 1, 30},     // one column
+        {148, 27, 5, 5},   // beyond the largest block's map, but not the smallest's
     };
     for (const cv::Rect& corners : cornerSets) {
         const QvBlockEdges edges(grid(crop), typical, {16, 18}, corners);
