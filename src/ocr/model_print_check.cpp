@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 
 #include "imaging/image_helpers.h"
@@ -68,23 +69,74 @@ void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
         std::fill_n(mask[y] + part.x, part.width, 0);
 }
 
-cv::Rect optionsBounds(const QvQuestionInfo& question) {
+cv::Rect optionsBounds(const std::vector<cv::Rect>& options) {
     cv::Rect bounds;
-    for (const cv::Rect& item : question.itemPos)
+    for (const cv::Rect& item : options)
         bounds |= item;
     return bounds;
 }
 
-// The model's print of a question, and where the pencil may be: `pencilFree` is 255 where it does not go and 0
-// where it may, so that a level masked with it is the level or 0.
-struct ModelPrint {
+// The options with the print around them that is compared.
+cv::Rect comparedArea(const std::vector<cv::Rect>& options) {
+    return optionsBounds(options) + cv::Size(2 * kMargin, 2 * kMargin) - cv::Point(kMargin, kMargin);
+}
+
+// Sums over the pixels where no pencil goes, in whole numbers, so that the compiler may take many at a time.
+struct ModelSums {
+    std::int64_t count = 0;
+    std::int64_t model = 0;
+    std::int64_t modelSquares = 0;
+};
+
+struct SheetSums {
+    std::int64_t sheet = 0;
+    std::int64_t sheetSquares = 0;
+    std::int64_t products = 0;
+};
+
+// A patch of the model's print, and where the pencil may be: `pencilFree` is 255 where it does not go and 0 where
+// it may, so that a level masked with it is the level or 0.
+struct Patch {
     cv::Mat gray;
     cv::Mat1b pencilFree;
-    int ink = 0;                  // pixels
-    bool blankAfterLast = false;  // at the place of one more option
-    cv::Mat afterLast;            // or what is printed around that place, where anything is
-    int afterLastInk = 0;         // pixels
+    int ink = 0;  // pixels
+    ModelSums sums;
 };
+
+LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
+    ModelSums sums;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        const uchar* free = pencilFree.ptr<uchar>(y);
+        int rowCount = 0;
+        int rowSum = 0;
+        int rowSquares = 0;
+        for (int x = 0; x < gray.cols; ++x) {
+            const int v = row[x] & free[x];
+            rowCount += free[x] & 1;
+            rowSum += v;
+            rowSquares += v * v;
+        }
+        sums.count += rowCount;
+        sums.model += rowSum;
+        sums.modelSquares += rowSquares;
+    }
+    return sums;
+}
+
+Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink) {
+    return {gray, pencilFree, ink, modelSums(gray, pencilFree)};
+}
+
+}  // namespace
+
+struct QvQuestionPrint {
+    Patch options;
+    bool blankAfterLast = false;  // at the place of one more option
+    Patch afterLast;              // or what is printed around that place, where anything is
+};
+
+namespace {
 
 // Where one more option would follow the last, at the options' pitch.
 std::optional<cv::Rect> placeAfterLast(const std::vector<cv::Rect>& options) {
@@ -102,69 +154,57 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around)
     return inkCountOf(gray(counted));
 }
 
-std::optional<ModelPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model) {
-    const cv::Rect area = optionsBounds(question) + cv::Size(2 * kMargin, 2 * kMargin) - cv::Point(kMargin, kMargin);
-    int page = -1;
-    if (area.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
-        page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
-        return std::nullopt;
-    const cv::Mat& gray = model.modelPages.pageGrayImgs[page];
-    const cv::Rect onGray = area - model.pagePos[page].tl();
-    if ((onGray & cv::Rect({}, gray.size())) != onGray)
-        return std::nullopt;
-    ModelPrint print{gray(onGray), cv::Mat1b(onGray.size(), 255), inkCountOf(gray(onGray))};
-    if (print.ink < kMinPrint)
-        return std::nullopt;
-    const std::optional<cv::Rect> next = placeAfterLast(question.itemPos);
-    const std::optional<int> inkAfterLast =
-        next ? inkAt(gray, *next - model.pagePos[page].tl(), kBlankAround) : std::nullopt;
-    print.blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
-    if (inkAfterLast && *inkAfterLast >= kMinPrint) {
-        print.afterLast = gray(qvGrowRect(*next - model.pagePos[page].tl(), kBlankAround));
-        print.afterLastInk = *inkAfterLast;
-    }
-    for (const cv::Rect& item : question.itemPos) {
+// `options` are places on the page image `gray`.
+std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+    const cv::Rect area = comparedArea(options);
+    if ((area & cv::Rect({}, gray.size())) != area)
+        return nullptr;
+    const int ink = inkCountOf(gray(area));
+    if (ink < kMinPrint)
+        return nullptr;
+    cv::Mat1b pencilFree(area.size(), 255);
+    for (const cv::Rect& item : options) {
         const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
                                 cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
         if (! inside.empty())
-            clearPart(print.pencilFree, inside & cv::Rect({}, print.pencilFree.size()));
+            clearPart(pencilFree, inside & cv::Rect({}, pencilFree.size()));
+    }
+    auto print = std::make_shared<QvQuestionPrint>();
+    print->options = patchOf(gray(area), pencilFree, ink);
+    const std::optional<cv::Rect> next = placeAfterLast(options);
+    const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround) : std::nullopt;
+    print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
+    if (inkAfterLast && *inkAfterLast >= kMinPrint) {
+        const cv::Mat around = gray(qvGrowRect(*next, kBlankAround));
+        print->afterLast = patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast);
     }
     return print;
 }
 
-// Sums over the pixels where no pencil goes, in whole numbers, so that the compiler may take many at a time.
-struct Sums {
-    std::int64_t count = 0;
-    std::int64_t model = 0;
-    std::int64_t modelSquares = 0;
-    std::int64_t sheet = 0;
-    std::int64_t sheetSquares = 0;
-    std::int64_t products = 0;
-};
-
-LW_VECTOR_CLONES Sums modelSums(const ModelPrint& print) {
-    Sums sums;
-    for (int y = 0; y < print.gray.rows; ++y) {
-        const uchar* row = print.gray.ptr<uchar>(y);
-        const uchar* free = print.pencilFree.ptr<uchar>(y);
-        int rowCount = 0;
-        int rowSum = 0;
-        int rowSquares = 0;
-        for (int x = 0; x < print.gray.cols; ++x) {
-            const int v = row[x] & free[x];
-            rowCount += free[x] & 1;
-            rowSum += v;
-            rowSquares += v * v;
-        }
-        sums.count += rowCount;
-        sums.model += rowSum;
-        sums.modelSquares += rowSquares;
+// The print of `question` on the model's page that holds it, made once for each place of its options there.
+std::shared_ptr<const QvQuestionPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model,
+                                                    QvQuestionPrints& made) {
+    const cv::Rect area = comparedArea(question.itemPos);
+    int page = -1;
+    if (area.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
+        page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
+        return nullptr;
+    const cv::Point corner = model.pagePos[page].tl();
+    std::vector<cv::Rect> onPage;
+    std::vector<int> place{page};
+    for (const cv::Rect& item : question.itemPos) {
+        const cv::Rect& option = onPage.emplace_back(item - corner);
+        place.insert(place.end(), {option.x, option.y, option.width, option.height});
     }
-    return sums;
+    const auto [entry, isNew] = made.try_emplace(std::move(place));
+    if (isNew)
+        entry->second = printOn(model.modelPages.pageGrayImgs[page], onPage);
+    return entry->second;
 }
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast.
-LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv::Mat& sheet) {
+LW_VECTOR_CLONES double correlation(const Patch& print, const cv::Mat& sheet) {
+    SheetSums sums;
     for (int y = 0; y < sheet.rows; ++y) {
         const uchar* row = sheet.ptr<uchar>(y);
         const uchar* model = print.gray.ptr<uchar>(y);
@@ -182,15 +222,16 @@ LW_VECTOR_CLONES double correlation(Sums sums, const ModelPrint& print, const cv
         sums.sheetSquares += rowSquares;
         sums.products += rowProducts;
     }
-    const auto n = static_cast<double>(sums.count);
+    const ModelSums& model = print.sums;
+    const auto n = static_cast<double>(model.count);
     const double modelSpread =
-        n * static_cast<double>(sums.modelSquares) - static_cast<double>(sums.model * sums.model);
+        n * static_cast<double>(model.modelSquares) - static_cast<double>(model.model * model.model);
     const double sheetSpread =
         n * static_cast<double>(sums.sheetSquares) - static_cast<double>(sums.sheet * sums.sheet);
     if (modelSpread <= 0 || sheetSpread <= 0)
         return 0;
     return (n * static_cast<double>(sums.products) -
-            static_cast<double>(sums.model) * static_cast<double>(sums.sheet)) /
+            static_cast<double>(model.model) * static_cast<double>(sums.sheet)) /
            std::sqrt(modelSpread * sheetSpread);
 }
 
@@ -203,21 +244,20 @@ struct Comparison {
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
 // anything is printed there at all.
-Likeness likenessOf(const ModelPrint& print, const cv::Rect& located, const cv::Mat& gray, Comparison comparison = {}) {
+Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& gray, Comparison comparison = {}) {
     const int maxShift = comparison.maxShift;
     const cv::Point middle = (located.tl() + located.br()) / 2;
     const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + maxShift, print.gray.rows / 2 + maxShift),
                           print.gray.size() + cv::Size(2 * maxShift, 2 * maxShift));
     if ((wanted & cv::Rect({}, gray.size())) != wanted)
         return Likeness::Unlike;
-    const Sums model = modelSums(print);
     const int side = 2 * maxShift + 1;
     const int shifts = side * side;
     // The middle one first: the print is nearly always where the options were found.
     for (int step = 0; step < shifts; ++step) {
         const int shift = (step + shifts / 2) % shifts;
         const cv::Point at(shift % side, shift / side);
-        if (correlation(model, print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= comparison.minLikeness)
+        if (correlation(print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= comparison.minLikeness)
             return Likeness::Alike;
     }
     const cv::Rect unshifted(cv::Point(maxShift, maxShift), print.gray.size());
@@ -227,7 +267,7 @@ Likeness likenessOf(const ModelPrint& print, const cv::Rect& located, const cv::
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
-bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, const cv::Mat& gray) {
+bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray) {
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
     if (! place)
         return false;
@@ -235,11 +275,24 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const ModelPrint& print, c
         return inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
     // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
-    if (print.afterLast.empty() || (seen & cv::Rect({}, gray.size())) != seen)
+    if (print.afterLast.gray.empty() || (seen & cv::Rect({}, gray.size())) != seen)
         return false;
-    const ModelPrint there{print.afterLast, cv::Mat1b(print.afterLast.size(), 255), print.afterLastInk};
-    return likenessOf(there, qvGrowRect(*place, kBlankAround), gray, {kAfterLastShift, kMinLikenessAfterLast}) ==
-           Likeness::Unlike;
+    return likenessOf(print.afterLast, qvGrowRect(*place, kBlankAround), gray,
+                      {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Unlike;
+}
+
+// Of the `wanted` questions whose located places are choices, the rest null.
+std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vector<QvQuestionInfo>& located,
+                                                                  const std::vector<QvQuestionInfo>& wanted,
+                                                                  const QvPaperInfo& model) {
+    std::vector<std::shared_ptr<const QvQuestionPrint>> prints(std::min(located.size(), wanted.size()));
+    model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
+        for (std::size_t i = 0; i < prints.size(); ++i) {
+            if (qvIsChoice(located[i].type))
+                prints[i] = modelPrintOf(wanted[i], model, made);
+        }
+    });
+    return prints;
 }
 
 }  // namespace
@@ -249,18 +302,16 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                                                     const QvPaperInfo& model) {
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
+    const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
     int compared = 0;
     int alike = 0;
     int bare = 0;
-    for (std::size_t i = 0; i < located.size() && i < wanted.size(); ++i) {
-        if (! qvIsChoice(located[i].type))
-            continue;
-        const std::optional<ModelPrint> print = modelPrintOf(wanted[i], model);
-        if (! print)
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        if (! prints[i])
             continue;
         ++compared;
-        Likeness likeness = likenessOf(*print, optionsBounds(located[i]), gray);
-        if (likeness == Likeness::Alike && showsAnOptionMore(located[i], *print, gray))
+        Likeness likeness = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray);
+        if (likeness == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray))
             likeness = Likeness::Unlike;
         if (likeness == Likeness::Alike) {
             ++alike;

@@ -3,6 +3,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "foundation/guarded.h"
@@ -27,20 +29,33 @@ struct QvMatchHistory {
     int quickFailures = 0;
 };
 
-// Workers write the history while other threads copy the paper that holds it, so a copy takes the lock too.
-class QvGuardedMatchHistory : public LwGuarded<QvMatchHistory> {
+// Workers write these while other threads copy the paper that holds them, so a copy takes the lock too.
+template <typename T>
+class QvGuardedCopyable : public LwGuarded<T> {
 public:
-    QvGuardedMatchHistory() = default;
-    QvGuardedMatchHistory(const QvGuardedMatchHistory& other) : LwGuarded(other.get()) {}
-    QvGuardedMatchHistory& operator=(const QvGuardedMatchHistory& other) {
-        set(other.get());
+    QvGuardedCopyable() = default;
+    QvGuardedCopyable(const QvGuardedCopyable& other) : LwGuarded<T>(other.get()) {}
+    QvGuardedCopyable& operator=(const QvGuardedCopyable& other) {
+        this->set(other.get());
         return *this;
     }
 };
+
+using QvGuardedMatchHistory = QvGuardedCopyable<QvMatchHistory>;
+
+// The model's print around a question's options as a sheet is compared with it; it is made from a page image alone.
+struct QvQuestionPrint;
+
+// By a page and the places of a question's options on its image: the page's index, then x, y, width and height of
+// each option. Null where the model has too little print there to compare. An entry never changes once made, so a
+// worker may read it outside the lock.
+using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQuestionPrint>>;
 
 struct QvModelPages {
     std::vector<std::vector<QvPageFeature>> surfFeatures;  // by speed level, then by page
     std::vector<QvPageFeature> quickFeatures;              // by page
     std::vector<cv::Mat> pageGrayImgs;
     mutable QvGuardedMatchHistory history;  // all that recognising a sheet changes in its model
+    // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
+    mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
 };

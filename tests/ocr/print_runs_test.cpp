@@ -190,6 +190,29 @@ TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {
     EXPECT_EQ(grades.right, 2);
 }
 
+// A model's questions may be drawn or moved after sheets have been read against it: a sheet is then held against the
+// print where they stand, as with a model that never read a sheet.
+TEST(PrintRuns, AModelsQuestionsRedrawnAfterASheetAreHeldAgainstThePrintWhereTheyStand) {
+    const sheets::Design design = form({Kind::ChoiceRows, 3, 4, false, 24});
+    const sheets::Sheet sheet = pupilsSheet(form({Kind::ChoiceRows, 3, 5, false, 24}), 5, {});
+    const auto withAnOptionMore = [](QvPaperInfo& model) {
+        for (QvQuestionInfo& question : model.questions) {
+            const cv::Point pitch = question.itemPos[1].tl() - question.itemPos[0].tl();
+            question.itemPos.push_back(question.itemPos.back() + pitch);
+            question.itemText.emplace_back(L"E");
+            question.pos[0] |= question.itemPos.back();
+        }
+    };
+    QvPaperInfo model = matchingModelOf(design);
+    const Reading before = read(sheet.image, model);
+    withAnOptionMore(model);
+    QvPaperInfo fresh = matchingModelOf(design);
+    withAnOptionMore(fresh);
+    const Reading after = read(sheet.image, fresh);
+    EXPECT_NE(after.text(), before.text());
+    EXPECT_EQ(read(sheet.image, model).text(), after.text());
+}
+
 // Columns of four options that end just above the frame, and a form of five under the same header, whose fifth lies
 // where the model's frame runs: the only print that differs.
 TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
