@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "imaging/features/surf.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -48,6 +50,32 @@ private:
     int right_;
 };
 
+// The boxes of one layer's filter around the samples of one row, and what weights their sums.
+struct RowFilter {
+    SlidingBox wide;
+    SlidingBox wideMiddle;
+    SlidingBox tall;
+    SlidingBox tallMiddle;
+    std::array<SlidingBox, 4> quadrants;
+    int step;
+    float perLobe;
+    float perSquare;
+};
+
+// The responses of samples [first, last) of a row. The samples are independent of each other, so the wide vectors
+// of one clone compute each exactly as the other does.
+LW_VECTOR_CLONES void hessianRun(const RowFilter& filter, int first, int last, float* __restrict out) {
+    for (int col = first; col < last; ++col) {
+        const int x = col * filter.step;
+        const float dxx = static_cast<float>(filter.wide(x) - 3 * filter.wideMiddle(x)) * filter.perLobe;
+        const float dyy = static_cast<float>(filter.tall(x) - 3 * filter.tallMiddle(x)) * filter.perLobe;
+        const std::array<SlidingBox, 4>& quadrants = filter.quadrants;
+        const float dxy = static_cast<float>(quadrants[0](x) + quadrants[1](x) - quadrants[2](x) - quadrants[3](x)) *
+                          filter.perSquare;
+        out[col] = dxx * dyy - kMixedTermWeight * dxy * dxy;
+    }
+}
+
 // Each second derivative is a sum of lobe means weighted 1, -2, 1 or 1, 1, -1, -1, so none exceeds twice the range
 // of grey under its filter, nor a response the square of that. Where the grey around a sample varies too little for
 // the sample, or any of its neighbours up to the next layer, to pass the threshold, the sample can be neither a
@@ -78,28 +106,34 @@ cv::Mat1f hessianLayer(const LwcvIntegralImage& image, const Octave& octave, int
     const int breadth = 2 * lobe - 1;
     const int margin = octave.margin(layer);
     const int step = octave.step;
-    const float perLobe = 1.0F / static_cast<float>(lobe * breadth);
-    const float perSquare = 1.0F / static_cast<float>(lobe * lobe);
     cv::Mat1f responses(image.size() / step, 0.0F);
+    const int end = responses.cols - margin;
     for (int row = margin; row < responses.rows - margin; ++row) {
         const auto box = [&](int x, int y, int w, int h) { return SlidingBox(image, row * step, {x, y, w, h}); };
-        const SlidingBox wide = box(-3 * lobe / 2, 1 - lobe, 3 * lobe, breadth);
-        const SlidingBox wideMiddle = box(-lobe / 2, 1 - lobe, lobe, breadth);
-        const SlidingBox tall = box(1 - lobe, -3 * lobe / 2, breadth, 3 * lobe);
-        const SlidingBox tallMiddle = box(1 - lobe, -lobe / 2, breadth, lobe);
-        const std::array quadrants{box(-lobe, -lobe, lobe, lobe), box(1, 1, lobe, lobe), box(1, -lobe, lobe, lobe),
-                                   box(-lobe, 1, lobe, lobe)};
-        float* out = responses[row];
+        const RowFilter filter{.wide = box(-3 * lobe / 2, 1 - lobe, 3 * lobe, breadth),
+                               .wideMiddle = box(-lobe / 2, 1 - lobe, lobe, breadth),
+                               .tall = box(1 - lobe, -3 * lobe / 2, breadth, 3 * lobe),
+                               .tallMiddle = box(1 - lobe, -lobe / 2, breadth, lobe),
+                               .quadrants = {box(-lobe, -lobe, lobe, lobe), box(1, 1, lobe, lobe),
+                                             box(1, -lobe, lobe, lobe), box(-lobe, 1, lobe, lobe)},
+                               .step = step,
+                               .perLobe = 1.0F / static_cast<float>(lobe * breadth),
+                               .perSquare = 1.0F / static_cast<float>(lobe * lobe)};
         const uchar* flatTile = flat[row * step / LwcvIntegralImage::kTile];
-        for (int col = margin; col < responses.cols - margin; ++col) {
-            const int x = col * step;
-            if (flatTile[x / LwcvIntegralImage::kTile] != 0)
+        // Sample col lies in tile col * step / kTile, so tile t begins at the sample firstOf(t).
+        const auto firstOf = [&](int tile) {
+            return std::clamp((tile * LwcvIntegralImage::kTile + step - 1) / step, margin, end);
+        };
+        for (int tile = 0; tile < flat.cols;) {
+            if (flatTile[tile] != 0) {
+                ++tile;
                 continue;
-            const float dxx = static_cast<float>(wide(x) - 3 * wideMiddle(x)) * perLobe;
-            const float dyy = static_cast<float>(tall(x) - 3 * tallMiddle(x)) * perLobe;
-            const float dxy =
-                static_cast<float>(quadrants[0](x) + quadrants[1](x) - quadrants[2](x) - quadrants[3](x)) * perSquare;
-            out[col] = dxx * dyy - kMixedTermWeight * dxy * dxy;
+            }
+            int last = tile + 1;
+            while (last < flat.cols && flatTile[last] == 0)
+                ++last;
+            hessianRun(filter, firstOf(tile), firstOf(last), responses[row]);
+            tile = last;
         }
     }
     return responses;
@@ -158,16 +192,40 @@ cv::KeyPoint keypointAt(const Neighbourhood& around, const cv::Vec3f& offset) {
     return keypoint;
 }
 
+// A float exceeds `threshold` exactly when it exceeds the largest float at most `threshold`.
+float floatBelow(double threshold) {
+    const auto nearest = static_cast<float>(threshold);
+    return nearest <= threshold ? nearest : std::nextafter(nearest, -std::numeric_limits<float>::infinity());
+}
+
+constexpr int kScanChunk = 16;
+
+// Whether any of the kScanChunk responses from `first` on exceeds `threshold`: nearly none does, so whole chunks
+// are passed over at the width of the processor's vectors.
+LW_VECTOR_CLONES bool anyAbove(const float* __restrict first, float threshold) {
+    bool any = false;
+    for (int i = 0; i < kScanChunk; ++i)
+        any |= first[i] > threshold;
+    return any;
+}
+
 void appendMaxima(const Octave& octave, int layer, double threshold, std::vector<cv::KeyPoint>& keypoints) {
     const cv::Mat1f& responses = octave.layers[layer];
     const int margin = octave.margin(layer + 1) + 1;
+    const float below = floatBelow(threshold);
     for (int row = margin; row < responses.rows - margin; ++row) {
-        for (int col = margin; col < responses.cols - margin; ++col) {
-            if (responses(row, col) <= threshold)
+        const float* line = responses[row];
+        const int end = responses.cols - margin;
+        for (int chunk = margin; chunk < end; chunk += kScanChunk) {
+            if (chunk + kScanChunk <= end && ! anyAbove(line + chunk, below))
                 continue;
-            const Neighbourhood around{octave, {col, row, layer}};
-            if (const auto offset = isMaximum(around) ? peakOffset(around) : std::nullopt)
-                keypoints.push_back(keypointAt(around, *offset));
+            for (int col = chunk; col < std::min(chunk + kScanChunk, end); ++col) {
+                if (line[col] <= below)
+                    continue;
+                const Neighbourhood around{octave, {col, row, layer}};
+                if (const auto offset = isMaximum(around) ? peakOffset(around) : std::nullopt)
+                    keypoints.push_back(keypointAt(around, *offset));
+            }
         }
     }
 }
