@@ -2,8 +2,30 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "foundation/check.h"
+#include "platform/vector_clones.h"
+
+namespace {
+
+// The darkest and the lightest of the pixels of `rows` in each column, in wide vectors.
+LW_VECTOR_CLONES void spanOfColumns(const cv::Mat& rows, std::vector<uchar>& darkest, std::vector<uchar>& lightest) {
+    const int width = rows.cols;
+    uchar* __restrict dark = darkest.data();
+    uchar* __restrict light = lightest.data();
+    std::copy_n(rows.ptr(0), width, dark);
+    std::copy_n(rows.ptr(0), width, light);
+    for (int y = 1; y < rows.rows; ++y) {
+        const uchar* __restrict pixels = rows.ptr(y);
+        for (int x = 0; x < width; ++x) {
+            dark[x] = std::min(dark[x], pixels[x]);
+            light[x] = std::max(light[x], pixels[x]);
+        }
+    }
+}
+
+}  // namespace
 
 LwcvIntegralImage::LwcvIntegralImage(const cv::Mat& gray)
     : size_(gray.size()),
@@ -21,11 +43,18 @@ LwcvIntegralImage::LwcvIntegralImage(const cv::Mat& gray)
             rowSum += pixels[x];
             sums[x + 1] = above[x + 1] + rowSum;
         }
-        uchar* darkest = darkest_[y / kTile];
-        uchar* lightest = lightest_[y / kTile];
+    }
+    // Each tile's rows are first brought down to one by columns, then each tile's columns to one.
+    std::vector<uchar> darkestOfColumns(gray.cols);
+    std::vector<uchar> lightestOfColumns(gray.cols);
+    for (int tileRow = 0; tileRow < darkest_.rows; ++tileRow) {
+        const int top = tileRow * kTile;
+        spanOfColumns(gray.rowRange(top, std::min(top + kTile, gray.rows)), darkestOfColumns, lightestOfColumns);
+        uchar* darkest = darkest_[tileRow];
+        uchar* lightest = lightest_[tileRow];
         for (int x = 0; x < gray.cols; ++x) {
-            darkest[x / kTile] = std::min(darkest[x / kTile], pixels[x]);
-            lightest[x / kTile] = std::max(lightest[x / kTile], pixels[x]);
+            darkest[x / kTile] = std::min(darkest[x / kTile], darkestOfColumns[x]);
+            lightest[x / kTile] = std::max(lightest[x / kTile], lightestOfColumns[x]);
         }
     }
 }
