@@ -97,6 +97,27 @@ TEST(Surf, FindsABlobAtItsCentreWithAResponseInSquaredGreyLevels) {
     EXPECT_NEAR(cv::norm(features.descriptors.row(0)), 1, 1e-5);
 }
 
+// The bounds of each tile, the last ones cut short by the image's edges, as the pixels of the tile give them.
+TEST(IntegralImage, BoundsEachTileByItsDarkestAndLightestPixel) {
+    for (const cv::Size size : {cv::Size(8, 8), cv::Size(61, 35), cv::Size(3, 70)}) {
+        cv::Mat1b gray(size);
+        cv::RNG(size.area()).fill(gray, cv::RNG::UNIFORM, 0, 256);
+        const LwcvIntegralImage image(gray);
+        const int tile = LwcvIntegralImage::kTile;
+        ASSERT_EQ(image.darkestPerTile().size(),
+                  cv::Size((size.width + tile - 1) / tile, (size.height + tile - 1) / tile));
+        for (int y = 0; y < image.darkestPerTile().rows; ++y) {
+            for (int x = 0; x < image.darkestPerTile().cols; ++x) {
+                double darkest = 0;
+                double lightest = 0;
+                cv::minMaxLoc(gray(cv::Rect(x * tile, y * tile, tile, tile) & cv::Rect({}, size)), &darkest, &lightest);
+                EXPECT_EQ(image.darkestPerTile()(y, x), darkest) << size << " " << x << " " << y;
+                EXPECT_EQ(image.lightestPerTile()(y, x), lightest) << size << " " << x << " " << y;
+            }
+        }
+    }
+}
+
 // Where the grey varies too little for the threshold, the detector filters nothing; what it finds must be what a
 // threshold too low to leave anything out finds above the same threshold, in the same order. The page has flat
 // paper around its print, noise too faint to pass, a line across the paper's edge and faint blobs whose responses lie
