@@ -5,8 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+
+// The file that `image` makes in the format that `extension` names, such as ".jpg". False where the encoder refuses it.
+bool qvEncodeImage(const std::string& extension, const cv::Mat& image, std::vector<uchar>& bytes);
 
 // In the format that the extension names. False unless the whole file was written.
 bool qvWriteImage(const std::wstring& path, const cv::Mat& image, LwSync sync = LwSync::ToDisk);

@@ -1,7 +1,5 @@
 #include "read_sheets/sheet_reader.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <atomic>
 #include <thread>
 
@@ -13,6 +11,7 @@
 #include "ocr/questions/comment_symbol.h"
 #include "ocr/questions/score_box.h"
 #include "ocr/test_paper_discern.h"
+#include "workflow/result_image.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ SheetReading SheetReader::read(const std::wstring& file) const {
     reading.file = file;
     cv::Mat joined;
     reading.state = qvDiscernPaperFile(file, joined, reading.paper, params, mode, model, true);
-    if (std::vector<uchar> jpeg; reading.state == QV_TASK_STATE_SUCCESS && ! cv::imencode(".jpg", joined, jpeg))
+    if (std::vector<uchar> jpeg; reading.state == QV_TASK_STATE_SUCCESS && ! qvEncodeImage(".jpg", joined, jpeg))
         reading.state = QV_TASK_STATE_FILE_UNWRITABLE;
     reading.ms = timer.elapsed() * 1000;
     return reading;
