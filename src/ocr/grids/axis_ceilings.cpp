@@ -78,7 +78,8 @@ std::vector<QvPlacement> QvAxisCeilings::placementsAbove(double ceiling, const Q
         const QvBlocksAxis axis = spacing.at(start++);
         if (own > ceiling)
             found.push_back(
-                {axis, preferenceOf(spacing) + range_.start.preference(axis.start) + range_.end.preference(axis.end)});
+                {axis, preferenceOf(spacing) + range_.start.preference(axis.start) + range_.end.preference(axis.end),
+                 own});
     }
     return found;
 }

@@ -19,6 +19,7 @@ struct QvSpacingCeiling {
 struct QvPlacement {
     QvBlocksAxis axis;
     double preference;
+    double ceiling;  // at this start alone
 };
 
 class QvAxisCeilings {

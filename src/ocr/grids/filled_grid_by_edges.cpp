@@ -108,15 +108,19 @@ public:
     }
 
 private:
+    // A grid's mean score is at most what either axis allows at its start, with the other axis's preference; one
+    // that cannot come within the rounding slack of the best mean so far cannot win, nor tie.
     void trySpacings(const cv::Mat1f& map, const QvSpacingCeiling& across, const QvSpacingCeiling& down) {
         const int count = across.spacing.first.number * down.spacing.first.number;
-        const double toBeat = bestScore_ / count - kRoundingSlack;
-        if (across.ceiling + down.bestPreference <= toBeat || down.ceiling + across.bestPreference <= toBeat)
+        const auto toBeat = [&] { return bestScore_ / count - kRoundingSlack; };
+        if (across.ceiling + down.bestPreference <= toBeat() || down.ceiling + across.bestPreference <= toBeat())
             return;
         const std::vector<int> offsets = cornerOffsets(map, across.spacing.at(0), down.spacing.at(0));
-        const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat - across.bestPreference, down.spacing);
-        for (const QvPlacement& x : x_.placementsAbove(toBeat - down.bestPreference, across.spacing)) {
+        const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat() - across.bestPreference, down.spacing);
+        for (const QvPlacement& x : x_.placementsAbove(toBeat() - down.bestPreference, across.spacing)) {
             for (const QvPlacement& y : ys) {
+                if (x.ceiling + y.preference <= toBeat() || y.ceiling + x.preference <= toBeat())
+                    continue;
                 const float* corner = map[y.axis.start - firstCorner_.y] + x.axis.start - firstCorner_.x;
                 const double contrast = qvSumGridSamples(corner, offsets);
                 keepIfBest(x.axis, y.axis, contrast + count * (x.preference + y.preference));
