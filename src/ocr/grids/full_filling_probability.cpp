@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 constexpr int kGrayLevels = 256;
-using Histogram = std::array<int, kGrayLevels>;
+using Histogram = LwcvHistogram;
 
 struct CurvePoint {
     double gray;
@@ -157,14 +158,10 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kModeWeight = 0.1;
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
-    Histogram histogram{};
+    const Histogram histogram = lwcvHistogram(gray);
     std::int64_t sum = 0;
-    for (int y = 0; y < gray.rows; ++y) {
-        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
-            ++histogram[level];
-            sum += level;
-        }
-    }
+    for (int level = 0; level < kGrayLevels; ++level)
+        sum += static_cast<std::int64_t>(level) * histogram[level];
     // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
     const int pixels = gray.size().area();
     const double mean = static_cast<double>(sum) * (1.0 / pixels);
