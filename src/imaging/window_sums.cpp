@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "foundation/check.h"
@@ -47,33 +48,101 @@ void sumAcross(const Sum* columns, int width, Sum* __restrict sums, int places) 
     addFewColumns<kColumnsAPass - 1>(width, columns, sums, places, first);
 }
 
+// The rows of an image, as they are or as cv::copyMakeBorder widens them by `reach` on each side, made one at a time
+// in order: a row widened at its ends is kept while the window holds it. As there, a part of a larger image is widened
+// by the pixels around it as far as they go, and only the rest is mirrored, as OpenCV's default border mirrors it.
+class Rows {
+public:
+    Rows(const cv::Mat1b& gray, cv::Size reach, int windowHeight)
+        : view_(gray),
+          rows_(gray.rows + 2 * reach.height),
+          cols_(gray.cols + 2 * reach.width),
+          kept_(windowHeight + 1) {
+        cv::Size whole;
+        cv::Point offset;
+        gray.locateROI(whole, offset);
+        const int above = std::min(offset.y, reach.height);
+        const int below = std::min(whole.height - gray.rows - offset.y, reach.height);
+        const int before = std::min(offset.x, reach.width);
+        const int after = std::min(whole.width - gray.cols - offset.x, reach.width);
+        view_.adjustROI(above, below, before, after);
+        top_ = reach.height - above;
+        left_ = reach.width - before;
+        for (int x = 0; x < cols_; ++x) {
+            if (x < left_ || x >= left_ + view_.cols)
+                mirrored_.emplace_back(x, cv::borderInterpolate(x - left_, view_.cols, cv::BORDER_DEFAULT));
+        }
+        if (! mirrored_.empty())
+            store_.resize(static_cast<std::size_t>(kept_ * cols_));
+    }
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+    const uchar* make(int y) {
+        const uchar* source = sourceRow(y);
+        if (store_.empty())
+            return source;
+        uchar* row = keptRow(y);
+        std::copy_n(source, view_.cols, row + left_);
+        for (const auto& [x, from] : mirrored_)
+            row[x] = source[from];
+        return row;
+    }
+
+    // One made since the window last moved past it.
+    const uchar* kept(int y) { return store_.empty() ? sourceRow(y) : keptRow(y); }
+
+private:
+    const uchar* sourceRow(int y) const {
+        const int row = y - top_;
+        return view_[row >= 0 && row < view_.rows ? row : cv::borderInterpolate(row, view_.rows, cv::BORDER_DEFAULT)];
+    }
+
+    uchar* keptRow(int y) { return &store_[static_cast<std::size_t>(y % kept_ * cols_)]; }
+
+    cv::Mat1b view_;
+    int rows_;
+    int cols_;
+    int kept_;
+    int top_ = 0;                                // rows still to be mirrored above the view
+    int left_ = 0;                               // and columns before it
+    std::vector<std::pair<int, int>> mirrored_;  // columns of a widened row, and those of the view they repeat
+    std::vector<uchar> store_;
+};
+
 template <typename Sum, typename Take>
-void slideWindowIn(const cv::Mat1b& gray, cv::Size window, Take take) {
-    const int cols = gray.cols;
+void slideWindowIn(Rows& rows, cv::Size window, Take take) {
+    const int cols = rows.cols();
     const int places = (cols - window.width + kGroup) / kGroup * kGroup;
     const std::vector<uchar> nothing(cols);
     std::vector<Sum> store(cols + kGroup + places);
     Sum* __restrict columns = store.data();
     Sum* __restrict sums = columns + cols + kGroup;
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* entering = gray[y];
-        const uchar* leaving = y < window.height ? nothing.data() : gray[y - window.height];
+    for (int y = 0; y < rows.rows(); ++y) {
+        const uchar* entering = rows.make(y);
+        const uchar* leaving = y < window.height ? nothing.data() : rows.kept(y - window.height);
         for (int x = 0; x < cols; ++x)
             columns[x] += entering[x] - leaving[x];
         if (y + 1 < window.height)
             continue;
+        // A window one column wide sums nothing across.
+        if (window.width == 1) {
+            take(y + 1 - window.height, static_cast<const Sum*>(columns));
+            continue;
+        }
         sumAcross(columns, window.width, sums, places);
-        take(y + 1 - window.height, sums);
+        take(y + 1 - window.height, static_cast<const Sum*>(sums));
     }
 }
 
 // Goes down the image and hands each row of sums to `take`, in the narrowest type that holds them.
 template <typename Take>
-void slideWindow(const cv::Mat1b& gray, cv::Size window, Take take) {
+void slideWindow(Rows& rows, cv::Size window, Take take) {
     if (window.area() <= USHRT_MAX / UCHAR_MAX)
-        slideWindowIn<ushort>(gray, window, take);
+        slideWindowIn<ushort>(rows, window, take);
     else
-        slideWindowIn<int>(gray, window, take);
+        slideWindowIn<int>(rows, window, take);
 }
 
 }  // namespace
@@ -81,18 +150,17 @@ void slideWindow(const cv::Mat1b& gray, cv::Size window, Take take) {
 LW_VECTOR_CLONES cv::Mat1i lwcvWindowSums(const cv::Mat1b& gray, cv::Size window) {
     QV_ASSERT(window.width <= gray.cols && window.height <= gray.rows);
     cv::Mat1i all(gray.size() - window + cv::Size(1, 1));
-    slideWindow(gray, window, [&](int y, const auto* sums) { std::copy_n(sums, all.cols, all[y]); });
+    Rows rows(gray, {}, window.height);
+    slideWindow(rows, window, [&](int y, const auto* sums) { std::copy_n(sums, all.cols, all[y]); });
     return all;
 }
 
 LW_VECTOR_CLONES cv::Mat1b lwcvBlur(const cv::Mat1b& gray, cv::Size window) {
     QV_ASSERT(window.width % 2 == 1 && window.height % 2 == 1);
-    const cv::Size reach = window / 2;
-    cv::Mat1b padded;
-    cv::copyMakeBorder(gray, padded, reach.height, reach.height, reach.width, reach.width, cv::BORDER_DEFAULT);
     cv::Mat1b means(gray.size());
     const float share = 1 / static_cast<float>(window.area());
-    slideWindow(padded, window, [&means, share, cols = gray.cols](int y, const auto* sums) {
+    Rows rows(gray, window / 2, window.height);
+    slideWindow(rows, window, [&means, share, cols = gray.cols](int y, const auto* sums) {
         uchar* __restrict row = means[y];
         // The mean of an odd number of levels is never half way between two, so floats round it rightly.
         for (int x = 0; x < cols; ++x)
