@@ -1,28 +1,8 @@
 #include "imaging/jpeg_decoder.h"
 
-#include <csetjmp>
-
-// jpeglib.h needs FILE and size_t declared before it.
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
+#include "imaging/jpeg_errors.h"
 
 namespace {
-
-// The library reports an error by calling error_exit, which must not return. Only plain C frames lie between
-// here and the library's call, so the jump skips no destructor.
-struct ErrorJump {
-    jpeg_error_mgr manager{};
-    std::jmp_buf back{};
-};
-
-[[noreturn]] void jumpBack(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1);
-}
-
-// Warnings of damaged data change no pixel; the scanner's log is no place for them.
-void keepQuiet(j_common_ptr /*info*/) {}
 
 bool hasHuffmanTables(const jpeg_decompress_struct& info) {
     return info.ac_huff_tbl_ptrs[0] != nullptr || info.ac_huff_tbl_ptrs[1] != nullptr ||
@@ -30,7 +10,7 @@ bool hasHuffmanTables(const jpeg_decompress_struct& info) {
 }
 
 // What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
-bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std::uint8_t> file, cv::Mat& image,
+bool decode(jpeg_decompress_struct& info, LwcvJpegErrors& error, std::span<const std::uint8_t> file, cv::Mat& image,
             LwcvJpegChannels channels) {
     if (setjmp(error.back) != 0)
         return false;
@@ -56,11 +36,9 @@ bool decode(jpeg_decompress_struct& info, ErrorJump& error, std::span<const std:
 }  // namespace
 
 bool lwcvDecodeJpeg(std::span<const std::uint8_t> file, cv::Mat& image, LwcvJpegChannels channels) {
-    ErrorJump error;
+    LwcvJpegErrors error;
     jpeg_decompress_struct info{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jumpBack;
-    error.manager.output_message = keepQuiet;
+    info.err = lwcvJpegErrorsOf(error);
     image.release();
     const bool decoded = decode(info, error, file, image, channels);
     jpeg_destroy_decompress(&info);

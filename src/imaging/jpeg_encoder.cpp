@@ -1,29 +1,12 @@
 #include "imaging/jpeg_encoder.h"
 
-#include <csetjmp>
 #include <cstdlib>
 #include <memory>
 
-// jpeglib.h needs FILE and size_t declared before it.
-// clang-format off
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-
 #include "foundation/check.h"
+#include "imaging/jpeg_errors.h"
 
 namespace {
-
-// The library reports an error by calling error_exit, which must not return. Only plain C frames lie between
-// here and the library's call, so the jump skips no destructor.
-struct ErrorJump {
-    jpeg_error_mgr manager{};
-    std::jmp_buf back{};
-};
-
-[[noreturn]] void jumpBack(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1);
-}
 
 // The library's memory destination, which it grows with malloc: the caller frees it, whether or not a jump came.
 struct Output {
@@ -33,7 +16,7 @@ struct Output {
 
 // The settings are those of OpenCV's encoder: the library's defaults, then the quality held to baseline tables.
 // What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
-bool encode(jpeg_compress_struct& info, ErrorJump& error, const cv::Mat& image, int quality, Output& output) {
+bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& image, int quality, Output& output) {
     if (setjmp(error.back) != 0)
         return false;
     jpeg_create_compress(&info);
@@ -59,10 +42,9 @@ bool encode(jpeg_compress_struct& info, ErrorJump& error, const cv::Mat& image, 
 
 bool lwcvEncodeJpeg(const cv::Mat& image, std::vector<std::uint8_t>& file, int quality) {
     QV_ASSERT(image.type() == CV_8UC1 || image.type() == CV_8UC3);
-    ErrorJump error;
+    LwcvJpegErrors error;
     jpeg_compress_struct info{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jumpBack;
+    info.err = lwcvJpegErrorsOf(error);
     Output output;
     const bool encoded = ! image.empty() && encode(info, error, image, quality, output);
     jpeg_destroy_compress(&info);
