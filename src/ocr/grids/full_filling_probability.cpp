@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "foundation/check.h"
-#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 constexpr int kGrayLevels = 256;
-using Histogram = LwcvHistogram;
+using Histogram = std::array<int, kGrayLevels>;
 
 struct CurvePoint {
     double gray;
@@ -158,10 +157,14 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kModeWeight = 0.1;
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
-    const Histogram histogram = lwcvHistogram(gray);
+    Histogram histogram{};
     std::int64_t sum = 0;
-    for (int level = 0; level < kGrayLevels; ++level)
-        sum += static_cast<std::int64_t>(level) * histogram[level];
+    for (int y = 0; y < gray.rows; ++y) {
+        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
+            ++histogram[level];
+            sum += level;
+        }
+    }
     // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
     const int pixels = gray.size().area();
     const double mean = static_cast<double>(sum) * (1.0 / pixels);
