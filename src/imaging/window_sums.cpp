@@ -156,7 +156,7 @@ LW_VECTOR_CLONES cv::Mat1i lwcvWindowSums(const cv::Mat1b& gray, cv::Size window
 }
 
 LW_VECTOR_CLONES cv::Mat1b lwcvBlur(const cv::Mat1b& gray, cv::Size window) {
-    QV_ASSERT(window.width % 2 == 1 && window.height % 2 == 1);
+    QV_ASSERT(! gray.empty() && window.width % 2 == 1 && window.height % 2 == 1);
     cv::Mat1b means(gray.size());
     const float share = 1 / static_cast<float>(window.area());
     Rows rows(gray, window / 2, window.height);
