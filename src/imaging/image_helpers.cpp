@@ -158,6 +158,22 @@ cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point) {
     return {apply(0), apply(1)};
 }
 
+LwcvWidenedPart lwcvWidenedPart(const cv::Mat& part, cv::Size before, cv::Size after) {
+    LwcvWidenedPart widened{part, before, after};
+    if (! part.isSubmatrix())
+        return widened;
+    cv::Size whole;
+    cv::Point offset;
+    part.locateROI(whole, offset);
+    const cv::Size lentBefore(std::min(offset.x, before.width), std::min(offset.y, before.height));
+    const cv::Size lentAfter(std::min(whole.width - part.cols - offset.x, after.width),
+                             std::min(whole.height - part.rows - offset.y, after.height));
+    widened.view.adjustROI(lentBefore.height, lentAfter.height, lentBefore.width, lentAfter.width);
+    widened.before -= lentBefore;
+    widened.after -= lentAfter;
+    return widened;
+}
+
 bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect) {
     QV_ASSERT(! gray.empty());
     QV_ASSERT(gray.type() == CV_8UC1);

@@ -40,5 +40,15 @@ cv::Point2f lwcvTransformPoint(const cv::Mat& transform, cv::Point2f point);
 cv::Size lwcvTurnedSize(cv::Size size, int quarters);
 cv::Matx23d lwcvQuarterTurn(cv::Size size, int quarters);
 
+// A part of a larger image widened by the pixels around it, at most `before` and `after` of them on each side: what
+// cv::copyMakeBorder takes from around a part before it mirrors the rest. The sizes that come back are still to be
+// mirrored. An image that is no part of another comes back as it is.
+struct LwcvWidenedPart {
+    cv::Mat view;
+    cv::Size before;
+    cv::Size after;
+};
+LwcvWidenedPart lwcvWidenedPart(const cv::Mat& part, cv::Size before, cv::Size after);
+
 // False, with `rect` untouched, when every pixel is zero.
 bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect);

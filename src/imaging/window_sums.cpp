@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "platform/vector_clones.h"
 
 namespace {
@@ -54,20 +55,11 @@ void sumAcross(const Sum* columns, int width, Sum* __restrict sums, int places) 
 class Rows {
 public:
     Rows(const cv::Mat1b& gray, cv::Size reach, int windowHeight)
-        : view_(gray),
-          rows_(gray.rows + 2 * reach.height),
-          cols_(gray.cols + 2 * reach.width),
-          kept_(windowHeight + 1) {
-        cv::Size whole;
-        cv::Point offset;
-        gray.locateROI(whole, offset);
-        const int above = std::min(offset.y, reach.height);
-        const int below = std::min(whole.height - gray.rows - offset.y, reach.height);
-        const int before = std::min(offset.x, reach.width);
-        const int after = std::min(whole.width - gray.cols - offset.x, reach.width);
-        view_.adjustROI(above, below, before, after);
-        top_ = reach.height - above;
-        left_ = reach.width - before;
+        : rows_(gray.rows + 2 * reach.height), cols_(gray.cols + 2 * reach.width), kept_(windowHeight + 1) {
+        const LwcvWidenedPart widened = lwcvWidenedPart(gray, reach, reach);
+        view_ = widened.view;
+        top_ = widened.before.height;
+        left_ = widened.before.width;
         for (int x = 0; x < cols_; ++x) {
             if (x < left_ || x >= left_ + view_.cols)
                 mirrored_.emplace_back(x, cv::borderInterpolate(x - left_, view_.cols, cv::BORDER_DEFAULT));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
 #include "ocr/grids/grid_search.h"
@@ -45,35 +46,11 @@ std::vector<int> mirroredIndices(int length, int before, int after) {
     return indices;
 }
 
-// The crop and as much of the page as it lies in, up to `before` and `after` pixels beyond it: what
-// cv::copyMakeBorder widens a part of a larger image with before it mirrors the rest.
-struct LentPage {
-    cv::Mat view;
-    cv::Size before;  // still to be mirrored
-    cv::Size after;
-};
-
-LentPage lentPage(const cv::Mat& crop, cv::Size before, cv::Size after) {
-    LentPage lent{crop, before, after};
-    if (! crop.isSubmatrix())
-        return lent;
-    cv::Size whole;
-    cv::Point offset;
-    crop.locateROI(whole, offset);
-    const cv::Size lentBefore(std::min(offset.x, before.width), std::min(offset.y, before.height));
-    const cv::Size lentAfter(std::min(whole.width - crop.cols - offset.x, after.width),
-                             std::min(whole.height - crop.rows - offset.y, after.height));
-    lent.view.adjustROI(lentBefore.height, lentAfter.height, lentBefore.width, lentAfter.width);
-    lent.before -= lentBefore;
-    lent.after -= lentAfter;
-    return lent;
-}
-
 // The crop as the step filter along `axis` and the window across it see it. The filter sees the page around the
 // crop, `before` and `after` pixels of it; the window, `reach` pixels to each side, sees the crop mirrored at its edge.
 // Only `part` of the padded crop, in its coordinates, is made.
 cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after, int reach, const cv::Rect& part) {
-    const LentPage lent = lentPage(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
+    const LwcvWidenedPart lent = lwcvWidenedPart(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
     const cv::Size ahead = lent.before + qvAlong(axis, 0, reach);
     const cv::Size behind = lent.after + qvAlong(axis, 0, reach);
     const cv::Mat& source = lent.view;
