@@ -50,10 +50,10 @@ std::vector<int> mirroredIndices(int length, int before, int after) {
 // crop, `before` and `after` pixels of it; the window, `reach` pixels to each side, sees the crop mirrored at its edge.
 // Only `part` of the padded crop, in its coordinates, is made.
 cv::Mat1b paddedForSteps(const cv::Mat& crop, QvAxis axis, int before, int after, int reach, const cv::Rect& part) {
-    const LwcvWidenedPart lent = lwcvWidenedPart(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
-    const cv::Size ahead = lent.before + qvAlong(axis, 0, reach);
-    const cv::Size behind = lent.after + qvAlong(axis, 0, reach);
-    const cv::Mat& source = lent.view;
+    const LwcvWidenedPart widened = lwcvWidenedPart(crop, qvAlong(axis, before, 0), qvAlong(axis, after, 0));
+    const cv::Size ahead = widened.before + qvAlong(axis, 0, reach);
+    const cv::Size behind = widened.after + qvAlong(axis, 0, reach);
+    const cv::Mat& source = widened.view;
     const std::vector<int> rows = mirroredIndices(source.rows, ahead.height, behind.height);
     const std::vector<int> columns = mirroredIndices(source.cols, ahead.width, behind.width);
     QV_ASSERT(part.x >= 0 && part.y >= 0 && part.br().x <= static_cast<int>(columns.size()) &&
