@@ -36,6 +36,9 @@ constexpr double kSettledAgreeingShare = 0.15;
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
 
+// Pixels of the joined page within which two settled places read alike.
+constexpr double kSamePlace = 0.5;
+
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";
 constexpr auto kReadingFailed = L"识别信息出错，";
@@ -106,17 +109,32 @@ struct Recognition {
     // Whichever road finds a page, the fit settles it in the same place; once enough of the model's corners agree
     // with that place, another road would only read the same again. The place of the sheet before is the cheapest
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
+    // Both roads from the sheet before are shortcuts: before the SURF matcher, and wherever the checks refuse the
+    // place that they settled on, the quick matcher looks where the model lies, as it does for a sheet read alone.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
-        if (const Attempt fitted = byFittingTheLastPlace(model); fitted.settled) {
+        const Attempt fitted = byFittingTheLastPlace(model);
+        if (fitted.settled && fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
+            return checkedWhereTheModelLies(model, fitted.state);
+        if (fitted.settled) {
             if (fitted.state == QV_TASK_STATE_SUCCESS)
                 qvQuickMatcherRecordResult(paper, model, QV_TASK_STATE_CANCELLED);
             return fitted.state;
         }
-        const Attempt quick = byQuickMatching(model);
+        const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
+        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
+        if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel)
+            return checkedWhereTheModelLies(model, quick.state);
         if (quick.settled)
             return quick.state;
+        if (! quickStartsAtModel) {
+            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
+                if (quick.state != QV_TASK_STATE_SUCCESS)
+                    qvQuickMatcherRecordResult(paper, model, quick.state);
+                return own.state;
+            }
+        }
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
@@ -124,6 +142,20 @@ struct Recognition {
         qvQuickMatcherRecordResult(paper, model, quick.state);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
+    }
+
+    // A place that the fit settled on may still be its own error, from a start too far off, which the checks then
+    // refuse as another form. The refusal stands unless the page, found where the model lies, reads there.
+    QV_TASK_STATE checkedWhereTheModelLies(const QvPaperInfo& model, QV_TASK_STATE refused) const {
+        QvPaperInfo refusedPaper = paper;
+        cv::Mat refusedJoined;
+        std::swap(refusedJoined, joined);
+        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
+        if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
+            return own.state;
+        paper = std::move(refusedPaper);
+        joined = refusedJoined;
+        return refused;
     }
 
     // A page that the fit could not settle may lie a row off at one end, where each question would find its
@@ -164,13 +196,19 @@ struct Recognition {
         return attempt;
     }
 
-    // A quick match that the fit does not settle is trusted only with few doubtful positions.
-    Attempt byQuickMatching(const QvPaperInfo& model) const {
+    using PageFinder = QV_TASK_STATE (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&, QvScanViews&);
+
+    // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
+    // a reading was already refused is not read again.
+    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find,
+                            const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const LwTimer timer = LwTimer::started();
-        Attempt attempt{qvFindPagesForQuickMatcher(paper, image, model, scanViews(model))};
+        Attempt attempt{find(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
             attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
+            if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
+                return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
             attempt.state = joinPagesAndDiscern();
         }
         if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&

@@ -6,6 +6,7 @@
 
 #include "ocr/grids/rects.h"
 #include "ocr/pages/pages_matcher.h"
+#include "ocr/pages/pages_quick_matcher.h"
 #include "ocr/questions/choice_question.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
@@ -110,6 +111,43 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     for (const sheets::Sheet& sheet : batch)
         alone.push_back(read(sheet.image, QvPaperInfo(pristine)).text());
     for (const auto& order : {std::array{0, 1, 2, 3}, std::array{3, 2, 1, 0}, std::array{2, 0, 3, 1}}) {
+        const QvPaperInfo model = pristine;
+        for (const int sheet : order)
+            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
+                << "sheet " << sheet << " after " << order[0];
+    }
+}
+
+// As an operator frames it: the model's page where it lies on a straight scan, where a batch starts.
+QvPaperInfo framedModelOf(const sheets::Design& design) {
+    QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet straight = pupilsSheet(design, 0, {});
+    qvPageMatcherSetPagePos(model, straight.image.size(), {straight.truth.pages[0].position},
+                            model.modelPages.pageGrayImgs);
+    qvQuickMatcherStartFrom(model, model.modelPages);
+    return model;
+}
+
+// Skewed so far that the SURF matcher misses them, and the fit from a start as far off settles a little turned, where
+// the questions are off the print and the page passes for another form: the quick matcher, from where the model lies,
+// finds them alone and in a batch alike.
+TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = framedModelOf(design);
+    const sheets::Sheet batch[] = {
+        pupilsSheet(design, 1, {.skew = 5}),
+        pupilsSheet(design, 2, {.skew = -5, .printScale = {1, 1.015}}),
+        pupilsSheet(design, 3, {.skew = 4.5}),
+        pupilsSheet(design, 4, {.skew = -5.5}),
+    };
+    std::vector<std::wstring> alone;
+    for (const sheets::Sheet& sheet : batch) {
+        const Reading reading = read(sheet.image, QvPaperInfo(pristine));
+        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "sheet " << alone.size();
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        alone.push_back(reading.text());
+    }
+    for (const auto& order : {std::array{0, 1, 2, 3}, std::array{3, 2, 1, 0}, std::array{1, 3, 0, 2}}) {
         const QvPaperInfo model = pristine;
         for (const int sheet : order)
             EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])

@@ -337,8 +337,8 @@ PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedR
         double degrees;
         cv::Point2d shift;
         double scale;
-    } ways[] = {{"as", 0, {}, 1},       {"upside", 180, {}, 1},      {"left", 1.5, {}, 1},
-                {"right", -1.5, {}, 1}, {"shifted", 0, {20, 20}, 1}, {"scaled", 0, {}, 1.02}};
+    } ways[] = {{"as", 0, {}, 1},       {"upside", 180, {}, 1},   {"left", 1.5, {}, 1},        {"right", -1.5, {}, 1},
+                {"far_left", 5, {}, 1}, {"far_right", -5, {}, 1}, {"shifted", 0, {20, 20}, 1}, {"scaled", 0, {}, 1.02}};
     for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
         const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
         const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));

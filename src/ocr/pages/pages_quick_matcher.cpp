@@ -123,20 +123,34 @@ QvMatchHistory record(QvMatchHistory& history, const QvPaperInfo& paper, QV_TASK
     return history;
 }
 
-}  // namespace
+// Where the model's own pages lie: where the first sheet of a batch is looked for.
+QvMatchHistory modelsPlace(const QvPaperInfo& model) {
+    QvMatchHistory start;
+    remember(start, model);
+    return start;
+}
 
-QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                                         QvScanViews& views) {
+bool samePlace(const QvMatchHistory& a, const QvMatchHistory& b) {
+    const auto samePosition = [](const QvPageLocation& p, const QvPageLocation& q) {
+        return p.position.center == q.position.center && p.position.size == q.position.size &&
+               p.position.angle == q.position.angle;
+    };
+    return std::ranges::equal(a.lastQuickPages, b.lastQuickPages, samePosition) &&
+           a.lastQuickLayout == b.lastQuickLayout && a.lastQuickUnlocated == b.lastQuickUnlocated &&
+           a.lastQuickDpi == b.lastQuickDpi && a.lastQuickLocateMethod == b.lastQuickLocateMethod;
+}
+
+QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                       QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
-    const QvMatchHistory history = modelPages.history.get();
-    if (hasGivenUp(history) || ! liesOnScan(history, modelPages, img.size()))
+    if (! liesOnScan(start, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
 
     const cv::Mat gray = qvGrayToRead(img, __func__);
-    const Slots slots = qvLayoutPageSlots(gray.size(), history.lastQuickLayout);
+    const Slots slots = qvLayoutPageSlots(gray.size(), start.lastQuickLayout);
     Slots freeSlots = slots;
     double totalMargin = 0;
-    recall(history, paper);
+    recall(start, paper);
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         cv::RotatedRect& position = paper.pages[i].position;
         const auto match =
@@ -152,6 +166,24 @@ QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img,
         return QV_TASK_STATE_SUCCESS;
     qvLogf(L"快速匹配失败。总评价过低，%.02f", totalMargin);
     return QV_TASK_STATE_PAGE_NOT_FOUND;
+}
+
+}  // namespace
+
+QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                         QvScanViews& views) {
+    const QvMatchHistory history = model.modelPages.history.get();
+    return hasGivenUp(history) ? QV_TASK_STATE_CANCELLED : findFrom(history, paper, img, model, views);
+}
+
+QV_TASK_STATE qvFindPagesWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                           QvScanViews& views) {
+    return findFrom(modelsPlace(model), paper, img, model, views);
+}
+
+bool qvQuickMatcherStartsWhereTheModelLies(const QvPaperInfo& model) {
+    const QvMatchHistory history = model.modelPages.history.get();
+    return ! hasGivenUp(history) && samePlace(history, modelsPlace(model));
 }
 
 void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState) {

@@ -12,6 +12,14 @@
 QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                                          QvScanViews& views);
 
+// The same from where the model's own pages lie, as for the first sheet of a batch, whatever was read since, so that a
+// reading need not depend on where the sheet before lay. Never given up.
+QV_TASK_STATE qvFindPagesWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                           QvScanViews& views);
+
+// Whether qvFindPagesForQuickMatcher would look there anyway.
+bool qvQuickMatcherStartsWhereTheModelLies(const QvPaperInfo& model);
+
 // Counts the quick matcher's outcome. Unless it succeeded, `paper` becomes its next starting point.
 void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState);
 
