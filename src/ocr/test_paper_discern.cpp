@@ -101,6 +101,9 @@ struct Recognition {
         return *views;
     }
 
+    using Start = bool (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&);
+    using PageFinder = QV_TASK_STATE (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&, QvScanViews&);
+
     QV_TASK_STATE byMarks() const {
         const QV_TASK_STATE state = qvFindPages(paper, image, params, reference);
         return state == QV_TASK_STATE_SUCCESS ? joinPagesAndDiscern() : logged(kPagesFailed, state);
@@ -109,17 +112,12 @@ struct Recognition {
     // Whichever road finds a page, the fit settles it in the same place; once enough of the model's corners agree
     // with that place, another road would only read the same again. The place of the sheet before is the cheapest
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
-    // Both roads from the sheet before are shortcuts: before the SURF matcher, and wherever the checks refuse the
-    // place that they settled on, the quick matcher looks where the model lies, as it does for a sheet read alone.
+    // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
+    // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
+    // on, the quick matcher looks there.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
-        const Attempt fitted = byFittingTheLastPlace(model);
-        if (fitted.settled && fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
-            return checkedWhereTheModelLies(model, fitted.state);
-        if (fitted.settled) {
-            if (fitted.state == QV_TASK_STATE_SUCCESS)
-                qvQuickMatcherRecordResult(paper, model, QV_TASK_STATE_CANCELLED);
-            return fitted.state;
-        }
+        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, qvStartFromLastPlace))
+            return *read;
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
         const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
@@ -128,6 +126,10 @@ struct Recognition {
             return checkedWhereTheModelLies(model, quick.state);
         if (quick.settled)
             return quick.state;
+        if (! qvLastPlaceIsWhereTheModelLies(model)) {
+            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, qvStartWhereTheModelLies))
+                return *read;
+        }
         if (! quickStartsAtModel) {
             if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
                 if (quick.state != QV_TASK_STATE_SUCCESS)
@@ -135,11 +137,27 @@ struct Recognition {
                 return own.state;
             }
         }
+        return bySurfMatching(model, quick.state);
+    }
+
+    // The reading where a fit settles: final, unless the checks refuse the place.
+    std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, Start start) const {
+        const Attempt fitted = byFitting(model, start);
+        if (! fitted.settled)
+            return std::nullopt;
+        if (fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
+            return checkedWhereTheModelLies(model, fitted.state);
+        if (fitted.state == QV_TASK_STATE_SUCCESS)
+            qvQuickMatcherRecordResult(paper, model, QV_TASK_STATE_CANCELLED);
+        return fitted.state;
+    }
+
+    QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
         const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
-        qvQuickMatcherRecordResult(paper, model, quick.state);
+        qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
     }
@@ -184,8 +202,8 @@ struct Recognition {
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
-    Attempt byFittingTheLastPlace(const QvPaperInfo& model) const {
-        if (! qvStartFromLastPlace(paper, image, model))
+    Attempt byFitting(const QvPaperInfo& model, Start startFrom) const {
+        if (! startFrom(paper, image, model))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
         if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare ||
@@ -195,8 +213,6 @@ struct Recognition {
         qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
         return attempt;
     }
-
-    using PageFinder = QV_TASK_STATE (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&, QvScanViews&);
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
     // a reading was already refused is not read again.

@@ -181,9 +181,12 @@ QV_TASK_STATE qvFindPagesWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& im
     return findFrom(modelsPlace(model), paper, img, model, views);
 }
 
+bool qvLastPlaceIsWhereTheModelLies(const QvPaperInfo& model) {
+    return samePlace(model.modelPages.history.get(), modelsPlace(model));
+}
+
 bool qvQuickMatcherStartsWhereTheModelLies(const QvPaperInfo& model) {
-    const QvMatchHistory history = model.modelPages.history.get();
-    return ! hasGivenUp(history) && samePlace(history, modelsPlace(model));
+    return ! hasGivenUp(model.modelPages.history.get()) && qvLastPlaceIsWhereTheModelLies(model);
 }
 
 void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& model, QV_TASK_STATE quickState) {
@@ -201,5 +204,13 @@ bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperI
     if (! liesOnScan(history, model.modelPages, img.size()))
         return false;
     recall(history, paper);
+    return true;
+}
+
+bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+    const QvMatchHistory own = modelsPlace(model);
+    if (! liesOnScan(own, model.modelPages, img.size()))
+        return false;
+    recall(own, paper);
     return true;
 }

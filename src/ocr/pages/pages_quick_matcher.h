@@ -17,7 +17,8 @@ QV_TASK_STATE qvFindPagesForQuickMatcher(QvPaperInfo& paper, const cv::Mat& img,
 QV_TASK_STATE qvFindPagesWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                                            QvScanViews& views);
 
-// Whether qvFindPagesForQuickMatcher would look there anyway.
+// Whether the last place is where the model lies, and whether qvFindPagesForQuickMatcher would look there anyway.
+bool qvLastPlaceIsWhereTheModelLies(const QvPaperInfo& model);
 bool qvQuickMatcherStartsWhereTheModelLies(const QvPaperInfo& model);
 
 // Counts the quick matcher's outcome. Unless it succeeded, `paper` becomes its next starting point.
@@ -29,3 +30,6 @@ void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& model
 // Puts the pages of `paper` where they lay on the last sheet that the SURF matcher placed. False when there was
 // none, or those places would not lie on this scan.
 bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
+
+// The same where the model's own pages lie.
+bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
