@@ -368,8 +368,11 @@ struct ScanSetting {
     int dpi;
     bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
 };
-constexpr ScanSetting kScanSettings[] = {
-    {"100 dpi", 100, false}, {"300 dpi", 300, false}, {"1-bit", 200, true}, {"1-bit 100 dpi", 100, true}};
+constexpr ScanSetting kScanSettings[] = {{"100 dpi", 100, false},
+                                         {"150 dpi", 150, false},
+                                         {"300 dpi", 300, false},
+                                         {"1-bit", 200, true},
+                                         {"1-bit 100 dpi", 100, true}};
 constexpr double kInkBelow = 160;  // grey levels that a 1-bit mode makes black
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,

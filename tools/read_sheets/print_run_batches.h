@@ -47,7 +47,7 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                         const std::filesystem::path& folder, int runsPerSheet);
 
-// The real scans and their print runs as other scanners save them: at 100 and 300 dpi, and in black and white
+// The real scans and their print runs as other scanners save them: at 100, 150 and 300 dpi, and in black and white
 // only, as a 1-bit mode does; a batch for each setting, with a blank page.
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                              const std::filesystem::path& folder, int runsPerSheet);
