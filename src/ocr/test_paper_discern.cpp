@@ -210,7 +210,10 @@ struct Recognition {
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
-        qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
+        if (startFrom == qvStartFromLastPlace)
+            qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
+        else
+            qvLogf(L"从标准试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
         return attempt;
     }
 
