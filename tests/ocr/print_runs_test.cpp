@@ -130,7 +130,7 @@ QvPaperInfo framedModelOf(const sheets::Design& design) {
 
 // Skewed so far that the SURF matcher misses them, and the fit from a start as far off settles a little turned, where
 // the questions are off the print and the page passes for another form: the quick matcher, from where the model lies,
-// finds them alone and in a batch alike.
+// finds them alone and in a batch alike. Straight sheets between them, shifted or of another print run, read alike too.
 TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
     const QvPaperInfo pristine = framedModelOf(design);
@@ -139,6 +139,8 @@ TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
         pupilsSheet(design, 2, {.skew = -5, .printScale = {1, 1.015}}),
         pupilsSheet(design, 3, {.skew = 4.5}),
         pupilsSheet(design, 4, {.skew = -5.5}),
+        pupilsSheet(design, 5, {.shift = {20, 20}}),
+        pupilsSheet(design, 6, {.shift = {-20, 20}, .printScale = {1.02, 1}}),
     };
     std::vector<std::wstring> alone;
     for (const sheets::Sheet& sheet : batch) {
@@ -147,7 +149,8 @@ TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
         alone.push_back(reading.text());
     }
-    for (const auto& order : {std::array{0, 1, 2, 3}, std::array{3, 2, 1, 0}, std::array{1, 3, 0, 2}}) {
+    for (const auto& order :
+         {std::array{0, 4, 1, 5, 2, 3}, std::array{3, 4, 2, 5, 1, 0}, std::array{1, 5, 3, 4, 0, 2}}) {
         const QvPaperInfo model = pristine;
         for (const int sheet : order)
             EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
