@@ -128,9 +128,9 @@ QvPaperInfo framedModelOf(const sheets::Design& design) {
     return model;
 }
 
-// Skewed so far that the SURF matcher misses them, and the fit from a start as far off settles a little turned, where
-// the questions are off the print and the page passes for another form: the quick matcher, from where the model lies,
-// finds them alone and in a batch alike. Straight sheets between them, shifted or of another print run, read alike too.
+// Skewed so far that the SURF matcher misses them, and further from a sheet skewed the other way than the fit and the
+// quick matcher reach from its place: found where the model lies, they read alone and in a batch alike. Straight sheets
+// between them, shifted or of another print run, read alike too.
 TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
     const QvPaperInfo pristine = framedModelOf(design);

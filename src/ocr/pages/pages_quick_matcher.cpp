@@ -140,6 +140,13 @@ bool samePlace(const QvMatchHistory& a, const QvMatchHistory& b) {
            a.lastQuickDpi == b.lastQuickDpi && a.lastQuickLocateMethod == b.lastQuickLocateMethod;
 }
 
+bool startFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+    if (! liesOnScan(start, model.modelPages, img.size()))
+        return false;
+    recall(start, paper);
+    return true;
+}
+
 QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                        QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
@@ -200,17 +207,9 @@ void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& model
 }
 
 bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
-    const QvMatchHistory history = model.modelPages.history.get();
-    if (! liesOnScan(history, model.modelPages, img.size()))
-        return false;
-    recall(history, paper);
-    return true;
+    return startFrom(model.modelPages.history.get(), paper, img, model);
 }
 
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
-    const QvMatchHistory own = modelsPlace(model);
-    if (! liesOnScan(own, model.modelPages, img.size()))
-        return false;
-    recall(own, paper);
-    return true;
+    return startFrom(modelsPlace(model), paper, img, model);
 }
