@@ -423,3 +423,24 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
     }
     return batches;
 }
+
+std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<PrintRunBatch> batches;
+    for (const ScanSetting& setting : kScanSettings) {
+        if (setting.dpi > kFormDpi)
+            continue;  // finer than the generator draws
+        PrintRunBatch& rescannedBatch =
+            batches.emplace_back(PrintRunBatch{batch.name + ", " + setting.name, batch.model, {}, batch.drawing});
+        std::string prefix = setting.name;
+        std::ranges::replace(prefix, ' ', '_');
+        for (const TrueSheet& sheet : batch.sheets) {
+            const std::filesystem::path file(lwNativePath(sheet.file));
+            const std::filesystem::path stem = folder / (prefix + "_" + file.stem().string());
+            TrueSheet& again = rescannedBatch.sheets.emplace_back(
+                rescanned(qvReadImageColor(file), setting, stem, sheet.answers, sheet.what));
+            again.foreign = sheet.foreign;
+        }
+    }
+    return batches;
+}

@@ -52,6 +52,9 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                              const std::filesystem::path& folder, int runsPerSheet);
 
+// A batch as other scanners save it: each setting of resolutionBatches up to the 200 dpi that it was made at.
+std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const std::filesystem::path& folder);
+
 // The real scans as they are, upside down, turned by 1.5 and by 5 degrees either way, shifted and scaled, in colour
 // and grey.
 PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

@@ -27,7 +27,7 @@ constexpr auto kUsage =
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, circles, dense, real, resolutions or turned\n";
+    "  --only    columns, rows, circles, dense, rescanned, real, resolutions or turned\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -308,6 +308,11 @@ void run(const Options& options) {
         if (wanted(generated.only))
             measure(generatedBatch(generated.batch, options.folder, options.pupils), options.verbose);
     }
+    // The most questions on the smallest circles, at the settings where a sheet's own floor is lowest.
+    if (wanted("rescanned"))
+        for (const PrintRunBatch& batch :
+             rescannedBatches(generatedBatch("dense", options.folder, options.pupils), options.folder / "rescanned"))
+            measure(batch, options.verbose);
     if (options.forms.empty())
         return;
     if (wanted("real"))
