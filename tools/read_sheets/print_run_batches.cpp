@@ -393,6 +393,13 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
     return {lwFromNativePath(file.native()), std::move(truth), false, std::move(what), setting.dpi};
 }
 
+// What its files begin with.
+std::string fileNameOf(const ScanSetting& setting) {
+    std::string name = setting.name;
+    std::ranges::replace(name, ' ', '_');
+    return name;
+}
+
 }  // namespace
 
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
@@ -402,8 +409,7 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
     std::vector<PrintRunBatch> batches;
     for (const ScanSetting& setting : kScanSettings) {
         PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + setting.name, model, {}});
-        std::string prefix = setting.name;
-        std::ranges::replace(prefix, ' ', '_');
+        const std::string prefix = fileNameOf(setting);
         unsigned seed = 100;
         for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
             const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
@@ -432,8 +438,7 @@ std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const st
             continue;  // finer than the generator draws
         PrintRunBatch& rescannedBatch =
             batches.emplace_back(PrintRunBatch{batch.name + ", " + setting.name, batch.model, {}, batch.drawing});
-        std::string prefix = setting.name;
-        std::ranges::replace(prefix, ' ', '_');
+        const std::string prefix = fileNameOf(setting);
         for (const TrueSheet& sheet : batch.sheets) {
             const std::filesystem::path file(lwNativePath(sheet.file));
             const std::filesystem::path stem = folder / (prefix + "_" + file.stem().string());
