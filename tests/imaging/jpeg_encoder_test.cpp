@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "imaging/direct_decoders.h"
 
 namespace {
+
+cv::Mat inColour(const cv::Mat& grey) {
+    cv::Mat colour;
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    return colour;
+}
 
 cv::Mat pattern(cv::Size size, int type) {
     cv::Mat image(size, type);
@@ -29,6 +36,11 @@ TEST(JpegEncoder, WritesOpenCvsBytes) {
         {"odd grey", pattern({1, 17}, CV_8UC1), kLwcvJpegQuality},
         {"lower quality", pattern({64, 48}, CV_8UC3), 40},
         {"part of a page", page(cv::Rect(101, 33, 300, 211)), kLwcvJpegQuality},
+        // Grey pages made colour take a road of their own.
+        {"grey page in colour", inColour(pattern({850, 1100}, CV_8UC1)), kLwcvJpegQuality},
+        {"odd grey in colour", inColour(pattern({37, 23}, CV_8UC1)), kLwcvJpegQuality},
+        {"a grey column in colour", inColour(pattern({1, 17}, CV_8UC1)), 40},
+        {"part of a grey page in colour", inColour(pattern({850, 1100}, CV_8UC1))(cv::Rect(3, 5, 301, 209)), 75},
     };
     for (const auto& c : cases) {
         Bytes file{1, 2, 3};
