@@ -1,5 +1,5 @@
 // Encodes a JPEG file straight from the blue-green-red order of OpenCV, without the pass over every row that
-// OpenCV's own encoder spends on putting red first.
+// OpenCV's own encoder spends on putting red first, and a colour image that is grey all over from its levels alone.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
