@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "ocr/pages/fit_pairs.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -138,17 +139,89 @@ private:
     cv::Vec3d towardsY_;
 };
 
+// The pairs a coordinate to a row, so that a step weighs them several at a time: the corners' places on the model
+// across and down, then their places in the view, then their likenesses.
+class PairColumns {
+public:
+    explicit PairColumns(const std::vector<Pair>& pairs) : count_(pairs.size()), values_(kRows * pairs.size()) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Pair& pair = pairs[i];
+            for (const auto& [row, value] : {std::pair{kModelX, pair.model.x}, {kModelY, pair.model.y},
+                                             {kViewX, pair.view.x}, {kViewY, pair.view.y},
+                                             {kLikeness, pair.likeness}})
+                values_[row * count_ + i] = value;
+        }
+    }
+
+    std::size_t size() const { return count_; }
+    const double* data() const { return values_.data(); }
+    cv::Point2d model(std::size_t i) const { return {values_[kModelX * count_ + i], values_[kModelY * count_ + i]}; }
+    cv::Point2d view(std::size_t i) const { return {values_[kViewX * count_ + i], values_[kViewY * count_ + i]}; }
+
+    enum Row : std::size_t { kModelX, kModelY, kViewX, kViewY, kLikeness, kRows };
+
+private:
+    std::size_t count_;
+    std::vector<double> values_;
+};
+
+// Each pair's offset from where a map puts its model corner, across and down, and its weight there: a row each.
+class Weighing {
+public:
+    explicit Weighing(std::size_t pairs) : count_(pairs), values_(kRows * pairs) {}
+
+    double* data() { return values_.data(); }
+    double weight(std::size_t i) const { return values_[kWeight * count_ + i]; }
+    cv::Point2d offset(std::size_t i) const { return {values_[kOffX * count_ + i], values_[kOffY * count_ + i]}; }
+
+    enum Row : std::size_t { kOffX, kOffY, kWeight, kRows };
+
+private:
+    std::size_t count_;
+    std::vector<double> values_;
+};
+
+// As weightOf works it out, term by term in its order, so that the sums come out as from a pair at a time.
+LW_VECTOR_CLONES void weighRows(const double* __restrict pairs, double* __restrict weighing, std::size_t count,
+                                const QvAffine& a, double forgetBeyond) {
+    const double a00 = a(0, 0), a01 = a(0, 1), a02 = a(0, 2), a10 = a(1, 0), a11 = a(1, 1), a12 = a(1, 2);
+    const double reach = forgetBeyond * forgetBeyond;
+    const double* modelX = pairs + PairColumns::kModelX * count;
+    const double* modelY = pairs + PairColumns::kModelY * count;
+    const double* viewX = pairs + PairColumns::kViewX * count;
+    const double* viewY = pairs + PairColumns::kViewY * count;
+    const double* likeness = pairs + PairColumns::kLikeness * count;
+    double* offX = weighing + Weighing::kOffX * count;
+    double* offY = weighing + Weighing::kOffY * count;
+    double* weight = weighing + Weighing::kWeight * count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = viewX[i] - (a00 * modelX[i] + a01 * modelY[i] + a02);
+        const double y = viewY[i] - (a10 * modelX[i] + a11 * modelY[i] + a12);
+        // Held at 1, a share weighs nothing, as it does beyond reach, without a branch.
+        const double exact = (x * x + y * y) / reach;
+        const double share = exact < 1 ? exact : 1;
+        offX[i] = x;
+        offY[i] = y;
+        weight[i] = likeness[i] * (1 - share) * (1 - share);
+    }
+}
+
+void weigh(const PairColumns& pairs, const QvAffine& a, double forgetBeyond, Weighing& out) {
+    weighRows(pairs.data(), out.data(), pairs.size(), a, forgetBeyond);
+}
+
 // The map moved by the weighted mean of the pairs' offsets; none when no pair has weight.
-std::optional<QvAffine> shiftedFit(const std::vector<Pair>& pairs, const QvAffine& current, double forgetBeyond) {
+std::optional<QvAffine> shiftedFit(const PairColumns& pairs, const QvAffine& current, double forgetBeyond,
+                                   Weighing& weighing) {
+    weigh(pairs, current, forgetBeyond, weighing);
     double total = 0;
     cv::Point2d shift;
-    for (const Pair& pair : pairs) {
-        const cv::Point2d off = pair.view - qvApply(current, pair.model);
-        const double w = weightOf(pair, off, forgetBeyond);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const double w = weighing.weight(i);
         if (w == 0)
             continue;
         total += w;
-        shift += w * off;
+        shift += w * weighing.offset(i);
     }
     if (total <= 0)
         return std::nullopt;
@@ -159,14 +232,15 @@ std::optional<QvAffine> shiftedFit(const std::vector<Pair>& pairs, const QvAffin
 }
 
 // The affine map that the weighted pairs agree on; none when they cannot pin it down.
-std::optional<QvAffine> weightedFit(const std::vector<Pair>& pairs, const QvAffine& current, const Stage& stage) {
+std::optional<QvAffine> weightedFit(const PairColumns& pairs, const QvAffine& current, const Stage& stage,
+                                    Weighing& weighing) {
     if (stage.shiftOnly)
-        return shiftedFit(pairs, current, stage.forgetBeyond);
+        return shiftedFit(pairs, current, stage.forgetBeyond, weighing);
+    weigh(pairs, current, stage.forgetBeyond, weighing);
     NormalEquations sums;
-    for (const Pair& pair : pairs) {
-        const cv::Point2d off = pair.view - qvApply(current, pair.model);
-        if (const double w = weightOf(pair, off, stage.forgetBeyond); w != 0)
-            sums.add(pair.model, pair.view, w);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (const double w = weighing.weight(i); w != 0)
+            sums.add(pairs.model(i), pairs.view(i), w);
     }
     return sums.solve();
 }
@@ -196,10 +270,12 @@ Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& 
 template <std::size_t kCount>
 std::optional<QvAffine> runStages(const std::vector<Pair>& pairs, QvAffine a, cv::Size model,
                                   const std::array<Stage, kCount>& stages, bool toTheEnd) {
+    const PairColumns columns(pairs);
+    Weighing weighing(pairs.size());
     for (const Stage& stage : stages) {
         const bool last = toTheEnd && &stage == &stages.back();
         for (int step = 0; step < (last ? kLastStageSteps : kStageSteps); ++step) {
-            const std::optional<QvAffine> next = weightedFit(pairs, a, stage);
+            const std::optional<QvAffine> next = weightedFit(columns, a, stage, weighing);
             if (! next)
                 return std::nullopt;
             const double moved = qvLargestCornerMove(*next, a, model);
