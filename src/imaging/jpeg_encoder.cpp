@@ -33,56 +33,69 @@ void writeRows(jpeg_compress_struct& info, const cv::Mat& image) {
 // of the middle level: the same coefficients and the same bytes, without the conversion and the down-sampling.
 constexpr int kLumaLines = 2 * DCTSIZE;  // of a row of blocks of the whole picture, whose luminance is not shrunk
 
-struct GreyLevels {
-    cv::Mat1b plane;            // padded to whole blocks by repeating the last column and row, as the library pads
-    std::vector<uchar> middle;  // a row of the colour differences
-};
-
-// Copies the first channel of a row of `width` pixels of three; whether every pixel is grey.
-LW_VECTOR_CLONES bool greyRow(const uchar* __restrict pixels, int width, uchar* __restrict levels) {
+LW_VECTOR_CLONES bool isGreyRow(const uchar* __restrict pixels, int width) {
     uchar differs = 0;
-    for (int x = 0; x < width; ++x) {
-        const uchar blue = pixels[3 * x];
-        differs |= static_cast<uchar>((blue ^ pixels[3 * x + 1]) | (blue ^ pixels[3 * x + 2]));
-        levels[x] = blue;
-    }
+    for (int x = 0; x < width; ++x)
+        differs |= static_cast<uchar>((pixels[3 * x] ^ pixels[3 * x + 1]) | (pixels[3 * x] ^ pixels[3 * x + 2]));
     return differs == 0;
 }
 
-// The levels of a colour image of three 8-bit channels, or nothing where a pixel is not grey.
-std::optional<GreyLevels> greyLevels(const cv::Mat& image) {
-    const int width = image.cols;
-    const int paddedWidth = (width + DCTSIZE - 1) / DCTSIZE * DCTSIZE;
-    const int paddedHeight = (image.rows + kLumaLines - 1) / kLumaLines * kLumaLines;
-    GreyLevels levels{cv::Mat1b(paddedHeight, paddedWidth), std::vector<uchar>(paddedWidth, CENTERJSAMPLE)};
+// Whether every pixel of a colour image of three 8-bit channels is grey.
+bool isGreyAllOver(const cv::Mat& image) {
     for (int y = 0; y < image.rows; ++y) {
-        uchar* level = levels.plane[y];
-        if (! greyRow(image.ptr(y), width, level))
-            return std::nullopt;
-        std::fill(level + width, level + paddedWidth, level[width - 1]);
+        if (! isGreyRow(image.ptr(y), image.cols))
+            return false;
     }
-    for (int y = image.rows; y < paddedHeight; ++y)
-        levels.plane.row(image.rows - 1).copyTo(levels.plane.row(y));
-    return levels;
+    return true;
 }
 
-void writeGreyLevels(jpeg_compress_struct& info, const GreyLevels& levels) {
+LW_VECTOR_CLONES void copyLevels(const uchar* __restrict pixels, int width, uchar* __restrict levels) {
+    for (int x = 0; x < width; ++x)
+        levels[x] = pixels[3 * x];
+}
+
+// A row of blocks of the levels at a time, padded by repeating the last column and row, as the library pads them.
+class GreyLevels {
+public:
+    explicit GreyLevels(const cv::Mat& image)
+        : image_(image), width_((image.cols + DCTSIZE - 1) / DCTSIZE * DCTSIZE), lines_(kLumaLines * width_),
+          middle_(width_, CENTERJSAMPLE) {}
+
+    int width() const { return width_; }
+    uchar* middle() { return middle_.data(); }
+
+    // The line `first + i` of the picture, for i below kLumaLines.
+    uchar* lines(int first, int i) {
+        uchar* line = &lines_[static_cast<std::size_t>(i) * width_];
+        copyLevels(image_.ptr(std::min(first + i, image_.rows - 1)), image_.cols, line);
+        std::fill(line + image_.cols, line + width_, line[image_.cols - 1]);
+        return line;
+    }
+
+private:
+    const cv::Mat& image_;
+    int width_;
+    std::vector<uchar> lines_;
+    std::vector<uchar> middle_;  // a row of either colour difference
+};
+
+void writeGreyLevels(jpeg_compress_struct& info, GreyLevels& levels) {
     QV_ASSERT(info.max_v_samp_factor * DCTSIZE == kLumaLines &&
-              static_cast<int>(info.comp_info[0].width_in_blocks) * DCTSIZE == levels.plane.cols);
+              static_cast<int>(info.comp_info[0].width_in_blocks) * DCTSIZE == levels.width());
     std::array<JSAMPROW, kLumaLines> luma{};
     std::array<JSAMPROW, kLumaLines> middles{};
-    middles.fill(const_cast<uchar*>(levels.middle.data()));
+    middles.fill(levels.middle());
     JSAMPARRAY planes[] = {luma.data(), middles.data(), middles.data()};
     while (info.next_scanline < info.image_height) {
         for (int i = 0; i < kLumaLines; ++i)
-            luma[i] = const_cast<uchar*>(levels.plane[static_cast<int>(info.next_scanline) + i]);
+            luma[i] = levels.lines(static_cast<int>(info.next_scanline), i);
         jpeg_write_raw_data(&info, planes, kLumaLines);
     }
 }
 
 // The settings are those of OpenCV's encoder: the library's defaults, then the quality held to baseline tables.
 // What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
-bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& image, const GreyLevels* levels,
+bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& image, GreyLevels* levels,
             int quality, Output& output) {
     if (setjmp(error.back) != 0)
         return false;
@@ -113,8 +126,9 @@ bool lwcvEncodeJpeg(const cv::Mat& image, std::vector<std::uint8_t>& file, int q
     jpeg_compress_struct info{};
     info.err = lwcvJpegErrorsOf(error);
     Output output;
-    const std::optional<GreyLevels> levels =
-        image.channels() == 3 && ! image.empty() ? greyLevels(image) : std::nullopt;
+    std::optional<GreyLevels> levels;
+    if (image.channels() == 3 && ! image.empty() && isGreyAllOver(image))
+        levels.emplace(image);
     const bool encoded = ! image.empty() && encode(info, error, image, levels ? &*levels : nullptr, quality, output);
     jpeg_destroy_compress(&info);
     const std::unique_ptr<unsigned char, decltype(&std::free)> owned(output.data, &std::free);
