@@ -58,7 +58,9 @@ LW_VECTOR_CLONES void copyLevels(const uchar* __restrict pixels, int width, ucha
 class GreyLevels {
 public:
     explicit GreyLevels(const cv::Mat& image)
-        : image_(image), width_((image.cols + DCTSIZE - 1) / DCTSIZE * DCTSIZE), lines_(kLumaLines * width_),
+        : image_(image),
+          width_((image.cols + DCTSIZE - 1) / DCTSIZE * DCTSIZE),
+          lines_(kLumaLines * width_),
           middle_(width_, CENTERJSAMPLE) {}
 
     int width() const { return width_; }
@@ -95,8 +97,8 @@ void writeGreyLevels(jpeg_compress_struct& info, GreyLevels& levels) {
 
 // The settings are those of OpenCV's encoder: the library's defaults, then the quality held to baseline tables.
 // What must outlive a jump lives in the caller's frame, so nothing here needs to be volatile.
-bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& image, GreyLevels* levels,
-            int quality, Output& output) {
+bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& image, GreyLevels* levels, int quality,
+            Output& output) {
     if (setjmp(error.back) != 0)
         return false;
     jpeg_create_compress(&info);

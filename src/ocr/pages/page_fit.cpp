@@ -146,10 +146,11 @@ public:
     explicit PairColumns(const std::vector<Pair>& pairs) : count_(pairs.size()), values_(kRows * pairs.size()) {
         for (std::size_t i = 0; i < count_; ++i) {
             const Pair& pair = pairs[i];
-            for (const auto& [row, value] : {std::pair{kModelX, pair.model.x}, {kModelY, pair.model.y},
-                                             {kViewX, pair.view.x}, {kViewY, pair.view.y},
-                                             {kLikeness, pair.likeness}})
-                values_[row * count_ + i] = value;
+            at(kModelX, i) = pair.model.x;
+            at(kModelY, i) = pair.model.y;
+            at(kViewX, i) = pair.view.x;
+            at(kViewY, i) = pair.view.y;
+            at(kLikeness, i) = pair.likeness;
         }
     }
 
@@ -161,6 +162,8 @@ public:
     enum Row : std::size_t { kModelX, kModelY, kViewX, kViewY, kLikeness, kRows };
 
 private:
+    double& at(Row row, std::size_t i) { return values_[row * count_ + i]; }
+
     std::size_t count_;
     std::vector<double> values_;
 };
