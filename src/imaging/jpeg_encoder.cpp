@@ -81,6 +81,15 @@ private:
     std::vector<uchar> middle_;  // a row of either colour difference
 };
 
+// Whether the library's defaults shrink the colour differences by two each way and the luminance not at all, as the
+// levels are handed over for.
+bool takesGreyLevels(const jpeg_compress_struct& info) {
+    const jpeg_component_info* parts = info.comp_info;
+    return info.num_components == 3 && parts[0].h_samp_factor == 2 && parts[0].v_samp_factor == 2 &&
+           parts[1].h_samp_factor == 1 && parts[1].v_samp_factor == 1 && parts[2].h_samp_factor == 1 &&
+           parts[2].v_samp_factor == 1;
+}
+
 void writeGreyLevels(jpeg_compress_struct& info, GreyLevels& levels) {
     QV_ASSERT(info.max_v_samp_factor * DCTSIZE == kLumaLines &&
               static_cast<int>(info.comp_info[0].width_in_blocks) * DCTSIZE == levels.width());
@@ -110,9 +119,10 @@ bool encode(jpeg_compress_struct& info, LwcvJpegErrors& error, const cv::Mat& im
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    info.raw_data_in = levels ? TRUE : FALSE;
+    const bool asLevels = levels && takesGreyLevels(info);
+    info.raw_data_in = asLevels ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    if (levels)
+    if (asLevels)
         writeGreyLevels(info, *levels);
     else
         writeRows(info, image);
