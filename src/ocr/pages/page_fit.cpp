@@ -89,9 +89,16 @@ int fineCorners(const std::vector<bool>& distinct) {
     return count;
 }
 
+// A pair's weight `x` across and `y` down from where a map puts its model corner: none from the square of
+// `forgetBeyond` on. Held at 1, a share weighs nothing, without a branch, so that a loop over pairs runs on vectors.
+inline double weightAt(double likeness, double x, double y, double reachSquared) {
+    const double exact = (x * x + y * y) / reachSquared;
+    const double share = exact < 1 ? exact : 1;
+    return likeness * (1 - share) * (1 - share);
+}
+
 double weightOf(const Pair& pair, cv::Point2d off, double forgetBeyond) {
-    const double share = (off.x * off.x + off.y * off.y) / (forgetBeyond * forgetBeyond);
-    return share < 1 ? pair.likeness * (1 - share) * (1 - share) : 0;
+    return weightAt(pair.likeness, off.x, off.y, forgetBeyond * forgetBeyond);
 }
 
 double weightOf(const Pair& pair, const QvAffine& a, double forgetBeyond) {
@@ -184,7 +191,7 @@ private:
     std::vector<double> values_;
 };
 
-// As weightOf works it out, term by term in its order, so that the sums come out as from a pair at a time.
+// Every pair's weight at once; the sums over them are then made a pair at a time, in order.
 LW_VECTOR_CLONES void weighRows(const double* __restrict pairs, double* __restrict weighing, std::size_t count,
                                 const QvAffine& a, double forgetBeyond) {
     const double a00 = a(0, 0), a01 = a(0, 1), a02 = a(0, 2), a10 = a(1, 0), a11 = a(1, 1), a12 = a(1, 2);
@@ -200,12 +207,9 @@ LW_VECTOR_CLONES void weighRows(const double* __restrict pairs, double* __restri
     for (std::size_t i = 0; i < count; ++i) {
         const double x = viewX[i] - (a00 * modelX[i] + a01 * modelY[i] + a02);
         const double y = viewY[i] - (a10 * modelX[i] + a11 * modelY[i] + a12);
-        // Held at 1, a share weighs nothing, as it does beyond reach, without a branch.
-        const double exact = (x * x + y * y) / reach;
-        const double share = exact < 1 ? exact : 1;
         offX[i] = x;
         offY[i] = y;
-        weight[i] = likeness[i] * (1 - share) * (1 - share);
+        weight[i] = weightAt(likeness[i], x, y, reach);
     }
 }
 
