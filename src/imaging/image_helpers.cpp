@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "foundation/check.h"
 #include "imaging/warp.h"
@@ -41,26 +42,37 @@ int paperLevel(const Histogram& histogram, int ink) {
     return peak;
 }
 
-// How many source pixels along each axis make one pixel of the cut, when that is about two or more.
-int reductionOf(cv::Size2d source, cv::Size cut) {
+// How many source pixels along each axis make one pixel of the cut, where bilinear sampling alone would pass some of
+// them by: a whole number from about two on, and the share itself from kLeastReduced to there. A scan of 150 dpi cut
+// to a page of 100 is then averaged as finely as one of 200 or 300, and reads alike.
+double reductionOf(cv::Size2d source, cv::Size cut) {
     constexpr double kSlack = 0.2;  // a sheet comes out of the scanner a little smaller or larger
-    return cvFloor(std::min(source.width / cut.width, source.height / cut.height) + kSlack);
+    constexpr double kLeastReduced = 1.25;
+    const double share = std::min(source.width / cut.width, source.height / cut.height);
+    if (share + kSlack >= 2)
+        return cvFloor(share + kSlack);
+    return share > kLeastReduced ? share : 1;
 }
 
-// The part of `img` around `rect`, with each square of `factor` pixels averaged into one. `map` is changed to
-// start from the result.
-cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, int factor, cv::Mat& map) {
-    const cv::Point margin(factor, factor);
+// The part of `img` around `rect`, with each square of `factor` pixels averaged into one: whole squares where the
+// factor is whole, else the part by areas. `map` is changed to start from the result.
+cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, double factor, cv::Mat& map) {
+    const int reach = cvCeil(factor);
+    const cv::Point margin(reach, reach);
     const cv::Rect bounds = rect.boundingRect();
     const cv::Rect part = cv::Rect(bounds.tl() - margin, bounds.br() + 2 * margin) & cv::Rect({}, img.size());
-    const cv::Size size = part.size() / factor;
+    const cv::Size size(cvFloor(part.width / factor), cvFloor(part.height / factor));
     if (size.empty())
         return img;
+    const bool whole = factor == std::floor(factor);
+    const cv::Size covered = whole ? size * static_cast<int>(factor) : part.size();
     cv::Mat reduced;
-    cv::resize(img({part.tl(), size * factor}), reduced, size, 0, 0, cv::INTER_AREA);
-    const double middle = (factor - 1) / 2.0;
-    map.col(2) += map.col(0) * (part.x + middle) + map.col(1) * (part.y + middle);
-    map.colRange(0, 2) *= factor;
+    cv::resize(img({part.tl(), covered}), reduced, size, 0, 0, cv::INTER_AREA);
+    const double across = static_cast<double>(covered.width) / size.width;
+    const double down = static_cast<double>(covered.height) / size.height;
+    map.col(2) += map.col(0) * (part.x + (across - 1) / 2) + map.col(1) * (part.y + (down - 1) / 2);
+    map.col(0) *= across;
+    map.col(1) *= down;
     return reduced;
 }
 
@@ -144,7 +156,7 @@ void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Ma
     if (transform)
         map.copyTo(*transform);
     // Bilinear sampling alone skips most pixels of a finer scan, and with them thin lines and a pencil's hatching.
-    const int factor = reductionOf(rect.size, size);
+    const double factor = reductionOf(rect.size, size);
     const cv::Mat source = factor > 1 ? reducedAround(img, rect, factor, map) : img;
     lwcvWarpAffine(source, dst, map, size, borderColor);
 }

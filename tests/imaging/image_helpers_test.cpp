@@ -53,17 +53,24 @@ TEST(ImageHelpers, CropTurnsARectangleUprightAndReportsTheMap) {
 }
 
 TEST(ImageHelpers, CropLosesNoInkOfAFinerScanAndStaysInPlace) {
-    for (const int factor : {2, 3}) {
+    // A line every `period` rows. At 1.5 source rows to a pixel, bilinear sampling alone would see a quarter of each
+    // line where a third of the area is ink, and make the hatching paler than at 2 or 3.
+    const struct {
+        float factor;
+        int period;
+    } cases[] = {{1.5F, 3}, {2, 2}, {3, 3}};
+    for (const auto& c : cases) {
         cv::Mat1b hatched(300, 300, uchar{255});
-        for (int y = 1; y < hatched.rows; y += factor)
+        for (int y = 1; y < hatched.rows; y += c.period)
             hatched.row(y) = 0;
         hatched(cv::Rect(150, 0, 150, 300)) = 0;
         cv::Mat1b cut;
-        lwcvCropRotatedRect(hatched, {{149.5, 150}, cv::Size2f(40, 40) * static_cast<float>(factor), 0}, cut, {40, 40},
-                            kPaperWhite);
-        const double gray = 255.0 * (factor - 1) / factor;
-        EXPECT_NEAR(cut(20, 10), gray, 1) << factor;
-        EXPECT_NEAR(cv::sum(cut.row(20))[0] / gray, 20.5, 0.1) << "the edge lies in the middle of pixel 20";
+        lwcvCropRotatedRect(hatched, {{149.5, 150}, cv::Size2f(40, 40) * c.factor, 0}, cut, {40, 40}, kPaperWhite);
+        const double gray = 255.0 * (c.period - 1) / c.period;
+        EXPECT_NEAR(cut(20, 10), gray, 1) << c.factor;
+        EXPECT_NEAR(cut(21, 10), gray, 1) << c.factor;
+        EXPECT_NEAR(cv::sum(cut.row(20))[0] / gray, 20.5, 0.1)
+            << c.factor << ": the edge lies in the middle of pixel 20";
     }
 }
 
