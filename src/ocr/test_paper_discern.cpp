@@ -36,6 +36,10 @@ constexpr double kSettledAgreeingShare = 0.15;
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
 
+// Degrees that the model's place is turned by for the fits that begin there when no matcher finds a page: well within
+// the reach of a fit from the model's own place, of some 5 degrees, and of the matchers' limit of 10.
+constexpr float kTurnedStart = 6;
+
 // Pixels of the joined page within which two settled places read alike.
 constexpr double kSamePlace = 0.5;
 
@@ -101,7 +105,42 @@ struct Recognition {
         return *views;
     }
 
-    using Start = bool (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&);
+    // Where a fit may begin: where the sheet before lay, where the model lies, where the quick matcher points from
+    // there although its margins are too small to read the page in its place, or where the model lies turned by
+    // kTurnedStart either way.
+    enum class Start { LastPlace, ModelsPlace, QuickMatchersPoint, TurnedLeft, TurnedRight };
+
+    bool startAt(Start start, const QvPaperInfo& model) const {
+        switch (start) {
+            case Start::LastPlace: return qvStartFromLastPlace(paper, image, model);
+            case Start::ModelsPlace: return qvStartWhereTheModelLies(paper, image, model);
+            case Start::QuickMatchersPoint:
+                return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model));
+            case Start::TurnedLeft: return startTurned(model, -kTurnedStart);
+            case Start::TurnedRight: return startTurned(model, kTurnedStart);
+        }
+        return false;
+    }
+
+    bool startTurned(const QvPaperInfo& model, float degrees) const {
+        if (! qvStartWhereTheModelLies(paper, image, model))
+            return false;
+        for (QvPageLocation& page : paper.pages)
+            page.position.angle += degrees;
+        return true;
+    }
+
+    static const wchar_t* fitText(Start start) {
+        switch (start) {
+            case Start::LastPlace: return L"从上一张试卷的位置对准结果：";
+            case Start::ModelsPlace: return L"从标准试卷的位置对准结果：";
+            case Start::QuickMatchersPoint: return L"从快速匹配的位置对准结果：";
+            case Start::TurnedLeft: return L"从标准试卷的位置左转后对准结果：";
+            case Start::TurnedRight: return L"从标准试卷的位置右转后对准结果：";
+        }
+        return L"";
+    }
+
     using PageFinder = QV_TASK_STATE (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&, QvScanViews&);
 
     QV_TASK_STATE byMarks() const {
@@ -116,7 +155,7 @@ struct Recognition {
     // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
     // on, the quick matcher looks there.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
-        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, qvStartFromLastPlace))
+        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::LastPlace))
             return *read;
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
         const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
@@ -127,7 +166,7 @@ struct Recognition {
         if (quick.settled)
             return quick.state;
         if (! qvLastPlaceIsWhereTheModelLies(model)) {
-            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, qvStartWhereTheModelLies))
+            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::ModelsPlace))
                 return *read;
         }
         if (! quickStartsAtModel) {
@@ -137,6 +176,10 @@ struct Recognition {
                 return own.state;
             }
         }
+        // The quick matcher may point at the very place of a sheet turned so far that the margins of its tries stay
+        // small; a fit from there settles it alike whatever was read before.
+        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::QuickMatchersPoint))
+            return *read;
         return bySurfMatching(model, quick.state);
     }
 
@@ -152,10 +195,17 @@ struct Recognition {
         return fitted.state;
     }
 
+    // A sheet turned so far that its corners leave the scan is placed by no matcher, while the fit from where a sheet
+    // turned nearly as far lay still could: fits from the model's place turned either way find it alone as well.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
-        if (state != QV_TASK_STATE_SUCCESS)
+        if (state != QV_TASK_STATE_SUCCESS) {
+            for (const Start turned : {Start::TurnedLeft, Start::TurnedRight}) {
+                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, turned))
+                    return *read;
+            }
             return logged(kPagesFailed, state);
+        }
         const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
@@ -203,17 +253,14 @@ struct Recognition {
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
     Attempt byFitting(const QvPaperInfo& model, Start startFrom) const {
-        if (! startFrom(paper, image, model))
+        if (! startAt(startFrom, model))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
         if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
-        if (startFrom == qvStartFromLastPlace)
-            qvLogf(L"从上一张试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
-        else
-            qvLogf(L"从标准试卷的位置对准结果：%s", qvTaskStateText(attempt.state));
+        qvLog(fitText(startFrom) + qvTaskStateText(attempt.state));
         return attempt;
     }
 

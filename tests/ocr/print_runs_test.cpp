@@ -158,6 +158,33 @@ TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
     }
 }
 
+// Turned so far that their corners leave the scan, which no matcher then takes, while a fit from where a sheet turned
+// nearly as far lay would place them: found by fits from the model's place turned either way, they read alone as in a
+// batch.
+TEST(PrintRuns, SheetsTurnedPastTheEdgeOfTheScanReadAloneAsInABatch) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = framedModelOf(design);
+    const sheets::Sheet batch[] = {
+        pupilsSheet(design, 1, {.skew = 7}),
+        pupilsSheet(design, 2, {.skew = 8.5}),
+        pupilsSheet(design, 3, {.skew = -7}),
+        pupilsSheet(design, 4, {.skew = -9.5}),
+    };
+    std::vector<std::wstring> alone;
+    for (const sheets::Sheet& sheet : batch) {
+        const Reading reading = read(sheet.image, QvPaperInfo(pristine));
+        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "sheet " << alone.size();
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        alone.push_back(reading.text());
+    }
+    for (const auto& order : {std::array{0, 1, 2, 3}, std::array{2, 3, 0, 1}}) {
+        const QvPaperInfo model = pristine;
+        for (const int sheet : order)
+            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
+                << "sheet " << sheet << " after " << order[0];
+    }
+}
+
 // A sheet of another print run that lies a row or two off where the one before lay: a fit from there could settle a row
 // off, or squeezed between two rows, and every answer would be its neighbour's.
 TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {

@@ -147,8 +147,10 @@ bool startFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& i
     return true;
 }
 
-QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                       QvScanViews& views) {
+// Puts every page of `paper` where the quick matcher finds it from `start`, each a clear winner, and sums their
+// margins. Cancelled when `start` would not lie on this scan.
+QV_TASK_STATE locateFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                         QvScanViews& views, double& totalMargin) {
     const QvModelPages& modelPages = model.modelPages;
     if (! liesOnScan(start, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
@@ -156,7 +158,7 @@ QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv
     const cv::Mat gray = qvGrayToRead(img, __func__);
     const Slots slots = qvLayoutPageSlots(gray.size(), start.lastQuickLayout);
     Slots freeSlots = slots;
-    double totalMargin = 0;
+    totalMargin = 0;
     recall(start, paper);
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         cv::RotatedRect& position = paper.pages[i].position;
@@ -169,8 +171,15 @@ QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv
         totalMargin += match->margin;
         std::erase(freeSlots, match->slot);
     }
-    if (totalMargin >= kMinTotalMargin)
-        return QV_TASK_STATE_SUCCESS;
+    return QV_TASK_STATE_SUCCESS;
+}
+
+QV_TASK_STATE findFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                       QvScanViews& views) {
+    double totalMargin = 0;
+    const QV_TASK_STATE state = locateFrom(start, paper, img, model, views, totalMargin);
+    if (state != QV_TASK_STATE_SUCCESS || totalMargin >= kMinTotalMargin)
+        return state;
     qvLogf(L"快速匹配失败。总评价过低，%.02f", totalMargin);
     return QV_TASK_STATE_PAGE_NOT_FOUND;
 }
@@ -212,4 +221,10 @@ bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperI
 
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
     return startFrom(modelsPlace(model), paper, img, model);
+}
+
+bool qvStartWhereTheQuickMatcherPoints(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                       QvScanViews& views) {
+    double totalMargin = 0;
+    return locateFrom(modelsPlace(model), paper, img, model, views, totalMargin) == QV_TASK_STATE_SUCCESS;
 }
