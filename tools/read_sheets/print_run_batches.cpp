@@ -240,6 +240,7 @@ constexpr int kHiddenRowsPupil = 3;
 // Of the foreign pages' answers and scans.
 constexpr unsigned kOtherPitchSeed = 7;
 constexpr unsigned kOtherKindSeed = 8;
+constexpr unsigned kOtherFormSeed = 9;
 
 PrintRun runOfPupil(int seed) {
     if (seed == kModelsRunPupil)
@@ -325,6 +326,8 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
     batch.sheets.push_back({saved(squeezed, folder / "squeezed.jpg"), {}, true, L"same frame, twice the rows"});
     batch.sheets.push_back(
         {saved(cv::Mat(squeezed.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
+    batch.sheets.push_back(foreignSheet(formDesign(generatedForm("columns").own), kOtherFormSeed,
+                                        folder / "another_form.jpg", L"another form"));
     return batch;
 }
 
