@@ -36,9 +36,37 @@ constexpr double kSettledAgreeingShare = 0.15;
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
 
-// Degrees that the model's place is turned by for the fits that begin there when no matcher finds a page: well within
-// the reach of a fit from the model's own place, of some 5 degrees, and of the matchers' limit of 10.
-constexpr float kTurnedStart = 6;
+// Where a fit may begin: where the sheet before lay, where the model lies, turned about each page's middle, or where
+// the quick matcher points from there, moved by a share of the page's size, although the margins of its tries are too
+// small to read the page in its place.
+struct FitStart {
+    enum class From { LastPlace, ModelsPlace, QuickMatchersPoint } from;
+    float turn = 0;        // degrees
+    float moveAcross = 0;  // shares of a page's width
+    float moveDown = 0;    // and height
+
+    std::wstring text() const {
+        static constexpr std::array kFrom{L"上一张试卷的位置", L"标准试卷的位置", L"快速匹配的位置"};
+        std::wstring text = L"从" + std::wstring(kFrom[static_cast<std::size_t>(from)]);
+        if (turn != 0 || moveAcross != 0 || moveDown != 0)
+            text += qvFormatWstring(L"（转动%.0f度，移动%.2f, %.2f）", turn, moveAcross, moveDown);
+        return text + L"对准结果：";
+    }
+};
+
+// Where fits begin when no matcher finds a page, as for a sheet turned or shifted so far that part of it leaves the
+// scan, while a fit from where a sheet nearly as far off lay could still place it. A fit from the model's own place
+// reaches some 5 degrees, and the matchers accept up to 10; the quick matcher looks some 100 pixels about its start.
+constexpr float kFarTurn = 6;
+constexpr float kFarMove = 0.1F;
+constexpr std::array kFarStarts{
+    FitStart{FitStart::From::ModelsPlace, -kFarTurn},
+    FitStart{FitStart::From::ModelsPlace, kFarTurn},
+    FitStart{FitStart::From::QuickMatchersPoint, 0, 0, kFarMove},
+    FitStart{FitStart::From::QuickMatchersPoint, 0, 0, -kFarMove},
+    FitStart{FitStart::From::QuickMatchersPoint, 0, kFarMove, 0},
+    FitStart{FitStart::From::QuickMatchersPoint, 0, -kFarMove, 0},
+};
 
 // Pixels of the joined page within which two settled places read alike.
 constexpr double kSamePlace = 0.5;
@@ -105,19 +133,13 @@ struct Recognition {
         return *views;
     }
 
-    // Where a fit may begin: where the sheet before lay, where the model lies, where the quick matcher points from
-    // there although its margins are too small to read the page in its place, or where the model lies turned by
-    // kTurnedStart either way.
-    enum class Start { LastPlace, ModelsPlace, QuickMatchersPoint, TurnedLeft, TurnedRight };
-
-    bool startAt(Start start, const QvPaperInfo& model) const {
-        switch (start) {
-            case Start::LastPlace: return qvStartFromLastPlace(paper, image, model);
-            case Start::ModelsPlace: return qvStartWhereTheModelLies(paper, image, model);
-            case Start::QuickMatchersPoint:
-                return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model));
-            case Start::TurnedLeft: return startTurned(model, -kTurnedStart);
-            case Start::TurnedRight: return startTurned(model, kTurnedStart);
+    bool startAt(const FitStart& start, const QvPaperInfo& model) const {
+        switch (start.from) {
+            case FitStart::From::LastPlace: return qvStartFromLastPlace(paper, image, model);
+            case FitStart::From::ModelsPlace: return startTurned(model, start.turn);
+            case FitStart::From::QuickMatchersPoint:
+                return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model),
+                                                         {start.moveAcross, start.moveDown});
         }
         return false;
     }
@@ -128,17 +150,6 @@ struct Recognition {
         for (QvPageLocation& page : paper.pages)
             page.position.angle += degrees;
         return true;
-    }
-
-    static const wchar_t* fitText(Start start) {
-        switch (start) {
-            case Start::LastPlace: return L"从上一张试卷的位置对准结果：";
-            case Start::ModelsPlace: return L"从标准试卷的位置对准结果：";
-            case Start::QuickMatchersPoint: return L"从快速匹配的位置对准结果：";
-            case Start::TurnedLeft: return L"从标准试卷的位置左转后对准结果：";
-            case Start::TurnedRight: return L"从标准试卷的位置右转后对准结果：";
-        }
-        return L"";
     }
 
     using PageFinder = QV_TASK_STATE (*)(QvPaperInfo&, const cv::Mat&, const QvPaperInfo&, QvScanViews&);
@@ -155,7 +166,7 @@ struct Recognition {
     // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
     // on, the quick matcher looks there.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
-        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::LastPlace))
+        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
         const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
@@ -166,7 +177,7 @@ struct Recognition {
         if (quick.settled)
             return quick.state;
         if (! qvLastPlaceIsWhereTheModelLies(model)) {
-            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::ModelsPlace))
+            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
         if (! quickStartsAtModel) {
@@ -178,13 +189,13 @@ struct Recognition {
         }
         // The quick matcher may point at the very place of a sheet turned so far that the margins of its tries stay
         // small; a fit from there settles it alike whatever was read before.
-        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, Start::QuickMatchersPoint))
+        if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
             return *read;
         return bySurfMatching(model, quick.state);
     }
 
     // The reading where a fit settles: final, unless the checks refuse the place.
-    std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, Start start) const {
+    std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start) const {
         const Attempt fitted = byFitting(model, start);
         if (! fitted.settled)
             return std::nullopt;
@@ -195,13 +206,11 @@ struct Recognition {
         return fitted.state;
     }
 
-    // A sheet turned so far that its corners leave the scan is placed by no matcher, while the fit from where a sheet
-    // turned nearly as far lay still could: fits from the model's place turned either way find it alone as well.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS) {
-            for (const Start turned : {Start::TurnedLeft, Start::TurnedRight}) {
-                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, turned))
+            for (const FitStart& start : kFarStarts) {
+                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, start))
                     return *read;
             }
             return logged(kPagesFailed, state);
@@ -252,7 +261,7 @@ struct Recognition {
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
-    Attempt byFitting(const QvPaperInfo& model, Start startFrom) const {
+    Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom) const {
         if (! startAt(startFrom, model))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
@@ -260,7 +269,7 @@ struct Recognition {
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
-        qvLog(fitText(startFrom) + qvTaskStateText(attempt.state));
+        qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
     }
 

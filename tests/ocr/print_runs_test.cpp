@@ -158,17 +158,16 @@ TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
     }
 }
 
-// Turned so far that their corners leave the scan, which no matcher then takes, while a fit from where a sheet turned
-// nearly as far lay would place them: found by fits from the model's place turned either way, they read alone as in a
-// batch.
-TEST(PrintRuns, SheetsTurnedPastTheEdgeOfTheScanReadAloneAsInABatch) {
+// Turned or shifted so far that part of them leaves the scan, which no matcher then takes, while a fit from where a
+// sheet nearly as far off lay would place them: found by fits from the model's place turned either way, or from where
+// the quick matcher points from it moved, they read alone as in a batch.
+TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
     const QvPaperInfo pristine = framedModelOf(design);
     const sheets::Sheet batch[] = {
-        pupilsSheet(design, 1, {.skew = 7}),
-        pupilsSheet(design, 2, {.skew = 8.5}),
-        pupilsSheet(design, 3, {.skew = -7}),
-        pupilsSheet(design, 4, {.skew = -9.5}),
+        pupilsSheet(design, 1, {.skew = 7}),         pupilsSheet(design, 2, {.skew = 8.5}),
+        pupilsSheet(design, 3, {.skew = -7}),        pupilsSheet(design, 4, {.skew = -9.5}),
+        pupilsSheet(design, 5, {.shift = {0, 120}}), pupilsSheet(design, 6, {.shift = {0, 150}}),
     };
     std::vector<std::wstring> alone;
     for (const sheets::Sheet& sheet : batch) {
@@ -177,7 +176,7 @@ TEST(PrintRuns, SheetsTurnedPastTheEdgeOfTheScanReadAloneAsInABatch) {
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
         alone.push_back(reading.text());
     }
-    for (const auto& order : {std::array{0, 1, 2, 3}, std::array{2, 3, 0, 1}}) {
+    for (const auto& order : {std::array{0, 1, 2, 3, 4, 5}, std::array{2, 3, 0, 1, 4, 5}}) {
         const QvPaperInfo model = pristine;
         for (const int sheet : order)
             EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])

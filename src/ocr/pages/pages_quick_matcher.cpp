@@ -224,7 +224,12 @@ bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPa
 }
 
 bool qvStartWhereTheQuickMatcherPoints(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                                       QvScanViews& views) {
+                                       QvScanViews& views, cv::Point2f move) {
+    QvMatchHistory start = modelsPlace(model);
+    for (QvPageLocation& page : start.lastQuickPages) {
+        const cv::Size2f size = page.position.size;
+        page.position.center += cv::Point2f(move.x * size.width, move.y * size.height);
+    }
     double totalMargin = 0;
-    return locateFrom(modelsPlace(model), paper, img, model, views, totalMargin) == QV_TASK_STATE_SUCCESS;
+    return locateFrom(start, paper, img, model, views, totalMargin) == QV_TASK_STATE_SUCCESS;
 }

@@ -34,8 +34,8 @@ bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperI
 // The same where the model's own pages lie.
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
 
-// Where the quick matcher finds every page from where the model's own pages lie, even when the sum of its margins
-// falls short of what it takes to read the pages there: a start for the fit, which then has to settle. False when it
-// finds no clear winner for a page.
+// Where the quick matcher finds every page from where the model's own pages lie, moved by `move` (shares of a page's
+// width and height), even when the sum of its margins falls short of what it takes to read the pages there: a start
+// for the fit, which then has to settle. False when it finds no clear winner for a page.
 bool qvStartWhereTheQuickMatcherPoints(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                                       QvScanViews& views);
+                                       QvScanViews& views, cv::Point2f move = {});
