@@ -417,7 +417,8 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
         for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
             const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
             const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
-            batch.sheets.push_back(rescanned(scan, setting, folder / (prefix + "_" + stem), truth, L"as scanned"));
+            batch.sheets.push_back(rescanned(
+                scan, setting, folder / qvFormatString("%s_%s", prefix.c_str(), stem.c_str()), truth, L"as scanned"));
             for (int run = 0; run < runsPerSheet; ++run) {
                 const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
                 batch.sheets.push_back(rescanned(
