@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <array>
+#include <initializer_list>
 
 #include "ocr/grids/rects.h"
 #include "ocr/pages/pages_matcher.h"
@@ -128,6 +129,26 @@ QvPaperInfo framedModelOf(const sheets::Design& design) {
     return model;
 }
 
+// Each sheet of `batch` is read alone, with no answer wrong; then in each order, one after another through one model,
+// each reads as it did alone.
+template <std::size_t kSheets>
+void expectReadAloneAsInEveryOrder(const QvPaperInfo& pristine, const sheets::Sheet (&batch)[kSheets],
+                                   std::initializer_list<std::array<int, kSheets>> orders) {
+    std::vector<std::wstring> alone;
+    for (const sheets::Sheet& sheet : batch) {
+        const Reading reading = read(sheet.image, QvPaperInfo(pristine));
+        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "sheet " << alone.size();
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        alone.push_back(reading.text());
+    }
+    for (const std::array<int, kSheets>& order : orders) {
+        const QvPaperInfo model = pristine;
+        for (const int sheet : order)
+            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
+                << "sheet " << sheet << " after " << order[0];
+    }
+}
+
 // Skewed so far that the SURF matcher misses them, and further from a sheet skewed the other way than the fit and the
 // quick matcher reach from its place: found where the model lies, they read alone and in a batch alike. Straight sheets
 // between them, shifted or of another print run, read alike too.
@@ -142,20 +163,7 @@ TEST(PrintRuns, SheetsSkewedFiveDegreesEitherWayAreReadInAnyOrder) {
         pupilsSheet(design, 5, {.shift = {20, 20}}),
         pupilsSheet(design, 6, {.shift = {-20, 20}, .printScale = {1.02, 1}}),
     };
-    std::vector<std::wstring> alone;
-    for (const sheets::Sheet& sheet : batch) {
-        const Reading reading = read(sheet.image, QvPaperInfo(pristine));
-        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "sheet " << alone.size();
-        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
-        alone.push_back(reading.text());
-    }
-    for (const auto& order :
-         {std::array{0, 4, 1, 5, 2, 3}, std::array{3, 4, 2, 5, 1, 0}, std::array{1, 5, 3, 4, 0, 2}}) {
-        const QvPaperInfo model = pristine;
-        for (const int sheet : order)
-            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
-                << "sheet " << sheet << " after " << order[0];
-    }
+    expectReadAloneAsInEveryOrder(pristine, batch, {{0, 4, 1, 5, 2, 3}, {3, 4, 2, 5, 1, 0}, {1, 5, 3, 4, 0, 2}});
 }
 
 // Turned or shifted so far that part of them leaves the scan, which no matcher then takes, while a fit from where a
@@ -169,19 +177,7 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
         pupilsSheet(design, 3, {.skew = -7}),        pupilsSheet(design, 4, {.skew = -9.5}),
         pupilsSheet(design, 5, {.shift = {0, 120}}), pupilsSheet(design, 6, {.shift = {0, 150}}),
     };
-    std::vector<std::wstring> alone;
-    for (const sheets::Sheet& sheet : batch) {
-        const Reading reading = read(sheet.image, QvPaperInfo(pristine));
-        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "sheet " << alone.size();
-        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
-        alone.push_back(reading.text());
-    }
-    for (const auto& order : {std::array{0, 1, 2, 3, 4, 5}, std::array{2, 3, 0, 1, 4, 5}}) {
-        const QvPaperInfo model = pristine;
-        for (const int sheet : order)
-            EXPECT_EQ(read(batch[sheet].image, model).text(), alone[sheet])
-                << "sheet " << sheet << " after " << order[0];
-    }
+    expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
 // A sheet of another print run that lies a row or two off where the one before lay: a fit from there could settle a row
