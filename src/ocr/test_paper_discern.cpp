@@ -136,7 +136,7 @@ struct Recognition {
     bool startAt(const FitStart& start, const QvPaperInfo& model) const {
         switch (start.from) {
             case FitStart::From::LastPlace: return qvStartFromLastPlace(paper, image, model);
-            case FitStart::From::ModelsPlace: return startTurned(model, start.turn);
+            case FitStart::From::ModelsPlace: return startWhereTheModelLies(model, start.turn);
             case FitStart::From::QuickMatchersPoint:
                 return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model),
                                                          {start.moveAcross, start.moveDown});
@@ -144,11 +144,11 @@ struct Recognition {
         return false;
     }
 
-    bool startTurned(const QvPaperInfo& model, float degrees) const {
+    bool startWhereTheModelLies(const QvPaperInfo& model, float turn) const {
         if (! qvStartWhereTheModelLies(paper, image, model))
             return false;
         for (QvPageLocation& page : paper.pages)
-            page.position.angle += degrees;
+            page.position.angle += turn;
         return true;
     }
 
@@ -164,7 +164,7 @@ struct Recognition {
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
     // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
     // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
-    // on, the quick matcher looks there.
+    // on, the quick matcher looks there. Where SURF misses as well, the fit begins at the far starts.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
