@@ -22,6 +22,7 @@ struct Material {
     cv::Mat3b page;  // the blank form at 100 dpi
     cv::RotatedRect frame;
     cv::Point origin;  // of the joined page in `page`
+    int scoreMargin = kScoreMargin;
 };
 
 struct Examination {

@@ -15,11 +15,13 @@
 #include "read_sheets/sheet_reader.h"
 
 const char* const kHandsUsage =
-    "usage: measure_models hands DIGIT_TILES --forms DIR --frame CX,CY,W,H,ANGLE [--misreads] [--save DIR]\n"
+    "usage: measure_models hands DIGIT_TILES --forms DIR --frame CX,CY,W,H,ANGLE [--misreads]\n"
+    "                      [--score-margin N] [--save DIR]\n"
     "  DIGIT_TILES  a sheet of square tiles of handwritten digits, row n the digit n\n"
     "  --forms      holds model.jpg, a blank form scanned at 200 dpi, into which the numbers and scores are written\n"
     "  --frame      the page in model.jpg\n"
     "  --misreads   also lists every wrong digit and score\n"
+    "  --score-margin  pixels of the page at 100 dpi around a score's tile in its cell, 6 unless given\n"
     "  --save       keeps every sheet there: composed (.png), scanned (.jpg) and as found (_found.png)";
 
 namespace {
@@ -117,6 +119,9 @@ bool measureHands(sheets::Options options) {
     const std::string forms = options.text("--forms");
     const std::string frame = options.text("--frame");
     const std::string save = options.text("--save");
+    const unsigned scoreMargin = options.number("--score-margin", kScoreMargin);
+    if (scoreMargin > static_cast<unsigned>(maxScoreMargin()))
+        throw std::invalid_argument("--score-margin is at most " + std::to_string(maxScoreMargin()));
     const std::string tileSheet = options.rest(1).front();
     if (forms.empty() || frame.empty())
         throw std::invalid_argument("--forms and --frame are needed");
@@ -124,7 +129,8 @@ bool measureHands(sheets::Options options) {
         throw std::runtime_error("cannot load the models");
     cv::setNumThreads(1);
 
-    const Material material = loadMaterial(tileSheet, forms, parseFrame(frame));
+    Material material = loadMaterial(tileSheet, forms, parseFrame(frame));
+    material.scoreMargin = static_cast<int>(scoreMargin);
     const ScanFolder folder(save);
     const int sheets = static_cast<int>(material.numbers.size());
     const int singleSheets = singleSheetsOf(sheets);

@@ -21,7 +21,6 @@ const cv::Size kCell(36, 40);              // from line to line; the lines are 1
 const cv::Rect kTileInCell(2, 4, 33, 33);  // from the cell's corner
 const cv::Size kScoreCell(50, 54);         // inside the frame
 constexpr int kBoxFrame = 3;
-constexpr int kScoreMargin = 6;     // around the tile, on its narrower side
 constexpr double kRuleWidth = 1.5;  // between the halves of a double box
 constexpr int kRuleColumns = 2;     // the second only partly inked
 constexpr std::array kBoxRows{165, 245};
@@ -92,8 +91,8 @@ void writeInRed(cv::Mat3b area, const cv::Mat3b& tile) {
 }
 
 // Centred, the margin on its narrower side.
-cv::Rect tileInScoreCell(const cv::Rect& cell) {
-    const int side = std::min(cell.width, cell.height) - 2 * kScoreMargin;
+cv::Rect tileInScoreCell(const cv::Rect& cell, int margin) {
+    const int side = std::min(cell.width, cell.height) - 2 * margin;
     return {cell.x + (cell.width - side) / 2, cell.y + (cell.height - side) / 2, side, side};
 }
 
@@ -126,6 +125,10 @@ void whitenBand(cv::Mat3b& page, const cv::Rect& band) {
 
 int maxBoxes() {
     return static_cast<int>(kBoxRows.size() * kBoxColumns.size());
+}
+
+int maxScoreMargin() {
+    return (std::min(kScoreCell.width, kScoreCell.height) - 1) / 2;
 }
 
 FormLayout formLayout(BoxKind kind, int boxes) {
@@ -178,7 +181,7 @@ cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout
     for (size_t box = 0; box < marks.scores.size(); ++box) {
         const std::vector<cv::Rect> cells = scoreCells(layout.boxes.at(box), layout.kind);
         for (size_t digit = 0; digit < marks.scores[box].size(); ++digit)
-            writeInRed(joined(tileInScoreCell(cells.at(digit))), marks.scores[box][digit]);
+            writeInRed(joined(tileInScoreCell(cells.at(digit), marks.scoreMargin)), marks.scores[box][digit]);
     }
     return sheet;
 }

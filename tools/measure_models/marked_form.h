@@ -16,16 +16,22 @@ struct FormLayout {
     std::vector<cv::Rect> boxes;  // to the outside of their frames, in reading order
 };
 
+constexpr int kNumberCells = 12;
+// Pixels around a score's tile, on the narrower side of its cell.
+constexpr int kScoreMargin = 6;
+
 // What a pupil and a marker wrote: tiles of digits, a cell or box each.
 struct Marks {
     std::vector<cv::Mat3b> numberDigits;
     std::vector<std::vector<cv::Mat3b>> scores;  // tens first
+    int scoreMargin = kScoreMargin;
 };
-
-constexpr int kNumberCells = 12;
 
 // The band has room for so many boxes of either kind.
 int maxBoxes();
+
+// The widest margin that leaves a score's tile a pixel.
+int maxScoreMargin();
 
 // Throws std::invalid_argument for more boxes than the band holds.
 FormLayout formLayout(BoxKind kind, int boxes);
