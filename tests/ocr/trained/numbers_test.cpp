@@ -1,6 +1,12 @@
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "ocr/grids/rects.h"
+#include "platform/encoding.h"
 #include "sheets/sheets.h"
 #include "trained_readers.h"
 
@@ -70,6 +76,40 @@ TEST_F(TrainedReaders, AColumnOfCellsIsReadDownwardsAndACrossedOutDigitIsFlagged
     ASSERT_TRUE(qvHandwrittenNumeralBoxDiscernInRect(info, page, drawn, 0, 3));
     EXPECT_EQ(info.number, L"47?");
     EXPECT_TRUE(info.unsure);
+}
+
+// A cell that is blacked out or scribbled over gives no digit, nor an empty cell, that may pass unchecked.
+TEST_F(TrainedReaders, ACellThatIsInkedOverOrScribbledIsFlagged) {
+    const cv::Rect inside(33, 113, 31, 35);  // the third cell within its rules
+    const auto scribble = [&](cv::Mat1b& page, std::uint64_t seed) {
+        cv::RNG random(seed);
+        std::vector<cv::Point> walk{(inside.tl() + inside.br()) / 2};
+        for (int step = 0; step < 30; ++step) {
+            const cv::Point next = walk.back() + cv::Point(random.gaussian(7), random.gaussian(7));
+            walk.emplace_back(std::clamp(next.x, inside.x, inside.br().x), std::clamp(next.y, inside.y, inside.br().y));
+        }
+        cv::polylines(page, walk, false, 40, 2, cv::LINE_AA);
+    };
+    const struct {
+        const char* ink;
+        std::function<void(cv::Mat1b&)> draw;
+    } cases[] = {
+        {"black", [&](cv::Mat1b& page) { page(inside).setTo(10); }},
+        {"dark grey", [&](cv::Mat1b& page) { page(inside).setTo(80); }},
+        {"scribble", [&](cv::Mat1b& page) { scribble(page, 1); }},
+        {"another scribble", [&](cv::Mat1b& page) { scribble(page, 2); }},
+    };
+    for (const auto& [ink, draw] : cases) {
+        cv::Mat1b page(200, 100, 255);
+        for (int i = 0; i < 3; ++i)
+            cv::rectangle(page, cv::Rect(30, 30 + 40 * i, 37, 41), 0);
+        for (int i = 0; i < 2; ++i)
+            cv::putText(page, i == 0 ? "4" : "7", {38, 60 + 40 * i}, cv::FONT_HERSHEY_SIMPLEX, 1, 60, 1, cv::LINE_AA);
+        draw(page);
+        QvHandwrittenNumberInfo info;
+        ASSERT_TRUE(qvHandwrittenNumeralBoxDiscernInRect(info, page, cv::Rect(24, 24, 50, 133), 0, 3)) << ink;
+        EXPECT_TRUE(info.unsure) << ink << " read " << lwWstringToUtf8(info.number);
+    }
 }
 
 }  // namespace
