@@ -1,5 +1,7 @@
 #include "ocr/questions/score_box.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 
 #include "foundation/check.h"
@@ -21,6 +23,13 @@ constexpr double kHalfShare = 0.53;     // of a double box's width: the halves o
 constexpr double kCrossedOutFactor = 0.6;
 constexpr double kSureFrom = 0.5;
 
+// A box blacked out or filled in is nothing that the network was taught, and what it makes of one is arbitrary: an
+// empty box as often as not. Such a box, or either half of a double one, goes to a person unread. Its middle leaves
+// out a share of each side for the frame and for strokes that touch it; no digit, however bold, darkens so much of it.
+constexpr double kFrameShare = 0.15;
+constexpr double kInkedOverShare = 0.75;
+constexpr int kLightestInk = 127;  // grey level
+
 LwcvClassifierCaffe scoreClassifier;
 
 wchar_t labelCharacter(size_t position, int classIndex) {
@@ -35,6 +44,24 @@ bool leaveUnread(QvQuestionInfo& question) {
     question.confidence = 0;
     question.unsure = true;
     return false;
+}
+
+bool isInkedOver(const cv::Mat& box) {
+    const auto frame = [](int side) { return cvRound(side * kFrameShare); };
+    const cv::Rect middle(frame(box.cols), frame(box.rows), box.cols - 2 * frame(box.cols),
+                          box.rows - 2 * frame(box.rows));
+    if (middle.empty())
+        return false;
+    cv::Mat gray;
+    cv::cvtColor(box(middle), gray, cv::COLOR_BGR2GRAY);
+    return cv::countNonZero(gray <= kLightestInk) > kInkedOverShare * middle.area();
+}
+
+bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {
+    if (scoreBoxType != QV_SCORE_BOX_DOUBLE)
+        return isInkedOver(box);
+    const int half = cvRound(kHalfShare * box.cols);
+    return isInkedOver(box.colRange(0, half)) || isInkedOver(box.colRange(box.cols - half, box.cols));
 }
 
 }  // namespace
@@ -95,6 +122,10 @@ bool qvScoreBoxQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img, in
         qvLog(L"错误：评分框位置完全超出图片范围");
         inOutInfo.locationQuality = 0;
         inOutInfo.locationDoubt = true;
+        return leaveUnread(inOutInfo);
+    }
+    if (hasHalfInkedOver(img(box), scoreBoxType)) {
+        qvLog(L"评分框被涂满，留待人工判读");
         return leaveUnread(inOutInfo);
     }
     if (scoreBoxType == QV_SCORE_BOX_SINGLE)

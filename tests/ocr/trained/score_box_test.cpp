@@ -1,6 +1,12 @@
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "ocr/grids/rects.h"
+#include "platform/encoding.h"
 #include "sheets/sheets.h"
 #include "trained_readers.h"
 
@@ -52,6 +58,61 @@ TEST_F(TrainedReaders, ACrossInAScoreBoxLowersItsConfidence) {
     ASSERT_TRUE(qvScoreBoxQuestionDiscern(question, box, QV_SCORE_BOX_SINGLE));
     EXPECT_EQ(question.answer, L"_X_");
     EXPECT_LE(question.confidence, 0.6);
+}
+
+// Ink that says no score: an empty box is read as nothing, but one that is blacked out, filled in or scribbled over
+// must reach a person rather than pass as an empty box or a score.
+TEST_F(TrainedReaders, AScoreBoxThatIsInkedOverOrScribbledIsUnsure) {
+    const cv::Scalar red(45, 35, 205);
+    const cv::Rect inside(4, 4, 42, 46);
+    const auto fill = [&](const cv::Scalar& ink) { return [=](cv::Mat3b& box) { box(inside).setTo(ink); }; };
+    const auto zigzag = [&](cv::Mat3b& box) {
+        std::vector<cv::Point> corners;
+        for (int row = 0; row < 12; ++row)
+            corners.emplace_back(row % 2 == 0 ? inside.x : inside.br().x, inside.y + row * inside.height / 11);
+        cv::polylines(box, corners, false, red, 5, cv::LINE_AA);
+    };
+    const auto scribble = [&](std::uint64_t seed) {
+        return [&, seed](cv::Mat3b& box) {
+            cv::RNG random(seed);
+            std::vector<cv::Point> walk{{25, 27}};
+            for (int step = 0; step < 40; ++step) {
+                const cv::Point next = walk.back() + cv::Point(random.gaussian(9), random.gaussian(9));
+                walk.emplace_back(std::clamp(next.x, inside.x, inside.br().x),
+                                  std::clamp(next.y, inside.y, inside.br().y));
+            }
+            cv::polylines(box, walk, false, red, 2, cv::LINE_AA);
+        };
+    };
+    // A double box whose tens are blacked out is no score of units alone.
+    const auto blackTens = [&](cv::Mat3b& box) {
+        box(cv::Rect(4, 4, 44, 46)).setTo(cv::Scalar::all(20));
+        cv::putText(box, "5", {62, 42}, cv::FONT_HERSHEY_SIMPLEX, 1.2, red, 3, cv::LINE_AA);
+    };
+    const struct {
+        const char* ink;
+        int type;
+        std::function<void(cv::Mat3b&)> draw;
+    } cases[] = {
+        {"black", QV_SCORE_BOX_SINGLE, fill(cv::Scalar::all(10))},
+        {"dark grey", QV_SCORE_BOX_SINGLE, fill(cv::Scalar::all(60))},
+        {"grey", QV_SCORE_BOX_SINGLE, fill(cv::Scalar::all(110))},
+        {"red", QV_SCORE_BOX_SINGLE, fill(red)},
+        {"a red zigzag", QV_SCORE_BOX_SINGLE, zigzag},
+        {"a scribble", QV_SCORE_BOX_SINGLE, scribble(1)},
+        {"another scribble", QV_SCORE_BOX_SINGLE, scribble(2)},
+        {"black tens", QV_SCORE_BOX_DOUBLE, blackTens},
+    };
+    for (const auto& [ink, type, draw] : cases) {
+        const int width = type == QV_SCORE_BOX_DOUBLE ? 100 : 50;
+        cv::Mat3b box(54, width, {235, 235, 235});
+        cv::rectangle(box, cv::Rect(1, 1, width - 2, 52), cv::Scalar::all(60), 2);
+        draw(box);
+        QvQuestionInfo question = {.pos = {{0, 0, width, 54}}};
+        qvScoreBoxQuestionDiscern(question, box, type);
+        EXPECT_TRUE(question.unsure) << ink << " read " << lwWstringToUtf8(question.answer) << " at "
+                                     << question.confidence;
+    }
 }
 
 TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
