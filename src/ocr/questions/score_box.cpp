@@ -1,12 +1,12 @@
 #include "ocr/questions/score_box.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
+#include <utility>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
 #include "imaging/classifiers/model_files.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 #include "platform/system.h"
 
@@ -46,6 +46,12 @@ bool leaveUnread(QvQuestionInfo& question) {
     return false;
 }
 
+// Tens and units, each read as a box of its own.
+std::pair<cv::Mat, cv::Mat> halvesOf(const cv::Mat& box) {
+    const int half = cvRound(kHalfShare * box.cols);
+    return {box.colRange(0, half), box.colRange(box.cols - half, box.cols)};
+}
+
 bool isInkedOver(const cv::Mat& box) {
     const auto frame = [](int side) { return cvRound(side * kFrameShare); };
     const cv::Rect middle(frame(box.cols), frame(box.rows), box.cols - 2 * frame(box.cols),
@@ -53,15 +59,15 @@ bool isInkedOver(const cv::Mat& box) {
     if (middle.empty())
         return false;
     cv::Mat gray;
-    cv::cvtColor(box(middle), gray, cv::COLOR_BGR2GRAY);
+    lwcvToGray(box(middle), gray);
     return cv::countNonZero(gray <= kLightestInk) > kInkedOverShare * middle.area();
 }
 
 bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {
     if (scoreBoxType != QV_SCORE_BOX_DOUBLE)
         return isInkedOver(box);
-    const int half = cvRound(kHalfShare * box.cols);
-    return isInkedOver(box.colRange(0, half)) || isInkedOver(box.colRange(box.cols - half, box.cols));
+    const auto [tens, units] = halvesOf(box);
+    return isInkedOver(tens) || isInkedOver(units);
 }
 
 }  // namespace
@@ -87,11 +93,11 @@ void qvScoreBoxDiscern1(const cv::Mat& img, std::wstring& text, double& probabil
 
 void qvScoreBoxDiscern2(const cv::Mat& img, std::wstring& text, double& probability) {
     QV_ASSERT(img.cols >= kMinDoubleBoxWidth);
-    const int half = cvRound(kHalfShare * img.cols);
+    const auto [tensBox, unitsBox] = halvesOf(img);
     std::wstring units;
     double unitsProbability = 0;
-    qvScoreBoxDiscern1(img.colRange(0, half), text, probability);
-    qvScoreBoxDiscern1(img.colRange(img.cols - half, img.cols), units, unitsProbability);
+    qvScoreBoxDiscern1(tensBox, text, probability);
+    qvScoreBoxDiscern1(unitsBox, units, unitsProbability);
     // Markers write ".5" after the units, but only a label's first character counts as the half point.
     if (units.front() == kHalfPoint)
         text.front() = kHalfPoint;

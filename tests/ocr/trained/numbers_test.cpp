@@ -1,9 +1,8 @@
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <string>
 
 #include "ocr/grids/rects.h"
 #include "platform/encoding.h"
@@ -82,13 +81,7 @@ TEST_F(TrainedReaders, AColumnOfCellsIsReadDownwardsAndACrossedOutDigitIsFlagged
 TEST_F(TrainedReaders, ACellThatIsInkedOverOrScribbledIsFlagged) {
     const cv::Rect inside(33, 113, 31, 35);  // the third cell within its rules
     const auto scribble = [&](cv::Mat1b& page, std::uint64_t seed) {
-        cv::RNG random(seed);
-        std::vector<cv::Point> walk{(inside.tl() + inside.br()) / 2};
-        for (int step = 0; step < 30; ++step) {
-            const cv::Point next = walk.back() + cv::Point(random.gaussian(7), random.gaussian(7));
-            walk.emplace_back(std::clamp(next.x, inside.x, inside.br().x), std::clamp(next.y, inside.y, inside.br().y));
-        }
-        cv::polylines(page, walk, false, 40, 2, cv::LINE_AA);
+        cv::polylines(page, scribbleIn(inside, 30, 7, seed), false, 40, 2, cv::LINE_AA);
     };
     const struct {
         const char* ink;
@@ -103,8 +96,9 @@ TEST_F(TrainedReaders, ACellThatIsInkedOverOrScribbledIsFlagged) {
         cv::Mat1b page(200, 100, 255);
         for (int i = 0; i < 3; ++i)
             cv::rectangle(page, cv::Rect(30, 30 + 40 * i, 37, 41), 0);
+        const std::string digits = "47";
         for (int i = 0; i < 2; ++i)
-            cv::putText(page, i == 0 ? "4" : "7", {38, 60 + 40 * i}, cv::FONT_HERSHEY_SIMPLEX, 1, 60, 1, cv::LINE_AA);
+            cv::putText(page, digits.substr(i, 1), {38, 60 + 40 * i}, cv::FONT_HERSHEY_SIMPLEX, 1, 60, 1, cv::LINE_AA);
         draw(page);
         QvHandwrittenNumberInfo info;
         ASSERT_TRUE(qvHandwrittenNumeralBoxDiscernInRect(info, page, cv::Rect(24, 24, 50, 133), 0, 3)) << ink;

@@ -1,6 +1,5 @@
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -74,14 +73,7 @@ TEST_F(TrainedReaders, AScoreBoxThatIsInkedOverOrScribbledIsUnsure) {
     };
     const auto scribble = [&](std::uint64_t seed) {
         return [&, seed](cv::Mat3b& box) {
-            cv::RNG random(seed);
-            std::vector<cv::Point> walk{{25, 27}};
-            for (int step = 0; step < 40; ++step) {
-                const cv::Point next = walk.back() + cv::Point(random.gaussian(9), random.gaussian(9));
-                walk.emplace_back(std::clamp(next.x, inside.x, inside.br().x),
-                                  std::clamp(next.y, inside.y, inside.br().y));
-            }
-            cv::polylines(box, walk, false, red, 2, cv::LINE_AA);
+            cv::polylines(box, scribbleIn(inside, 40, 9, seed), false, red, 2, cv::LINE_AA);
         };
     };
     // A double box whose tens are blacked out is no score of units alone.
