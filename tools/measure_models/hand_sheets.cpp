@@ -27,7 +27,7 @@ const std::vector<Writing>& scoresOf(const Material& material, BoxKind kind) {
 }
 
 Marks marksOf(const SheetPlan& plan, const Material& material) {
-    Marks marks{.scoreMargin = material.scoreMargin};
+    Marks marks{.scoreMargin = material.scoreMargin, .cut = material.cut};
     for (const int tile : material.numbers[plan.number])
         marks.numberDigits.push_back(material.tiles[tile].image);
     for (const int score : plan.scores) {

@@ -116,6 +116,22 @@ void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind) {
     page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * cv::Scalar(255, 255, 255));
 }
 
+// What a cut of a box takes away, the frame and a little beyond it included.
+cv::Rect cutOff(const cv::Rect& box, BoxCut cut) {
+    const cv::Rect beyond = qvGrowRect(box, kBoxFrame);
+    const int across = cvRound(box.width * kCutShare);
+    const int down = cvRound(box.height * kCutShare);
+    switch (cut) {
+        case BoxCut::None: return {};
+        case BoxCut::Left: return {beyond.x, beyond.y, box.x + across - beyond.x, beyond.height};
+        case BoxCut::Right:
+            return {box.br().x - across, beyond.y, beyond.br().x - (box.br().x - across), beyond.height};
+        case BoxCut::Top: return {beyond.x, beyond.y, beyond.width, box.y + down - beyond.y};
+        case BoxCut::Bottom: return {beyond.x, box.br().y - down, beyond.width, beyond.br().y - (box.br().y - down)};
+    }
+    return {};
+}
+
 void whitenBand(cv::Mat3b& page, const cv::Rect& band) {
     // The band holds little print, so its median is the colour of the paper.
     page(band).setTo(cv::Scalar(paperOf(page(band).clone())));
@@ -183,6 +199,8 @@ cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout
         for (size_t digit = 0; digit < marks.scores[box].size(); ++digit)
             writeInRed(joined(tileInScoreCell(cells.at(digit), marks.scoreMargin)), marks.scores[box][digit]);
     }
+    for (const cv::Rect& box : layout.boxes)
+        joined(cutOff(box, marks.cut)).setTo(cv::Scalar::all(255));
     return sheet;
 }
 

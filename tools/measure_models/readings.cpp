@@ -16,10 +16,11 @@ namespace {
 // A symbol's patch is set into a page, whose mean redness the reader subtracts.
 constexpr int kPageMargin = 150;
 
+// The pictures are cut as training cuts them, often with a side of their frame outside, where the reader cuts a box
+// that it has found on its frame: they measure the network, not the reader's checks of a box.
 Verdict readScore(const Sample& sample, QV_SCORE_BOX_TYPE type) {
     QvQuestionInfo question;
-    question.pos = {{{}, sample.image.size()}};
-    qvScoreBoxQuestionDiscern(question, sample.image, type);
+    qvScoreBoxRead(question, sample.image, type);
     const bool blank = question.answer.find_first_not_of(L'_') == std::wstring::npos;
     return {blank == sample.truth.empty() && question.score == lwLeadingDouble(sample.truth), question.unsure};
 }

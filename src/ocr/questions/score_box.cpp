@@ -1,6 +1,7 @@
 #include "ocr/questions/score_box.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "foundation/check.h"
@@ -30,6 +31,16 @@ constexpr double kFrameShare = 0.15;
 constexpr double kInkedOverShare = 0.75;
 constexpr int kLightestInk = 127;  // grey level
 
+// Every side of a score box is printed. Where the scan's edge or a fold cuts into a box, what is left of it shows part
+// of what was written: the tens of 57 alone read as a sure 5. A box whose frame shows on some sides and all but
+// vanishes on another goes to a person unread. Each side's line is looked for as the darkest line across the box within
+// a share of it from that side, which takes in a box found or drawn a little larger than its frame; the ends of the
+// side are left out, since the sides across it lie there. A box that shows no frame at all is read as before.
+constexpr double kSideDepthShare = 0.3;    // of the box across the side
+constexpr double kSideEndShare = 0.15;     // of the side's length, at each end
+constexpr double kMinFrameContrast = 24;   // grey levels below the paper, of the frame's clearest side
+constexpr double kMinSideContrast = 0.25;  // of the clearest side's
+
 LwcvClassifierCaffe scoreClassifier;
 
 wchar_t labelCharacter(size_t position, int classIndex) {
@@ -52,15 +63,60 @@ std::pair<cv::Mat, cv::Mat> halvesOf(const cv::Mat& box) {
     return {box.colRange(0, half), box.colRange(box.cols - half, box.cols)};
 }
 
-bool isInkedOver(const cv::Mat& box) {
+cv::Rect middleOf(cv::Size box) {
     const auto frame = [](int side) { return cvRound(side * kFrameShare); };
-    const cv::Rect middle(frame(box.cols), frame(box.rows), box.cols - 2 * frame(box.cols),
-                          box.rows - 2 * frame(box.rows));
+    return {frame(box.width), frame(box.height), box.width - 2 * frame(box.width), box.height - 2 * frame(box.height)};
+}
+
+bool isInkedOver(const cv::Mat& box) {
+    const cv::Rect middle = middleOf(box.size());
     if (middle.empty())
         return false;
     cv::Mat gray;
     lwcvToGray(box(middle), gray);
     return cv::countNonZero(gray <= kLightestInk) > kInkedOverShare * middle.area();
+}
+
+// The grey level that half of the box's middle is at least as light as: its paper, since ink fills less of it.
+double paperLevel(const cv::Mat1b& gray) {
+    cv::Mat1b middle = gray(middleOf(gray.size())).clone();
+    const auto half = middle.begin() + static_cast<std::ptrdiff_t>(middle.total() / 2);
+    std::nth_element(middle.begin(), half, middle.end());
+    return *half;
+}
+
+// How much darker than `paper` the darkest line along a side is, on average between the side's ends. `box` has the
+// side as its first row.
+double lineContrast(const cv::Mat1b& box, double paper) {
+    const int end = cvRound(box.cols * kSideEndShare);
+    const cv::Mat1b band = box(cv::Range(0, std::max(1, cvRound(box.rows * kSideDepthShare))),
+                               cv::Range(end, std::max(end + 1, box.cols - end)));
+    cv::Mat1f means;
+    cv::reduce(band, means, 1, cv::REDUCE_AVG, CV_32F);
+    double darkest = 0;
+    cv::minMaxLoc(means, &darkest);
+    return paper - darkest;
+}
+
+bool isCut(const cv::Mat& box) {
+    cv::Mat gray;
+    lwcvToGray(box, gray);
+    const cv::Mat1b upright = gray;
+    if (middleOf(upright.size()).empty())
+        return false;
+    const double paper = paperLevel(upright);
+    cv::Mat1b turned;
+    cv::Mat1b flipped;
+    std::array<double, 4> contrasts{};
+    cv::flip(upright, flipped, 0);
+    contrasts[0] = lineContrast(upright, paper);
+    contrasts[1] = lineContrast(flipped, paper);
+    cv::transpose(upright, turned);
+    cv::flip(turned, flipped, 0);
+    contrasts[2] = lineContrast(turned, paper);
+    contrasts[3] = lineContrast(flipped, paper);
+    const auto [weakest, clearest] = std::ranges::minmax(contrasts);
+    return clearest >= kMinFrameContrast && weakest < kMinSideContrast * clearest;
 }
 
 bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {
@@ -134,10 +190,18 @@ bool qvScoreBoxQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img, in
         qvLog(L"评分框被涂满，留待人工判读");
         return leaveUnread(inOutInfo);
     }
+    if (isCut(img(box))) {
+        qvLog(L"评分框边框残缺，留待人工判读");
+        return leaveUnread(inOutInfo);
+    }
+    return qvScoreBoxRead(inOutInfo, img(box), scoreBoxType);
+}
+
+bool qvScoreBoxRead(QvQuestionInfo& inOutInfo, const cv::Mat& box, int scoreBoxType) {
     if (scoreBoxType == QV_SCORE_BOX_SINGLE)
-        qvScoreBoxDiscern1(img(box), inOutInfo.answer, inOutInfo.confidence);
-    else if (scoreBoxType == QV_SCORE_BOX_DOUBLE && box.width >= kMinDoubleBoxWidth)
-        qvScoreBoxDiscern2(img(box), inOutInfo.answer, inOutInfo.confidence);
+        qvScoreBoxDiscern1(box, inOutInfo.answer, inOutInfo.confidence);
+    else if (scoreBoxType == QV_SCORE_BOX_DOUBLE && box.cols >= kMinDoubleBoxWidth)
+        qvScoreBoxDiscern2(box, inOutInfo.answer, inOutInfo.confidence);
     else
         return leaveUnread(inOutInfo);
 

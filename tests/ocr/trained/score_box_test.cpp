@@ -107,6 +107,44 @@ TEST_F(TrainedReaders, AScoreBoxThatIsInkedOverOrScribbledIsUnsure) {
     }
 }
 
+// Where the scan's edge or a fold cuts into a box, what is left of a score is no score: 57 without its units is no 5.
+TEST_F(TrainedReaders, AScoreBoxThatIsCutIsUnsure) {
+    const struct {
+        int type;
+        std::vector<std::wstring> scores;
+    } kinds[] = {{QV_SCORE_BOX_SINGLE, {L"5", L"8", L"4", L"2"}}, {QV_SCORE_BOX_DOUBLE, {L"57", L"38", L"94", L"20"}}};
+    for (const auto& [type, scores] : kinds) {
+        const sheets::Sheet sheet = sheets::makeJoined(
+            {.sections = {{sheets::Kind::Scored, 4}}, .doubleScoreBoxes = type == QV_SCORE_BOX_DOUBLE},
+            {.questions = scores});
+        for (const QvQuestionInfo& truth : sheet.truth.questions) {
+            const cv::Rect box = truth.pos[0];
+            QvQuestionInfo whole = {.pos = {box}};
+            qvScoreBoxQuestionDiscern(whole, sheet.image, type);
+            EXPECT_EQ(whole.score, truth.score);
+            EXPECT_FALSE(whole.unsure) << truth.score;
+            const struct {
+                const char* cut;
+                cv::Rect white;
+            } cuts[] = {
+                {"the right 40 %", {box.x + box.width * 6 / 10, box.y, box.width, box.height}},
+                {"the right quarter", {box.x + box.width * 3 / 4, box.y, box.width, box.height}},
+                {"the left 40 %", {box.x, box.y, box.width * 4 / 10, box.height}},
+                {"the bottom half", {box.x, box.y + box.height / 2, box.width, box.height}},
+                {"the top third", {box.x, box.y, box.width, box.height / 3}},
+            };
+            for (const auto& [cut, white] : cuts) {
+                cv::Mat image = sheet.image.clone();
+                image(white).setTo(cv::Scalar::all(255));
+                QvQuestionInfo question = {.pos = {box}};
+                qvScoreBoxQuestionDiscern(question, image, type);
+                EXPECT_TRUE(question.unsure) << truth.score << " without " << cut << " read "
+                                             << lwWstringToUtf8(question.answer) << " at " << question.confidence;
+            }
+        }
+    }
+}
+
 TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
     const cv::Mat3b page(100, 100, {255, 255, 255});
     const struct {
