@@ -23,7 +23,7 @@ struct Material {
     cv::RotatedRect frame;
     cv::Point origin;  // of the joined page in `page`
     int scoreMargin = kScoreMargin;
-    BoxCut cut = BoxCut::None;
+    Cut cut = Cut::None;
 };
 
 struct Examination {

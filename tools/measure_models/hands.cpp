@@ -19,14 +19,14 @@
 
 const char* const kHandsUsage =
     "usage: measure_models hands DIGIT_TILES --forms DIR --frame CX,CY,W,H,ANGLE [--misreads]\n"
-    "                      [--score-margin N] [--cut-boxes SIDE] [--save DIR]\n"
+    "                      [--score-margin N] [--cut SIDE] [--save DIR]\n"
     "  DIGIT_TILES  a sheet of square tiles of handwritten digits, row n the digit n\n"
     "  --forms      holds model.jpg, a blank form scanned at 200 dpi, into which the numbers and scores are written\n"
     "  --frame      the page in model.jpg\n"
     "  --misreads   also lists every wrong digit and score\n"
     "  --score-margin  pixels of the page at 100 dpi around a score's tile in its cell, 6 unless given\n"
-    "  --cut-boxes  left, right, top or bottom: cuts that side off 40 % of every score box written in, as the scan's\n"
-    "               edge would, to see that no such score passes unflagged\n"
+    "  --cut        left, right, top or bottom: cuts that side off 40 % of every score box written in and of the\n"
+    "               number's row, or a cell and 40 % of the next off its end, as the scan's edge would\n"
     "  --save       keeps every sheet there: composed (.png), scanned (.jpg) and as found (_found.png)";
 
 namespace {
@@ -117,17 +117,14 @@ void describe(const Material& material, const std::vector<SheetPlan>& plans, con
         doubles.layout.boxes.size(), sheetsOf(doubles));
 }
 
-BoxCut boxCutOf(const std::string& side) {
-    static constexpr std::pair<std::string_view, BoxCut> kSides[] = {{"", BoxCut::None},
-                                                                     {"left", BoxCut::Left},
-                                                                     {"right", BoxCut::Right},
-                                                                     {"top", BoxCut::Top},
-                                                                     {"bottom", BoxCut::Bottom}};
+Cut cutOf(const std::string& side) {
+    static constexpr std::pair<std::string_view, Cut> kSides[] = {
+        {"", Cut::None}, {"left", Cut::Left}, {"right", Cut::Right}, {"top", Cut::Top}, {"bottom", Cut::Bottom}};
     for (const auto& [name, cut] : kSides) {
         if (name == side)
             return cut;
     }
-    throw std::invalid_argument("--cut-boxes takes left, right, top or bottom");
+    throw std::invalid_argument("--cut takes left, right, top or bottom");
 }
 
 }  // namespace
@@ -138,7 +135,7 @@ bool measureHands(sheets::Options options) {
     const std::string frame = options.text("--frame");
     const std::string save = options.text("--save");
     const unsigned scoreMargin = options.number("--score-margin", kScoreMargin);
-    const BoxCut cut = boxCutOf(options.text("--cut-boxes"));
+    const Cut cut = cutOf(options.text("--cut"));
     if (scoreMargin > static_cast<unsigned>(maxScoreMargin()))
         throw std::invalid_argument("--score-margin is at most " + std::to_string(maxScoreMargin()));
     const std::string tileSheet = options.rest(1).front();

@@ -116,18 +116,15 @@ void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind) {
     page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * cv::Scalar(255, 255, 255));
 }
 
-// What a cut of a box takes away, the frame and a little beyond it included.
-cv::Rect cutOff(const cv::Rect& box, BoxCut cut) {
+// What a cut takes off a box or row: `across` or `down` of it from the side, and its frame and a little beyond.
+cv::Rect cutOff(const cv::Rect& box, Cut cut, int across, int down) {
     const cv::Rect beyond = qvGrowRect(box, kBoxFrame);
-    const int across = cvRound(box.width * kCutShare);
-    const int down = cvRound(box.height * kCutShare);
     switch (cut) {
-        case BoxCut::None: return {};
-        case BoxCut::Left: return {beyond.x, beyond.y, box.x + across - beyond.x, beyond.height};
-        case BoxCut::Right:
-            return {box.br().x - across, beyond.y, beyond.br().x - (box.br().x - across), beyond.height};
-        case BoxCut::Top: return {beyond.x, beyond.y, beyond.width, box.y + down - beyond.y};
-        case BoxCut::Bottom: return {beyond.x, box.br().y - down, beyond.width, beyond.br().y - (box.br().y - down)};
+        case Cut::None: return {};
+        case Cut::Left: return {beyond.x, beyond.y, box.x + across - beyond.x, beyond.height};
+        case Cut::Right: return {box.br().x - across, beyond.y, beyond.br().x - (box.br().x - across), beyond.height};
+        case Cut::Top: return {beyond.x, beyond.y, beyond.width, box.y + down - beyond.y};
+        case Cut::Bottom: return {beyond.x, box.br().y - down, beyond.width, beyond.br().y - (box.br().y - down)};
     }
     return {};
 }
@@ -199,8 +196,13 @@ cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout
         for (size_t digit = 0; digit < marks.scores[box].size(); ++digit)
             writeInRed(joined(tileInScoreCell(cells.at(digit), marks.scoreMargin)), marks.scores[box][digit]);
     }
+    const cv::Scalar kBeyondScan = cv::Scalar::all(255);
     for (const cv::Rect& box : layout.boxes)
-        joined(cutOff(box, marks.cut)).setTo(cv::Scalar::all(255));
+        joined(cutOff(box, marks.cut, cvRound(box.width * kCutShare), cvRound(box.height * kCutShare)))
+            .setTo(kBeyondScan);
+    const cv::Rect& row = layout.numberCells;
+    joined(cutOff(row, marks.cut, cvRound(kCell.width * kCutCells), cvRound(row.height * kCutShare)))
+        .setTo(kBeyondScan);
     return sheet;
 }
 

@@ -20,16 +20,18 @@ constexpr int kNumberCells = 12;
 // Pixels around a score's tile, on the narrower side of its cell.
 constexpr int kScoreMargin = 6;
 
-// The side of every score box that the scan's edge has cut off, white beyond it as the joined page is.
-enum class BoxCut { None, Left, Right, Top, Bottom };
-constexpr double kCutShare = 0.4;  // of the box, across the cut side
+// The side of every score box and of the number's row that the scan's edge has cut off, white beyond it as the
+// joined page is.
+enum class Cut { None, Left, Right, Top, Bottom };
+constexpr double kCutShare = 0.4;  // of a box or of the row's height, across the cut side
+constexpr double kCutCells = 1.4;  // off the row's end
 
 // What a pupil and a marker wrote: tiles of digits, a cell or box each.
 struct Marks {
     std::vector<cv::Mat3b> numberDigits;
     std::vector<std::vector<cv::Mat3b>> scores;  // tens first
     int scoreMargin = kScoreMargin;
-    BoxCut cut = BoxCut::None;
+    Cut cut = Cut::None;
 };
 
 // The band has room for so many boxes of either kind.

@@ -1,6 +1,9 @@
 #include "ocr/identity/handwritten_numeral_box.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
+#include <vector>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
@@ -30,6 +33,14 @@ constexpr QvSearchRange kDrawnStart = {-3, 20, 2, -0.005};
 constexpr QvSearchRange kDrawnEnd = {-20, 3, -2, -0.005};
 constexpr QvSearchRange kDrawnSize = {-40, 6, -4, 0};
 constexpr QvSearchRange kAnyCell = {10, 100, 50, 0};
+
+// A cell that the scan's edge or a fold has cut off is no empty cell: where the ruling above or below a cell all but
+// vanishes while another cell shows both of its lines clearly, the number is unsure. A row ruled so faintly that no
+// cell shows its lines is read as before.
+constexpr int kRuleReach = 4;               // pixels that a line may lie off the grid found
+constexpr double kRuleEndShare = 0.15;      // of a cell's width at each end, where the lines across lie
+constexpr double kMinRuleContrast = 24;     // grey levels below the paper, of the clearest cell's lines
+constexpr double kMinCellRuleShare = 0.25;  // of the clearest cell's
 
 LwcvClassifierCaffe cellClassifier;
 
@@ -61,6 +72,47 @@ void takeLocation(QvHandwrittenNumberInfo& info, QvBlocksParam grid) {
     }
     grid.y.size -= 2;
     qvBlocksParamToRectList(info.itemPos, grid);
+}
+
+// The grey level that half of the cells are at least as light as: their paper, since ink fills less of them.
+double paperOf(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
+    std::vector<uchar> levels;
+    for (const cv::Rect& cell : cells) {
+        const cv::Mat1b visible = gray(qvClipRect(cell, gray.size()));
+        for (int y = 0; y < visible.rows; ++y)
+            levels.insert(levels.end(), visible[y], visible[y] + visible.cols);
+    }
+    if (levels.empty())
+        return 0;
+    const auto half = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+    std::ranges::nth_element(levels, half);
+    return *half;
+}
+
+// How much darker than `paper` the darkest row within kRuleReach of `y` is, on average over the middle of the cell.
+double lineContrast(const cv::Mat& gray, const cv::Rect& cell, int y, double paper) {
+    const int end = cvRound(cell.width * kRuleEndShare);
+    const cv::Rect reach =
+        qvClipRect({cell.x + end, y - kRuleReach, cell.width - 2 * end, 2 * kRuleReach + 1}, gray.size());
+    if (reach.empty())
+        return 0;
+    cv::Mat1f means;
+    cv::reduce(gray(reach), means, 1, cv::REDUCE_AVG, CV_32F);
+    double darkest = 0;
+    cv::minMaxLoc(means, &darkest);
+    return paper - darkest;
+}
+
+bool hasCellCutOff(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
+    const double paper = paperOf(cells, gray);
+    std::vector<double> contrasts;  // of the fainter of each cell's lines, above and below it
+    for (const cv::Rect& cell : cells)
+        contrasts.push_back(
+            std::min(lineContrast(gray, cell, cell.y - 1, paper), lineContrast(gray, cell, cell.br().y, paper)));
+    if (contrasts.empty())
+        return false;
+    const auto [faintest, clearest] = std::ranges::minmax(contrasts);
+    return clearest >= kMinRuleContrast && faintest < kMinCellRuleShare * clearest;
 }
 
 bool readCells(QvHandwrittenNumberInfo& info, const cv::Mat& gray) {
@@ -111,6 +163,10 @@ bool qvHandwrittenNumeralBoxRead(QvHandwrittenNumberInfo& info, const cv::Mat& g
     if (! readCells(info, gray)) {
         info.unsure = true;
         return false;
+    }
+    if (info.itemPos.size() > 1 && hasCellCutOff(info.itemPos, gray)) {
+        qvLog(L"手写数字方块边线残缺，留待人工判读");
+        info.unsure = true;
     }
     info.number.erase(info.number.find_last_not_of(L' ') + 1);
     if (info.number.empty())

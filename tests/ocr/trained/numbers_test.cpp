@@ -57,6 +57,32 @@ TEST_F(TrainedReaders, AHandwrittenNumberIsReadNearTheModelsCells) {
     }
 }
 
+// Where the scan's edge cuts off the end of the row, its last cells are no empty cells, and what is left of the number
+// is not the number.
+TEST_F(TrainedReaders, ANumberWhoseRowIsCutOffIsUnsure) {
+    const sheets::Sheet sheet = sheets::makeJoined(kHandwritten, {.identity = L"20240117", .seed = 3});
+    const QvHandwrittenNumberInfo& model = sheet.truth.studentId.handwritten;
+    const cv::Rect& first = model.itemPos.front();
+    const cv::Rect& last = model.itemPos.back();
+    const int beyond = 6;  // pixels of the page around the row that the cut takes too
+    const struct {
+        const char* cut;
+        cv::Rect white;
+    } cuts[] = {
+        {"its end",
+         {last.x - last.width * 4 / 10, model.pos.y - beyond, last.width * 2, model.pos.height + 2 * beyond}},
+        {"its start",
+         {first.x - beyond, model.pos.y - beyond, first.width * 14 / 10 + beyond, model.pos.height + 2 * beyond}},
+    };
+    for (const auto& [cut, white] : cuts) {
+        cv::Mat gray = grayOf(sheet.image);
+        gray(white).setTo(255);
+        QvHandwrittenNumberInfo info;
+        ASSERT_TRUE(qvHandwrittenNumeralBoxDiscern(model, info, gray)) << cut;
+        EXPECT_TRUE(info.unsure) << "without " << cut << " read " << lwWstringToUtf8(info.number);
+    }
+}
+
 TEST_F(TrainedReaders, AColumnOfCellsIsReadDownwardsAndACrossedOutDigitIsFlagged) {
     cv::Mat1b page(200, 100, 255);
     const std::string digits = "472";
