@@ -146,7 +146,7 @@ void readSheet(HandReadings& readings, const SheetPlan& plan, const Material& ma
     const cv::Mat3b composed =
         composeSheet(material.page, material.origin, examination.layout, marksOf(plan, material));
     folder.keep(name + ".png", composed);
-    const std::wstring scan = folder.write(name + ".jpg", scanSheet(composed));
+    const std::wstring scan = folder.write(name + ".jpg", scanSheet(composed, material.blackBelow));
 
     cv::Mat joined;
     QvPaperInfo paper;

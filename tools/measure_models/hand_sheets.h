@@ -24,6 +24,7 @@ struct Material {
     cv::Point origin;  // of the joined page in `page`
     int scoreMargin = kScoreMargin;
     Cut cut = Cut::None;
+    int blackBelow = 0;  // of the scanner; 0 scans in colour
 };
 
 struct Examination {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <stdexcept>
 
 #include "ocr/grids/rects.h"
@@ -206,10 +207,16 @@ cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout
     return sheet;
 }
 
-std::vector<uchar> scanSheet(const cv::Mat3b& composed) {
+std::vector<uchar> scanSheet(const cv::Mat3b& composed, int blackBelow) {
     constexpr double kZoom = static_cast<double>(kScanDpi) / kPageDpi;
     cv::Mat3b scan;
     cv::resize(composed, scan, {}, kZoom, kZoom, cv::INTER_CUBIC);
+    if (blackBelow > 0) {
+        cv::Mat1b gray;
+        cv::cvtColor(scan, gray, cv::COLOR_BGR2GRAY);
+        cv::threshold(gray, gray, blackBelow - 1, UCHAR_MAX, cv::THRESH_BINARY);
+        cv::cvtColor(gray, scan, cv::COLOR_GRAY2BGR);
+    }
     std::vector<uchar> jpeg;
     cv::imencode(".jpg", scan, jpeg, {cv::IMWRITE_JPEG_QUALITY, kJpegQuality});
     return jpeg;

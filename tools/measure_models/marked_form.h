@@ -53,5 +53,6 @@ cv::Point joinedOrigin(const cv::RotatedRect& frame, int scanDpi);
 // `page` is the scanned form at 100 dpi; empty marks give the form as printed.
 cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout& layout, const Marks& marks);
 
-// The composed page as a scanner of 200 dpi hands it over: enlarged, in a colour JPEG of quality 90.
-std::vector<uchar> scanSheet(const cv::Mat3b& composed);
+// The composed page as a scanner of 200 dpi hands it over: enlarged, in a colour JPEG of quality 90. One set to black
+// and white takes grey levels below `blackBelow` for black and all others for white; 0 keeps the colours.
+std::vector<uchar> scanSheet(const cv::Mat3b& composed, int blackBelow = 0);

@@ -194,7 +194,15 @@ bool qvScoreBoxQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img, in
         qvLog(L"评分框边框残缺，留待人工判读");
         return leaveUnread(inOutInfo);
     }
-    return qvScoreBoxRead(inOutInfo, img(box), scoreBoxType);
+    if (! qvScoreBoxRead(inOutInfo, img(box), scoreBoxType))
+        return false;
+    // No score written is no score of 0: the marker may have missed the question, or a scanner set to black and white
+    // may have lost the red strokes. Half a double box read as nothing is the tens of a score below 10.
+    if (inOutInfo.answer.find_first_not_of(kNothing) == std::wstring::npos) {
+        qvLog(L"评分框为空，留待人工判读");
+        return leaveUnread(inOutInfo);
+    }
+    return true;
 }
 
 bool qvScoreBoxRead(QvQuestionInfo& inOutInfo, const cv::Mat& box, int scoreBoxType) {

@@ -145,8 +145,11 @@ TEST_F(TrainedReaders, AScoreBoxThatIsCutIsUnsure) {
     }
 }
 
+// A box partly off the page is read from the part on it; an empty one is no score of 0.
 TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
-    const cv::Mat3b page(100, 100, {255, 255, 255});
+    cv::Mat3b page(100, 100, {255, 255, 255});
+    cv::line(page, {84, 14}, {96, 46}, {45, 35, 205}, 2, cv::LINE_AA);
+    cv::line(page, {96, 14}, {84, 46}, {45, 35, 205}, 2, cv::LINE_AA);
     const struct {
         cv::Rect box;
         int type;
@@ -157,6 +160,8 @@ TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
         {{81, 0, 100, 60}, QV_SCORE_BOX_DOUBLE, false},
         {{100, 0, 50, 50}, QV_SCORE_BOX_SINGLE, false},
         {{50, 0, 50, 50}, 2, false},
+        {{40, 55, 100, 60}, QV_SCORE_BOX_SINGLE, false},
+        {{40, 55, 100, 60}, QV_SCORE_BOX_DOUBLE, false},
     };
     for (const auto& [box, type, read] : cases) {
         QvQuestionInfo question = {.pos = {box}, .answer = L"old", .unsure = false};
