@@ -1,7 +1,10 @@
 #include "ocr/questions/score_box.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <utility>
 
 #include "foundation/check.h"
@@ -32,14 +35,16 @@ constexpr double kInkedOverShare = 0.75;
 constexpr int kLightestInk = 127;  // grey level
 
 // Every side of a score box is printed. Where the scan's edge or a fold cuts into a box, what is left of it shows part
-// of what was written: the tens of 57 alone read as a sure 5. A box whose frame shows on some sides and all but
-// vanishes on another goes to a person unread. Each side's line is looked for as the darkest line across the box within
-// a share of it from that side, which takes in a box found or drawn a little larger than its frame; the ends of the
-// side are left out, since the sides across it lie there. A box that shows no frame at all is read as before.
-constexpr double kSideDepthShare = 0.3;    // of the box across the side
-constexpr double kSideEndShare = 0.15;     // of the side's length, at each end
-constexpr double kMinFrameContrast = 24;   // grey levels below the paper, of the frame's clearest side
-constexpr double kMinSideContrast = 0.25;  // of the clearest side's
+// of what was written: the tens of 57 alone read as a sure 5. A box whose frame runs along most of one side but along
+// little of another goes to a person unread. A side's line is looked for across the box within a share of it from that
+// side, which takes in a box found or drawn a little larger than its frame, and three pixels wide, for a frame a little
+// askew; the ends of the side are left out, since the sides across it lie there. How dark a line is says nothing, since
+// a table's heavy border may bound a box whose other rules are faint. A box that shows no whole side is read as before.
+constexpr double kSideDepthShare = 0.3;  // of the box across the side
+constexpr double kSideEndShare = 0.15;   // of the side's length, at each end
+constexpr int kMinLineContrast = 12;     // grey levels below the paper
+constexpr double kWholeSide = 0.8;       // of a side's length, that a line runs along
+constexpr double kMinSideShown = 0.5;    // of it
 
 LwcvClassifierCaffe scoreClassifier;
 
@@ -85,17 +90,19 @@ double paperLevel(const cv::Mat1b& gray) {
     return *half;
 }
 
-// How much darker than `paper` the darkest line along a side is, on average between the side's ends. `box` has the
-// side as its first row.
-double lineContrast(const cv::Mat1b& box, double paper) {
+// The share of a side along which its line runs, at the most: `box` has the side as its first row.
+double sideShown(const cv::Mat1b& box, double paper) {
     const int end = cvRound(box.cols * kSideEndShare);
-    const cv::Mat1b band = box(cv::Range(0, std::max(1, cvRound(box.rows * kSideDepthShare))),
-                               cv::Range(end, std::max(end + 1, box.cols - end)));
-    cv::Mat1f means;
-    cv::reduce(band, means, 1, cv::REDUCE_AVG, CV_32F);
-    double darkest = 0;
-    cv::minMaxLoc(means, &darkest);
-    return paper - darkest;
+    const int length = std::max(1, box.cols - 2 * end);
+    const int depth = std::max(1, cvRound(box.rows * kSideDepthShare));
+    const cv::Mat1b dark = box(cv::Range(0, depth), cv::Range(end, end + length)) <= paper - kMinLineContrast;
+    cv::Mat1b widened;
+    cv::dilate(dark, widened, cv::Mat1b::ones(3, 1));
+    cv::Mat1f shares;
+    cv::reduce(widened, shares, 1, cv::REDUCE_AVG, CV_32F);
+    double most = 0;
+    cv::minMaxLoc(shares, nullptr, &most);
+    return most / UCHAR_MAX;
 }
 
 bool isCut(const cv::Mat& box) {
@@ -107,16 +114,16 @@ bool isCut(const cv::Mat& box) {
     const double paper = paperLevel(upright);
     cv::Mat1b turned;
     cv::Mat1b flipped;
-    std::array<double, 4> contrasts{};
+    std::array<double, 4> shown{};
     cv::flip(upright, flipped, 0);
-    contrasts[0] = lineContrast(upright, paper);
-    contrasts[1] = lineContrast(flipped, paper);
+    shown[0] = sideShown(upright, paper);
+    shown[1] = sideShown(flipped, paper);
     cv::transpose(upright, turned);
     cv::flip(turned, flipped, 0);
-    contrasts[2] = lineContrast(turned, paper);
-    contrasts[3] = lineContrast(flipped, paper);
-    const auto [weakest, clearest] = std::ranges::minmax(contrasts);
-    return clearest >= kMinFrameContrast && weakest < kMinSideContrast * clearest;
+    shown[2] = sideShown(turned, paper);
+    shown[3] = sideShown(flipped, paper);
+    const auto [least, most] = std::ranges::minmax(shown);
+    return most >= kWholeSide && least < kMinSideShown;
 }
 
 bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {

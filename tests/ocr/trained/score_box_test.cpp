@@ -145,6 +145,24 @@ TEST_F(TrainedReaders, AScoreBoxThatIsCutIsUnsure) {
     }
 }
 
+// A box of a table may have the table's heavy border on one side and faint rules on the others: it is whole.
+TEST_F(TrainedReaders, AScoreBoxOfATableWithUnequalRulesIsRead) {
+    const cv::Scalar red(45, 35, 205);
+    for (const int rule : {200, 215}) {
+        cv::Mat3b box(54, 50, {240, 240, 240});
+        cv::line(box, {1, 1}, {48, 1}, cv::Scalar::all(rule), 1);
+        cv::line(box, {1, 52}, {48, 52}, cv::Scalar::all(rule), 1);
+        cv::line(box, {48, 1}, {48, 52}, cv::Scalar::all(rule), 1);
+        cv::line(box, {1, 0}, {1, 53}, cv::Scalar::all(20), 4);
+        cv::putText(box, "7", {15, 40}, cv::FONT_HERSHEY_SIMPLEX, 1.1, red, 3, cv::LINE_AA);
+        cv::GaussianBlur(box, box, {3, 3}, 0.7);
+        QvQuestionInfo question = {.pos = {{0, 0, 50, 54}}};
+        qvScoreBoxQuestionDiscern(question, box, QV_SCORE_BOX_SINGLE);
+        EXPECT_EQ(question.answer, L"_7_") << rule;
+        EXPECT_FALSE(question.unsure) << rule << " at " << question.confidence;
+    }
+}
+
 // A box partly off the page is read from the part on it; an empty one is no score of 0.
 TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
     cv::Mat3b page(100, 100, {255, 255, 255});
