@@ -1,7 +1,5 @@
 #include "ocr/questions/score_box.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -34,12 +32,12 @@ constexpr double kFrameShare = 0.15;
 constexpr double kInkedOverShare = 0.75;
 constexpr int kLightestInk = 127;  // grey level
 
-// Every side of a score box is printed. Where the scan's edge or a fold cuts into a box, what is left of it shows part
-// of what was written: the tens of 57 alone read as a sure 5. A box whose frame runs along most of one side but along
-// little of another goes to a person unread. A side's line is looked for across the box within a share of it from that
-// side, which takes in a box found or drawn a little larger than its frame, and three pixels wide, for a frame a little
-// askew; the ends of the side are left out, since the sides across it lie there. How dark a line is says nothing, since
-// a table's heavy border may bound a box whose other rules are faint. A box that shows no whole side is read as before.
+// Every side of a score box is printed. Where the scan's edge or a fold cuts into a box, what is left shows part of
+// what was written: the tens of 57 alone read as a sure 5. A box whose frame runs along most of one side but little of
+// another goes to a person unread. A side's line may lie anywhere within a share of the box from that side, for a box
+// found or drawn a little larger than its frame, and over three rows, for one a little askew; the ends of a side,
+// where the sides across it lie, are left out. Only the length of a line counts, not its darkness: a table's heavy
+// border may bound a box whose other rules are faint. A box that shows no whole side is read as before.
 constexpr double kSideDepthShare = 0.3;  // of the box across the side
 constexpr double kSideEndShare = 0.15;   // of the side's length, at each end
 constexpr int kMinLineContrast = 12;     // grey levels below the paper
@@ -90,38 +88,46 @@ double paperLevel(const cv::Mat1b& gray) {
     return *half;
 }
 
-// The share of a side along which its line runs, at the most: `box` has the side as its first row.
+// The share of a side along which its line runs, at the most: `box` has the side as its first row. A place counts
+// where it, or the place just above or below it, is dark.
 double sideShown(const cv::Mat1b& box, double paper) {
     const int end = cvRound(box.cols * kSideEndShare);
     const int length = std::max(1, box.cols - 2 * end);
     const int depth = std::max(1, cvRound(box.rows * kSideDepthShare));
     const cv::Mat1b dark = box(cv::Range(0, depth), cv::Range(end, end + length)) <= paper - kMinLineContrast;
-    cv::Mat1b widened;
-    cv::dilate(dark, widened, cv::Mat1b::ones(3, 1));
-    cv::Mat1f shares;
-    cv::reduce(widened, shares, 1, cv::REDUCE_AVG, CV_32F);
-    double most = 0;
-    cv::minMaxLoc(shares, nullptr, &most);
-    return most / UCHAR_MAX;
+    int most = 0;
+    for (int row = 0; row < depth; ++row) {
+        const uchar* above = dark[std::max(row - 1, 0)];
+        const uchar* level = dark[row];
+        const uchar* below = dark[std::min(row + 1, depth - 1)];
+        int shown = 0;
+        for (int x = 0; x < length; ++x)
+            shown += (above[x] | level[x] | below[x]) != 0 ? 1 : 0;
+        most = std::max(most, shown);
+    }
+    return static_cast<double>(most) / length;
+}
+
+// The box turned so that each of its sides in turn is its first row: top, bottom, left, right.
+std::array<cv::Mat1b, 4> sidesFirst(const cv::Mat1b& box) {
+    cv::Mat1b bottomFirst;
+    cv::Mat1b leftFirst;
+    cv::Mat1b rightFirst;
+    cv::flip(box, bottomFirst, 0);
+    cv::transpose(box, leftFirst);
+    cv::flip(leftFirst, rightFirst, 0);
+    return {box, bottomFirst, leftFirst, rightFirst};
 }
 
 bool isCut(const cv::Mat& box) {
     cv::Mat gray;
     lwcvToGray(box, gray);
-    const cv::Mat1b upright = gray;
-    if (middleOf(upright.size()).empty())
+    if (middleOf(gray.size()).empty())
         return false;
-    const double paper = paperLevel(upright);
-    cv::Mat1b turned;
-    cv::Mat1b flipped;
+    const double paper = paperLevel(gray);
     std::array<double, 4> shown{};
-    cv::flip(upright, flipped, 0);
-    shown[0] = sideShown(upright, paper);
-    shown[1] = sideShown(flipped, paper);
-    cv::transpose(upright, turned);
-    cv::flip(turned, flipped, 0);
-    shown[2] = sideShown(turned, paper);
-    shown[3] = sideShown(flipped, paper);
+    std::ranges::transform(sidesFirst(gray), shown.begin(),
+                           [&](const cv::Mat1b& side) { return sideShown(side, paper); });
     const auto [least, most] = std::ranges::minmax(shown);
     return most >= kWholeSide && least < kMinSideShown;
 }
