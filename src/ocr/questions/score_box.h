@@ -22,11 +22,11 @@ void qvScoreBoxDiscern2(const cv::Mat& img, std::wstring& text, double& probabil
 
 double qvParseScoreText(const std::wstring& text, bool& crossed);
 
-// Clips the question's box to the colour page and reads it. False leaves the question unread and unsure, as it does
-// a box that is inked over or cut into.
+// Clips the question's box to the colour page and reads it. False leaves the question unread and unsure: a box off the
+// page, inked over, cut into by the scan's edge or with nothing written in it.
 bool qvScoreBoxQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& img, int scoreBoxType);
-// Reads the picture of a box as the network sees it, without those two checks, which look for a whole frame around a
-// box found on its frame.
+// Reads the picture of a box as the network sees it, without those checks, the cut among them looking for the whole
+// frame of a box found on its frame.
 bool qvScoreBoxRead(QvQuestionInfo& inOutInfo, const cv::Mat& box, int scoreBoxType);
 bool qvScoreBoxQuestionDiscernLocked(QvQuestionInfo& inOutInfo, const cv::Mat& img, const QvDiscernParams& params);
 
