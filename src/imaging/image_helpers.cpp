@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 #include "foundation/check.h"
 #include "imaging/warp.h"
@@ -126,6 +127,17 @@ LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
     for (const Histogram& tally : tallies)
         std::ranges::transform(histogram, tally, histogram.begin(), std::plus());
     return histogram;
+}
+
+int lwcvMedianLevel(const LwcvHistogram& counts) {
+    const int middle = std::accumulate(counts.begin(), counts.end(), 0) / 2;
+    int darker = 0;
+    for (int level = 0; level < static_cast<int>(counts.size()); ++level) {
+        darker += counts[level];
+        if (darker > middle)
+            return level;
+    }
+    return 0;
 }
 
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {

@@ -22,6 +22,10 @@ bool lwcvToGray(const cv::Mat& src, cv::Mat& dst);
 using LwcvHistogram = std::array<int, 256>;
 LwcvHistogram lwcvHistogram(const cv::Mat& gray);
 
+// The level of the pixel at place n / 2 of the n counted, from 0, were they sorted from dark to light; 0 when there
+// are none.
+int lwcvMedianLevel(const LwcvHistogram& counts);
+
 // Makes the darkest ink black and the paper white. `dst` may be `src`.
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);
 

@@ -40,6 +40,17 @@ TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
     }
 }
 
+TEST(ImageHelpers, MedianIsThePixelInTheMiddleOfTheSortedOnes) {
+    cv::Mat1b image(7, 11);
+    cv::RNG(8).fill(image, cv::RNG::UNIFORM, 0, 256);
+    for (const cv::Rect part : {cv::Rect(0, 0, 11, 7), cv::Rect(2, 1, 4, 3), cv::Rect(5, 5, 1, 1)}) {
+        std::vector<uchar> sorted = pixelsOf(image(part));
+        std::ranges::sort(sorted);
+        EXPECT_EQ(lwcvMedianLevel(lwcvHistogram(image(part))), sorted[sorted.size() / 2]) << part;
+    }
+    EXPECT_EQ(lwcvMedianLevel({}), 0);
+}
+
 TEST(ImageHelpers, CropTurnsARectangleUprightAndReportsTheMap) {
     cv::Mat1b image(100, 100, uchar{0});
     image(cv::Rect(60, 40, 20, 10)) = 200;  // top left, for a reader whose head leans to the right

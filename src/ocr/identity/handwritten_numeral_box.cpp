@@ -3,11 +3,13 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
 #include "imaging/classifiers/model_files.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/box_grid.h"
 #include "ocr/grids/rects.h"
 #include "platform/system.h"
@@ -74,23 +76,16 @@ void takeLocation(QvHandwrittenNumberInfo& info, QvBlocksParam grid) {
     qvBlocksParamToRectList(info.itemPos, grid);
 }
 
-// The grey level that half of the cells are at least as light as: their paper, since ink fills less of them.
-double paperOf(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
-    std::vector<uchar> levels;
-    for (const cv::Rect& cell : cells) {
-        const cv::Mat1b visible = gray(qvClipRect(cell, gray.size()));
-        for (int y = 0; y < visible.rows; ++y)
-            levels.insert(levels.end(), visible[y], visible[y] + visible.cols);
-    }
-    if (levels.empty())
-        return 0;
-    const auto half = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
-    std::ranges::nth_element(levels, half);
-    return *half;
+// The median level of the cells: their paper, since ink fills less of them.
+int paperOf(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
+    LwcvHistogram counts{};
+    for (const cv::Rect& cell : cells)
+        std::ranges::transform(counts, lwcvHistogram(gray(qvClipRect(cell, gray.size()))), counts.begin(), std::plus());
+    return lwcvMedianLevel(counts);
 }
 
 // How much darker than `paper` the darkest row within kRuleReach of `y` is, on average over the middle of the cell.
-double lineContrast(const cv::Mat& gray, const cv::Rect& cell, int y, double paper) {
+double ruleContrast(const cv::Mat& gray, const cv::Rect& cell, int y, int paper) {
     const int end = cvRound(cell.width * kRuleEndShare);
     const cv::Rect reach =
         qvClipRect({cell.x + end, y - kRuleReach, cell.width - 2 * end, 2 * kRuleReach + 1}, gray.size());
@@ -104,11 +99,11 @@ double lineContrast(const cv::Mat& gray, const cv::Rect& cell, int y, double pap
 }
 
 bool hasCellCutOff(const std::vector<cv::Rect>& cells, const cv::Mat& gray) {
-    const double paper = paperOf(cells, gray);
+    const int paper = paperOf(cells, gray);
     std::vector<double> contrasts;  // of the fainter of each cell's lines, above and below it
     for (const cv::Rect& cell : cells)
         contrasts.push_back(
-            std::min(lineContrast(gray, cell, cell.y - 1, paper), lineContrast(gray, cell, cell.br().y, paper)));
+            std::min(ruleContrast(gray, cell, cell.y - 1, paper), ruleContrast(gray, cell, cell.br().y, paper)));
     if (contrasts.empty())
         return false;
     const auto [faintest, clearest] = std::ranges::minmax(contrasts);

@@ -80,17 +80,14 @@ bool isInkedOver(const cv::Mat& box) {
     return cv::countNonZero(gray <= kLightestInk) > kInkedOverShare * middle.area();
 }
 
-// The grey level that half of the box's middle is at least as light as: its paper, since ink fills less of it.
-double paperLevel(const cv::Mat1b& gray) {
-    cv::Mat1b middle = gray(middleOf(gray.size())).clone();
-    const auto half = middle.begin() + static_cast<std::ptrdiff_t>(middle.total() / 2);
-    std::nth_element(middle.begin(), half, middle.end());
-    return *half;
+// The median level of the box's middle: its paper, since ink fills less of it.
+int paperLevel(const cv::Mat1b& gray) {
+    return lwcvMedianLevel(lwcvHistogram(gray(middleOf(gray.size()))));
 }
 
 // The share of a side along which its line runs, at the most: `box` has the side as its first row. A place counts
 // where it, or the place just above or below it, is dark.
-double sideShown(const cv::Mat1b& box, double paper) {
+double sideShown(const cv::Mat1b& box, int paper) {
     const int end = cvRound(box.cols * kSideEndShare);
     const int length = std::max(1, box.cols - 2 * end);
     const int depth = std::max(1, cvRound(box.rows * kSideDepthShare));
@@ -124,7 +121,7 @@ bool isCut(const cv::Mat& box) {
     lwcvToGray(box, gray);
     if (middleOf(gray.size()).empty())
         return false;
-    const double paper = paperLevel(gray);
+    const int paper = paperLevel(gray);
     std::array<double, 4> shown{};
     std::ranges::transform(sidesFirst(gray), shown.begin(),
                            [&](const cv::Mat1b& side) { return sideShown(side, paper); });
