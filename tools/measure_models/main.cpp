@@ -1,5 +1,6 @@
 // Measures the trained readers on the pictures of training/held_out.py and, if given, on a sheet of real digits;
-// with "hands", on real digits written into a form and read through the whole driver.
+// with "hands", on real digits written into a form and read through the whole driver; with "bad", on score boxes that
+// hold no score.
 #include <fmt/core.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bad_boxes.h"
 #include "hands.h"
 #include "ocr/identity/handwritten_numeral_box.h"
 #include "ocr/identity/paper_number_box.h"
@@ -84,8 +86,16 @@ int main(int argc, char** argv) try {
             throw std::runtime_error(fmt::format("{}\n{}", error.what(), kHandsUsage));
         }
     }
+    if (argc > 1 && std::string_view(argv[1]) == "bad") {
+        try {
+            return measureBadBoxes(sheets::Options(argc - 1, argv + 1)) ? 0 : 1;
+        } catch (const std::invalid_argument& error) {
+            throw std::runtime_error(fmt::format("{}\n{}", error.what(), kBadBoxesUsage));
+        }
+    }
     if (argc != 2 && argc != 3)
-        throw std::runtime_error(fmt::format("usage: measure_models HELD_OUT_FOLDER [DIGIT_TILES]\n{}", kHandsUsage));
+        throw std::runtime_error(
+            fmt::format("usage: measure_models HELD_OUT_FOLDER [DIGIT_TILES]\n{}{}", kHandsUsage, kBadBoxesUsage));
     if (! qvPaperNumberBoxInit() || ! qvHandwrittenNumeralBoxInit() || ! qvScoreBoxInit() || ! qvCommentSymbolInit())
         throw std::runtime_error("cannot load the models");
     cv::setNumThreads(1);

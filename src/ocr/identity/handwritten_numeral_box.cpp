@@ -11,6 +11,7 @@
 #include "imaging/classifiers/model_files.h"
 #include "imaging/image_helpers.h"
 #include "ocr/grids/box_grid.h"
+#include "ocr/grids/inked_over.h"
 #include "ocr/grids/rects.h"
 #include "platform/system.h"
 
@@ -117,6 +118,13 @@ bool readCells(QvHandwrittenNumberInfo& info, const cv::Mat& gray) {
         if (visible.empty()) {
             qvLog(L"错误：手写数字识别方块位置越界错误");
             return false;
+        }
+        // What the network makes of a cell blacked out or shaded in is arbitrary: as often as not a sure digit.
+        if (qvIsInkedOver(gray(visible))) {
+            qvLog(L"手写数字方块被涂满，留待人工判读");
+            info.number += kUnreadable;
+            info.unsure = true;
+            continue;
         }
         if (! qvHandwrittenCellRead(info, gray(visible))) {
             qvLog(L"错误：手写数字识别发生严重错误");

@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "imaging/classifiers/model_files.h"
 #include "imaging/image_helpers.h"
+#include "ocr/grids/inked_over.h"
 #include "ocr/grids/rects.h"
 #include "platform/system.h"
 
@@ -24,13 +25,6 @@ constexpr int kMinDoubleBoxWidth = 20;  // pixels
 constexpr double kHalfShare = 0.53;     // of a double box's width: the halves overlap
 constexpr double kCrossedOutFactor = 0.6;
 constexpr double kSureFrom = 0.5;
-
-// A box blacked out or filled in is nothing that the network was taught, and what it makes of one is arbitrary: an
-// empty box as often as not. Such a box, or either half of a double one, goes to a person unread. Its middle leaves
-// out a share of each side for the frame and for strokes that touch it; no digit, however bold, darkens so much of it.
-constexpr double kFrameShare = 0.15;
-constexpr double kInkedOverShare = 0.75;
-constexpr int kLightestInk = 127;  // grey level
 
 // Every side of a score box is printed. Where the scan's edge or a fold cuts into a box, what is left shows part of
 // what was written: the tens of 57 alone read as a sure 5. A box whose frame runs along most of one side but little of
@@ -66,23 +60,9 @@ std::pair<cv::Mat, cv::Mat> halvesOf(const cv::Mat& box) {
     return {box.colRange(0, half), box.colRange(box.cols - half, box.cols)};
 }
 
-cv::Rect middleOf(cv::Size box) {
-    const auto frame = [](int side) { return cvRound(side * kFrameShare); };
-    return {frame(box.width), frame(box.height), box.width - 2 * frame(box.width), box.height - 2 * frame(box.height)};
-}
-
-bool isInkedOver(const cv::Mat& box) {
-    const cv::Rect middle = middleOf(box.size());
-    if (middle.empty())
-        return false;
-    cv::Mat gray;
-    lwcvToGray(box(middle), gray);
-    return cv::countNonZero(gray <= kLightestInk) > kInkedOverShare * middle.area();
-}
-
 // The median level of the box's middle: its paper, since ink fills less of it.
 int paperLevel(const cv::Mat1b& gray) {
-    return lwcvMedianLevel(lwcvHistogram(gray(middleOf(gray.size()))));
+    return lwcvMedianLevel(lwcvHistogram(gray(qvMiddleOf(gray.size()))));
 }
 
 // The share of a side along which its line runs, at the most: `box` has the side as its first row. A place counts
@@ -119,7 +99,7 @@ std::array<cv::Mat1b, 4> sidesFirst(const cv::Mat1b& box) {
 bool isCut(const cv::Mat& box) {
     cv::Mat gray;
     lwcvToGray(box, gray);
-    if (middleOf(gray.size()).empty())
+    if (qvMiddleOf(gray.size()).empty())
         return false;
     const int paper = paperLevel(gray);
     std::array<double, 4> shown{};
@@ -129,11 +109,12 @@ bool isCut(const cv::Mat& box) {
     return most >= kWholeSide && least < kMinSideShown;
 }
 
+// Such a box, or either half of a double one, goes to a person unread.
 bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {
     if (scoreBoxType != QV_SCORE_BOX_DOUBLE)
-        return isInkedOver(box);
+        return qvIsInkedOver(box);
     const auto [tens, units] = halvesOf(box);
-    return isInkedOver(tens) || isInkedOver(units);
+    return qvIsInkedOver(tens) || qvIsInkedOver(units);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(TrainedReaders, AColumnOfCellsIsReadDownwardsAndACrossedOutDigitIsFlagged
     EXPECT_TRUE(info.unsure);
 }
 
-// A cell that is blacked out or scribbled over gives no digit, nor an empty cell, that may pass unchecked.
+// A cell that is blacked out, shaded or scribbled over gives no digit, nor an empty cell, that may pass unchecked.
 TEST_F(TrainedReaders, ACellThatIsInkedOverOrScribbledIsFlagged) {
     const cv::Rect inside(33, 113, 31, 35);  // the third cell within its rules
     const auto scribble = [&](cv::Mat1b& page, std::uint64_t seed) {
@@ -115,6 +115,9 @@ TEST_F(TrainedReaders, ACellThatIsInkedOverOrScribbledIsFlagged) {
     } cases[] = {
         {"black", [&](cv::Mat1b& page) { page(inside).setTo(10); }},
         {"dark grey", [&](cv::Mat1b& page) { page(inside).setTo(80); }},
+        // Shaded in pencil, the first cell read as a sure 1.
+        {"first cell shaded", [&](cv::Mat1b& page) { page(inside - cv::Point(0, 80)).setTo(100); }},
+        {"first cell shaded lightly", [&](cv::Mat1b& page) { page(inside - cv::Point(0, 80)).setTo(120); }},
         {"scribble", [&](cv::Mat1b& page) { scribble(page, 1); }},
         {"another scribble", [&](cv::Mat1b& page) { scribble(page, 2); }},
     };
