@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "imaging/image_helpers.h"
+#include "marked_form.h"
 #include "ocr/grids/blocks_param.h"
+#include "ocr/grids/rects.h"
 #include "ocr/identity/handwritten_numeral_box.h"
 #include "ocr/questions/score_box.h"
 
@@ -23,20 +25,17 @@ const char* const kBadBoxesUsage =
 
 namespace {
 
-// Pixels of a page at 100 dpi. Score boxes are cells of 50 x 54 with a frame of 2 and a rule between the halves of a
-// double box, and numbers twelve cells of 36 x 40 ruled 1 pixel wide, as the hands command draws them.
-const cv::Size kScoreCell(50, 54);
-constexpr int kScoreFrame = 2;
-constexpr int kScoreInset = 4;  // from the cell's edge to what is written in it
-const cv::Size kNumberCell(36, 40);
-constexpr int kNumberCells = 12;
-constexpr int kNumberInset = 3;
+// Pixels of a page at 100 dpi. Boxes and a number's cells are printed as the hands command prints them.
+constexpr int kScoreInset = 2;   // from a score box's cell, inside its frame, to what is written in it
+constexpr int kNumberInset = 3;  // from a number's cell, line to line
 constexpr int kDrawnAround = 6;  // of the rectangle that the operator draws around a number
 constexpr int kMargin = 16;      // of paper around what is read
-const cv::Scalar kPaper = cv::Scalar::all(235);
-const cv::Scalar kRule = cv::Scalar::all(60);
-const cv::Scalar kRed(45, 35, 205);            // blue, green, red
-const cv::Scalar kPen(90, 45, 35);             // of a ballpoint, as pupils write their numbers
+const cv::Scalar kPaper = cv::Scalar::all(255);
+const cv::Scalar kRed(45, 35, 205);  // blue, green, red
+const cv::Scalar kPen(90, 45, 35);   // of a ballpoint, as pupils write their numbers
+// Of OpenCV's plain face, for a digit about two thirds of a cell's height.
+constexpr double kScoreDigitScale = 1.3;
+constexpr double kNumberDigitScale = 1;
 const cv::Vec3b kWhite = cv::Vec3b::all(255);  // between the pictures shown
 
 constexpr unsigned kDefaultCount = 100;
@@ -77,7 +76,7 @@ int scribbled(cv::Mat3b& page, const Place& place, cv::RNG& random) {
     constexpr int kMostMoves = 60;
     const cv::Rect area = place.inside();
     const int moves = random.uniform(kFewestMoves, kMostMoves + 1);
-    const double spread = random.uniform(0.1, 0.25) * area.width;
+    const double spread = random.uniform(0.1, 0.25) * area.width;  // of each move, each way
     std::vector<cv::Point> walk{(area.tl() + area.br()) / 2};
     for (int move = 0; move < moves; ++move) {
         const cv::Point next =
@@ -93,7 +92,7 @@ int digitAt(cv::Mat3b& page, const Place& place, cv::RNG& random, int drop) {
     const int value = random.uniform(0, 10);
     const std::string digit(1, static_cast<char>('0' + value));
     const double scale = place.digitScale * random.uniform(0.9, 1.2);
-    const int thickness = random.uniform(1, 4);
+    const int thickness = random.uniform(1, 4);  // pixels, from a fine pen to a felt tip
     int baseline = 0;
     const cv::Size size = cv::getTextSize(digit, cv::FONT_HERSHEY_SIMPLEX, scale, thickness, &baseline);
     const cv::Point origin(place.cell.x + (place.cell.width - size.width) / 2,
@@ -158,47 +157,44 @@ cv::Mat3b paper(cv::Size inside) {
     return page;
 }
 
-cv::Rect scoreBoxOf(int cells) {
-    return {kMargin, kMargin, cells * kScoreCell.width, kScoreCell.height};
+cv::Rect scoreBoxOf(BoxKind kind) {
+    return {{kMargin, kMargin}, boxSize(kind)};
 }
 
 // A score box whose halves hold `halves`, a null drawing standing for the kind's own.
-Drawn scoreBox(std::array<Drawing, 2> halves, int cells, Drawing kind, cv::RNG& random) {
-    const cv::Rect box = scoreBoxOf(cells);
+Drawn scoreBox(std::array<Drawing, 2> halves, BoxKind boxKind, Drawing kind, cv::RNG& random) {
+    const cv::Rect box = scoreBoxOf(boxKind);
     Drawn drawn{paper(box.size()), L""};
-    cv::rectangle(drawn.page, cv::Rect(box.x + 1, box.y + 1, box.width - kScoreFrame, box.height - kScoreFrame), kRule,
-                  kScoreFrame);
-    if (cells == 2)
-        cv::line(drawn.page, {box.x + kScoreCell.width, box.y + kScoreFrame},
-                 {box.x + kScoreCell.width, box.br().y - kScoreFrame}, kRule, 1, cv::LINE_AA);
-    for (int half = 0; half < cells; ++half) {
-        const Place place{{box.tl() + cv::Point(half * kScoreCell.width, 0), kScoreCell}, kScoreInset, kRed, 1.3};
+    printBox(drawn.page, box, boxKind);
+    const std::vector<cv::Rect> cells = scoreCells(box, boxKind);
+    for (std::size_t half = 0; half < cells.size(); ++half) {
+        const Place place{cells[half], kScoreInset, kRed, kScoreDigitScale};
         drawn.truth = followedBy(drawn.truth, (halves[half] ? halves[half] : kind)(drawn.page, place, random));
     }
     return drawn;
 }
 
-Reading readScoreBox(const Drawn& drawn, int cells) {
-    QvQuestionInfo question = {.pos = {scoreBoxOf(cells)}};
-    const bool read =
-        qvScoreBoxQuestionDiscern(question, drawn.page, cells == 2 ? QV_SCORE_BOX_DOUBLE : QV_SCORE_BOX_SINGLE);
+Reading readScoreBox(const Drawn& drawn, BoxKind kind) {
+    QvQuestionInfo question = {.pos = {scoreBoxOf(kind)}};
+    const bool read = qvScoreBoxQuestionDiscern(question, drawn.page,
+                                                kind == BoxKind::Double ? QV_SCORE_BOX_DOUBLE : QV_SCORE_BOX_SINGLE);
     const bool silent = read && ! question.unsure;
     return {silent, silent && drawn.truth && question.score == std::stoi(*drawn.truth)};
 }
 
 cv::Rect numberRow() {
-    return {kMargin, kMargin, kNumberCells * kNumberCell.width, kNumberCell.height};
+    return {{kMargin, kMargin}, numberRowSize()};
 }
 
 // Twelve digits, one of whose cells holds the kind instead. The truth is the number as a whole.
 Drawn number(Drawing kind, cv::RNG& random) {
     const cv::Rect row = numberRow();
     Drawn drawn{paper(row.size()), L""};
+    printNumberCells(drawn.page, row);
     const int spoilt = random.uniform(0, kNumberCells);
-    for (int i = 0; i < kNumberCells; ++i) {
-        const Place place{{row.tl() + cv::Point(i * kNumberCell.width, 0), kNumberCell}, kNumberInset, kPen, 1};
-        cv::rectangle(drawn.page, cv::Rect(place.cell.tl(), place.cell.size() + cv::Size(1, 1)), kRule);
-        drawn.truth = followedBy(drawn.truth, (i == spoilt ? kind : wellWritten)(drawn.page, place, random));
+    for (int i = 0; const cv::Rect& cell : numberCells(row)) {
+        const Place place{cell, kNumberInset, kPen, kNumberDigitScale};
+        drawn.truth = followedBy(drawn.truth, (i++ == spoilt ? kind : wellWritten)(drawn.page, place, random));
     }
     return drawn;
 }
@@ -206,8 +202,7 @@ Drawn number(Drawing kind, cv::RNG& random) {
 Reading readNumber(const Drawn& drawn) {
     cv::Mat gray;
     lwcvToGray(drawn.page, gray);
-    const cv::Rect drawnAround =
-        numberRow() + cv::Point(-kDrawnAround, -kDrawnAround) + cv::Size(2 * kDrawnAround, 2 * kDrawnAround);
+    const cv::Rect drawnAround = qvGrowRect(numberRow(), kDrawnAround);
     QvHandwrittenNumberInfo info;
     const bool read = qvHandwrittenNumeralBoxDiscernInRect(info, gray, drawnAround, QV_BLOCK_ORDER_ROWS, kNumberCells);
     const bool silent = read && ! info.unsure;
@@ -215,20 +210,20 @@ Reading readNumber(const Drawn& drawn) {
 }
 
 constexpr std::array<Layout, 5> kLayouts{{
-    {"single box", [](Drawing kind, cv::RNG& random) { return scoreBox({}, 1, kind, random); },
-     [](const Drawn& drawn) { return readScoreBox(drawn, 1); }, false},
-    {"double box", [](Drawing kind, cv::RNG& random) { return scoreBox({}, 2, kind, random); },
-     [](const Drawn& drawn) { return readScoreBox(drawn, 2); }, false},
+    {"single box", [](Drawing kind, cv::RNG& random) { return scoreBox({}, BoxKind::Single, kind, random); },
+     [](const Drawn& drawn) { return readScoreBox(drawn, BoxKind::Single); }, false},
+    {"double box", [](Drawing kind, cv::RNG& random) { return scoreBox({}, BoxKind::Double, kind, random); },
+     [](const Drawn& drawn) { return readScoreBox(drawn, BoxKind::Double); }, false},
     {"tens of a double box",
      [](Drawing kind, cv::RNG& random) {
-         return scoreBox({nullptr, wellWritten}, 2, kind, random);
+         return scoreBox({nullptr, wellWritten}, BoxKind::Double, kind, random);
      },
-     [](const Drawn& drawn) { return readScoreBox(drawn, 2); }, true},
+     [](const Drawn& drawn) { return readScoreBox(drawn, BoxKind::Double); }, true},
     {"units of a double box",
      [](Drawing kind, cv::RNG& random) {
-         return scoreBox({wellWritten, nullptr}, 2, kind, random);
+         return scoreBox({wellWritten, nullptr}, BoxKind::Double, kind, random);
      },
-     [](const Drawn& drawn) { return readScoreBox(drawn, 2); }, true},
+     [](const Drawn& drawn) { return readScoreBox(drawn, BoxKind::Double); }, true},
     {"a cell of a number", number, readNumber, true},
 }};
 

@@ -32,21 +32,6 @@ const cv::Vec3b kPrintInk(35, 35, 35);
 const cv::Vec3f kRedInk(45, 35, 205);  // blue, green, red
 constexpr int kJpegQuality = 90;
 
-cv::Size boxSize(BoxKind kind) {
-    const int cells = kind == BoxKind::Double ? 2 : 1;
-    const int rule = kind == BoxKind::Double ? kRuleColumns : 0;
-    return {2 * kBoxFrame + cells * kScoreCell.width + rule, 2 * kBoxFrame + kScoreCell.height};
-}
-
-// The places to write into, inside the frame; tens first.
-std::vector<cv::Rect> scoreCells(const cv::Rect& box, BoxKind kind) {
-    const cv::Point inside = box.tl() + cv::Point(kBoxFrame, kBoxFrame);
-    std::vector<cv::Rect> cells{{inside, kScoreCell}};
-    if (kind == BoxKind::Double)
-        cells.emplace_back(inside + cv::Point(kScoreCell.width + kRuleColumns, 0), kScoreCell);
-    return cells;
-}
-
 // The colour of the paper, which most of a tile shows: the median of each channel.
 float medianOf(const cv::Mat1b& channel) {
     std::vector<uchar> values(channel.begin(), channel.end());
@@ -97,26 +82,6 @@ cv::Rect tileInScoreCell(const cv::Rect& cell, int margin) {
     return {cell.x + (cell.width - side) / 2, cell.y + (cell.height - side) / 2, side, side};
 }
 
-void printNumberCells(cv::Mat3b& page, const cv::Rect& cells) {
-    for (int cell = 0; cell < kNumberCells; ++cell) {
-        const cv::Point corner = cells.tl() + cv::Point(cell * kCell.width, 0);
-        cv::rectangle(page, corner, corner + cv::Point(kCell), kPrintInk);
-    }
-}
-
-// The rule's width is not whole pixels: its last column gets the fraction of ink.
-void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind) {
-    page(box).setTo(kPrintInk);
-    for (const cv::Rect& cell : scoreCells(box, kind))
-        page(cell).setTo(cv::Scalar(255, 255, 255));
-    if (kind != BoxKind::Double)
-        return;
-    const double fraction = kRuleWidth - (kRuleColumns - 1);
-    const cv::Rect partial(box.x + kBoxFrame + kScoreCell.width + kRuleColumns - 1, box.y + kBoxFrame, 1,
-                           kScoreCell.height);
-    page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * cv::Scalar(255, 255, 255));
-}
-
 // What a cut takes off a box or row: `across` or `down` of it from the side, and its frame and a little beyond.
 cv::Rect cutOff(const cv::Rect& box, Cut cut, int across, int down) {
     const cv::Rect beyond = qvGrowRect(box, kBoxFrame);
@@ -137,6 +102,50 @@ void whitenBand(cv::Mat3b& page, const cv::Rect& band) {
 
 }  // namespace
 
+cv::Size boxSize(BoxKind kind) {
+    const int cells = kind == BoxKind::Double ? 2 : 1;
+    const int rule = kind == BoxKind::Double ? kRuleColumns : 0;
+    return {2 * kBoxFrame + cells * kScoreCell.width + rule, 2 * kBoxFrame + kScoreCell.height};
+}
+
+// The places to write into, inside the frame; tens first.
+std::vector<cv::Rect> scoreCells(const cv::Rect& box, BoxKind kind) {
+    const cv::Point inside = box.tl() + cv::Point(kBoxFrame, kBoxFrame);
+    std::vector<cv::Rect> cells{{inside, kScoreCell}};
+    if (kind == BoxKind::Double)
+        cells.emplace_back(inside + cv::Point(kScoreCell.width + kRuleColumns, 0), kScoreCell);
+    return cells;
+}
+
+cv::Size numberRowSize() {
+    return {kNumberCells * kCell.width + 1, kCell.height + 1};
+}
+
+std::vector<cv::Rect> numberCells(const cv::Rect& row) {
+    std::vector<cv::Rect> cells;
+    for (int cell = 0; cell < kNumberCells; ++cell)
+        cells.emplace_back(row.tl() + cv::Point(cell * kCell.width, 0), kCell);
+    return cells;
+}
+
+void printNumberCells(cv::Mat3b& page, const cv::Rect& row) {
+    for (const cv::Rect& cell : numberCells(row))
+        cv::rectangle(page, cell.tl(), cell.br(), kPrintInk);
+}
+
+// The rule's width is not whole pixels: its last column gets the fraction of ink.
+void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind) {
+    page(box).setTo(kPrintInk);
+    for (const cv::Rect& cell : scoreCells(box, kind))
+        page(cell).setTo(cv::Scalar(255, 255, 255));
+    if (kind != BoxKind::Double)
+        return;
+    const double fraction = kRuleWidth - (kRuleColumns - 1);
+    const cv::Rect partial(box.x + kBoxFrame + kScoreCell.width + kRuleColumns - 1, box.y + kBoxFrame, 1,
+                           kScoreCell.height);
+    page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * cv::Scalar(255, 255, 255));
+}
+
 int maxBoxes() {
     return static_cast<int>(kBoxRows.size() * kBoxColumns.size());
 }
@@ -148,7 +157,7 @@ int maxScoreMargin() {
 FormLayout formLayout(BoxKind kind, int boxes) {
     if (boxes > maxBoxes())
         throw std::invalid_argument("the form holds at most " + std::to_string(maxBoxes()) + " score boxes");
-    FormLayout layout{kind, {kNumberCorner, cv::Size(kNumberCells * kCell.width + 1, kCell.height + 1)}, {}};
+    FormLayout layout{kind, {kNumberCorner, numberRowSize()}, {}};
     for (int box = 0; box < boxes; ++box) {
         const cv::Point corner(kBoxColumns[box % kBoxColumns.size()], kBoxRows[box / kBoxColumns.size()]);
         layout.boxes.emplace_back(corner, boxSize(kind));
@@ -188,10 +197,9 @@ cv::Mat3b composeSheet(const cv::Mat3b& page, cv::Point origin, const FormLayout
     for (const cv::Rect& box : layout.boxes)
         printBox(joined, box, layout.kind);
 
-    for (size_t cell = 0; cell < marks.numberDigits.size(); ++cell) {
-        const cv::Point corner = layout.numberCells.tl() + cv::Point(static_cast<int>(cell) * kCell.width, 0);
-        writeInPen(joined(kTileInCell + corner), marks.numberDigits[cell]);
-    }
+    const std::vector<cv::Rect> digitCells = numberCells(layout.numberCells);
+    for (size_t cell = 0; cell < marks.numberDigits.size(); ++cell)
+        writeInPen(joined(kTileInCell + digitCells.at(cell).tl()), marks.numberDigits[cell]);
     for (size_t box = 0; box < marks.scores.size(); ++box) {
         const std::vector<cv::Rect> cells = scoreCells(layout.boxes.at(box), layout.kind);
         for (size_t digit = 0; digit < marks.scores[box].size(); ++digit)

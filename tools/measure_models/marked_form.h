@@ -34,6 +34,16 @@ struct Marks {
     Cut cut = Cut::None;
 };
 
+// The print alone, on any page. A score box at `box`, to the outside of its frame and as large as `boxSize`, and the
+// places inside its frame to write into, tens first.
+cv::Size boxSize(BoxKind kind);
+std::vector<cv::Rect> scoreCells(const cv::Rect& box, BoxKind kind);
+void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind);
+// The row of a number's cells, its lines included, and each cell from line to line.
+cv::Size numberRowSize();
+std::vector<cv::Rect> numberCells(const cv::Rect& row);
+void printNumberCells(cv::Mat3b& page, const cv::Rect& row);
+
 // The band has room for so many boxes of either kind.
 int maxBoxes();
 
