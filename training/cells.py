@@ -47,6 +47,7 @@ def written(dice, hands, glyph):
     """A cell with a unit glyph in it, or with none."""
     scrap = _blank(dice, hands)
     if glyph is not None:
+        # Written into a printed cell, most digits take about half its height; written to fill it, more.
         share = dice.triangular(0.3, 1.0, 0.68) if dice.chance(0.5) else dice.triangular(0.32, 0.7, 0.5)
         height = max(12, scrap.size[1] * share)
         scrap.write(paper.place(dice, glyph, scrap.size, height), _pen(dice, height))
