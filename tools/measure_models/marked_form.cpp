@@ -29,6 +29,7 @@ constexpr std::array kBoxColumns{60, 200, 340, 480, 620};
 constexpr int kDrawnMargin = 6;  // the operator draws a little outside the print
 
 const cv::Vec3b kPrintInk(35, 35, 35);
+const cv::Scalar kUnprinted(255, 255, 255);  // inside a box's frame
 const cv::Vec3f kRedInk(45, 35, 205);  // blue, green, red
 constexpr int kJpegQuality = 90;
 
@@ -137,13 +138,13 @@ void printNumberCells(cv::Mat3b& page, const cv::Rect& row) {
 void printBox(cv::Mat3b& page, const cv::Rect& box, BoxKind kind) {
     page(box).setTo(kPrintInk);
     for (const cv::Rect& cell : scoreCells(box, kind))
-        page(cell).setTo(cv::Scalar(255, 255, 255));
+        page(cell).setTo(kUnprinted);
     if (kind != BoxKind::Double)
         return;
     const double fraction = kRuleWidth - (kRuleColumns - 1);
     const cv::Rect partial(box.x + kBoxFrame + kScoreCell.width + kRuleColumns - 1, box.y + kBoxFrame, 1,
                            kScoreCell.height);
-    page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * cv::Scalar(255, 255, 255));
+    page(partial).setTo(fraction * cv::Scalar(kPrintInk) + (1 - fraction) * kUnprinted);
 }
 
 int maxBoxes() {
