@@ -30,7 +30,7 @@ constexpr int kDrawnMargin = 6;  // the operator draws a little outside the prin
 
 const cv::Vec3b kPrintInk(35, 35, 35);
 const cv::Scalar kUnprinted(255, 255, 255);  // inside a box's frame
-const cv::Vec3f kRedInk(45, 35, 205);  // blue, green, red
+const cv::Vec3f kRedInk(45, 35, 205);        // blue, green, red
 constexpr int kJpegQuality = 90;
 
 // The colour of the paper, which most of a tile shows: the median of each channel.
