@@ -19,7 +19,7 @@ pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Debian ships OpenCV's CMake package only with the whole library, so the modules in use are found one by one.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
-foreach(module core imgproc imgcodecs features2d flann calib3d objdetect ml dnn)
+foreach(module core imgproc imgcodecs features2d calib3d objdetect ml dnn)
     find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
     add_library(OpenCV::${module} SHARED IMPORTED)
     set_target_properties(OpenCV::${module} PROPERTIES

@@ -1,8 +1,9 @@
 #include "ocr/pages/surf_page_match.h"
 
-#include <opencv2/flann/miniflann.hpp>
-
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <span>
 #include <utility>
 
 #include "foundation/check.h"
@@ -17,10 +18,6 @@ constexpr std::size_t kMinKeypoints = 15;
 
 // Three pages of dense print at the slowest level. It bounds the time that a scan of pure noise takes.
 constexpr std::size_t kMaxKeypoints = 20000;
-
-constexpr int kTrees = 4;
-constexpr int kChecks = 32;
-constexpr int kNeighbours = 3;
 
 // Between descriptors of unit length.
 constexpr double kMaxDistance = 0.35;
@@ -37,40 +34,25 @@ bool areEnough(const std::vector<cv::KeyPoint>& keypoints) {
     return keypoints.size() >= kMinKeypoints;
 }
 
-// The scan's keypoints, searchable by their descriptors.
-class ScanIndex {
-public:
-    explicit ScanIndex(const QvPageFeature& scan) : keypoints_(scan.keypoints) {
-        // The trees are drawn from this thread's generator: from a fresh one, a sheet reads alike on every worker.
-        const cv::RNG before = std::exchange(cv::theRNG(), cv::RNG());
-        index_.build(scan.descriptors, cv::flann::KDTreeIndexParams(kTrees));
-        cv::theRNG() = before;
-    }
-
-    // Print repeats itself, so each model keypoint may pair with several of the scan. A pair counts for
-    // more the clearer it stands out from the last of them.
-    QvBestPairs pairsWith(const QvPageFeature& model, const std::vector<cv::RotatedRect>& taken) {
-        cv::Mat1i neighbours;
-        cv::Mat1f distances;
-        index_.knnSearch(model.descriptors, neighbours, distances, kNeighbours, cv::flann::SearchParams(kChecks));
-        cv::sqrt(distances, distances);
-        QvBestPairs pairs;
-        for (int k = 0; k < neighbours.rows; ++k) {
-            const double reference = std::max<double>(distances(k, kNeighbours - 1), kMinReferenceDistance);
-            for (int n = 0; n < kNeighbours && distances(k, n) < kMaxDistance; ++n) {
-                const cv::Point2f point = keypoints_[neighbours(k, n)].pt;
-                if (std::ranges::none_of(taken, [&](const auto& page) { return qvLiesWithin(point, page); }))
-                    pairs.add(model.keypoints[k].pt, point,
-                              distances(k, n) * distances(k, n) / reference / kMaxDistance);
-            }
+// Print repeats itself, so each model keypoint may pair with several of the scan. A pair counts for more the clearer
+// it stands out from the last of them.
+QvBestPairs pairsWith(const std::vector<LwcvNearest>& nearest, const QvPageFeature& model, const QvPageFeature& scan,
+                      const std::vector<cv::RotatedRect>& taken) {
+    QvBestPairs pairs;
+    for (std::size_t k = 0; k < nearest.size(); ++k) {
+        const LwcvNearest& near = nearest[k];
+        const double reference = std::max<double>(std::sqrt(near.squaredDistances.back()), kMinReferenceDistance);
+        for (int n = 0; n < kNearestCount && near.indices[n] >= 0; ++n) {
+            const double distance = std::sqrt(near.squaredDistances[n]);
+            if (distance >= kMaxDistance)
+                break;
+            const cv::Point2f point = scan.keypoints[near.indices[n]].pt;
+            if (std::ranges::none_of(taken, [&](const auto& page) { return qvLiesWithin(point, page); }))
+                pairs.add(model.keypoints[k].pt, point, distance * distance / reference / kMaxDistance);
         }
-        return pairs;
     }
-
-private:
-    const std::vector<cv::KeyPoint>& keypoints_;
-    cv::flann::Index index_;
-};
+    return pairs;
+}
 
 bool qvPageMatcherMatchPages(const QvModelPages& modelPages, QvScanFeatures& features, int level, std::size_t keep,
                              std::vector<QvPageEstimate>& pages) {
@@ -83,10 +65,10 @@ bool qvPageMatcherMatchPages(const QvModelPages& modelPages, QvScanFeatures& fea
         return false;
     }
     const cv::Size gray = features.size();
-    ScanIndex index(*scan);
     std::vector<cv::RotatedRect> taken;
     for (std::size_t p = 0; p < modelPageFeatures.size(); ++p) {
-        const std::vector<QvPointPair> pairs = index.pairsWith(modelPageFeatures[p], taken).take(keep);
+        const std::vector<QvPointPair> pairs =
+            pairsWith(features.nearestTo(modelPages, p, level), modelPageFeatures[p], *scan, taken).take(keep);
         const QvPageEstimate& page =
             pages.emplace_back(qvEstimatePageTransform(pairs, modelPageGrays[p].size(), gray, taken, kMinInside));
         qvLogf(L"普通匹配 级别: %d，第%d页匹配 %d 个，评价 %.03f", level, p, page.matches, page.evaluation);
@@ -145,28 +127,92 @@ bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPage
     return areEnough(feature.keypoints);
 }
 
+QvNearestByLevel::QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts)
+    : modelCounts_(std::move(modelCounts)),
+      scanCounts_(std::move(scanCounts)),
+      byScanLevel_(scanCounts_.size(), std::vector<LwcvNearest>(modelCounts_.empty() ? 0 : modelCounts_.front())),
+      compared_(modelCounts_.size(), std::vector<bool>(scanCounts_.size())) {
+    QV_ASSERT(modelCounts_.size() == scanCounts_.size());
+    QV_ASSERT(std::ranges::is_sorted(modelCounts_, std::greater()) &&
+              std::ranges::is_sorted(scanCounts_, std::greater()));
+}
+
+cv::Range QvNearestByLevel::newAt(const std::vector<int>& counts, int level) {
+    const auto next = static_cast<std::size_t>(level) + 1;
+    return {next < counts.size() ? counts[next] : 0, counts[level]};
+}
+
+std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
+    QV_ASSERT(model.rows == modelCounts_.at(level) && scan.rows == scanCounts_.at(level));
+    const auto levels = static_cast<int>(modelCounts_.size());
+    for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
+        const cv::Range rows = newAt(modelCounts_, modelLevel);
+        for (int scanLevel = level; scanLevel < levels; ++scanLevel) {
+            if (compared_[modelLevel][scanLevel])
+                continue;
+            std::span<LwcvNearest> nearest(byScanLevel_[scanLevel]);
+            lwcvOfferNearest(model, rows, scan, newAt(scanCounts_, scanLevel),
+                             nearest.subspan(rows.start, rows.size()));
+            compared_[modelLevel][scanLevel] = true;
+        }
+    }
+    // The scan's keypoints in their order: those of the fastest level first.
+    std::vector<LwcvNearest> nearest(model.rows);
+    for (int k = 0; k < model.rows; ++k) {
+        for (int scanLevel = levels - 1; scanLevel >= level; --scanLevel)
+            nearest[k].offer(byScanLevel_[scanLevel][k]);
+    }
+    return nearest;
+}
+
 QvScanFeatures::QvScanFeatures(const cv::Mat& gray) : size_(gray.size()), image_(gray) {}
+
+void QvScanFeatures::detect() {
+    if (detected_)
+        return;
+    all_ = lwcvSurfDetect(image_, kSpeedLevelThresholds.front());
+    all_.resize(std::min(all_.size(), kMaxKeypoints));
+    descriptors_.create(0, kSurfDescriptorLength, CV_32F);
+    detected_ = true;
+}
+
+int QvScanFeatures::countAt(int level) {
+    detect();
+    const auto firstWeak = std::ranges::partition_point(
+        all_, [&](const cv::KeyPoint& point) { return point.response > kSpeedLevelThresholds.at(level); });
+    return static_cast<int>(firstWeak - all_.begin());
+}
 
 const QvPageFeature* QvScanFeatures::at(int level) {
     std::optional<QvPageFeature>& feature = levels_.at(level);
     if (feature)
         return feature->keypoints.size() >= kMinKeypoints ? &*feature : nullptr;
-    if (! detected_) {
-        all_ = lwcvSurfDetect(image_, kSpeedLevelThresholds.front());
-        all_.resize(std::min(all_.size(), kMaxKeypoints));
-        descriptors_.create(0, kSurfDescriptorLength, CV_32F);
-        detected_ = true;
-    }
-    const auto firstWeak = std::ranges::partition_point(
-        all_, [&](const cv::KeyPoint& point) { return point.response > kSpeedLevelThresholds.at(level); });
-    const auto count = static_cast<int>(firstWeak - all_.begin());
+    const int count = countAt(level);
     if (count > descriptors_.rows) {
-        std::vector<cv::KeyPoint> more(all_.begin() + descriptors_.rows, firstWeak);
+        std::vector<cv::KeyPoint> more(all_.begin() + descriptors_.rows, all_.begin() + count);
         descriptors_.push_back(lwcvSurfDescribe(image_, more));
         std::ranges::copy(more, all_.begin() + descriptors_.rows - static_cast<int>(more.size()));
     }
-    feature = QvPageFeature{descriptors_.rowRange(0, count), {all_.begin(), firstWeak}};
+    feature = QvPageFeature{descriptors_.rowRange(0, count), {all_.begin(), all_.begin() + count}};
     return areEnough(feature->keypoints) ? &*feature : nullptr;
+}
+
+std::vector<LwcvNearest> QvScanFeatures::nearestTo(const QvModelPages& model, std::size_t page, int level) {
+    const QvPageFeature* scan = at(level);
+    QV_ASSERT(scan != nullptr && (nearest_.empty() || matchedModel_ == &model));
+    if (nearest_.empty()) {
+        matchedModel_ = &model;
+        for (std::size_t p = 0; p < model.pageGrayImgs.size(); ++p) {
+            std::vector<int> modelCounts;
+            std::vector<int> scanCounts;
+            for (std::size_t built = 0; built < model.surfFeatures.size(); ++built) {
+                modelCounts.push_back(static_cast<int>(model.surfFeatures[built][p].keypoints.size()));
+                scanCounts.push_back(countAt(static_cast<int>(built)));
+            }
+            nearest_.emplace_back(std::move(modelCounts), std::move(scanCounts));
+        }
+    }
+    return nearest_.at(page).at(level, model.surfFeatures.at(level)[page].descriptors, scan->descriptors);
 }
 
 QvLevelMatch qvMatchPagesAtLevel(const QvModelPages& modelPages, QvScanFeatures& scan, int level, std::size_t keep) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/features/integral_image.h"
+#include "imaging/features/nearest_descriptors.h"
 #include "ocr/pages/page_transform.h"
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
@@ -30,8 +31,30 @@ bool qvPageMatcherMakePageFeature(const cv::Mat& gray, int level, QvPageFeature&
 // The same from the feature of a slower level, which holds all that a faster one would find.
 bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPageFeature& feature);
 
+// For each keypoint of a model page, the nearest keypoints of a scan, by level. A faster level's keypoints are the
+// first of a slower level's on both sides, so the pairs are compared in blocks of one level's new keypoints against
+// another's, each once however many levels are tried, and a level gets what a search of its keypoints alone would.
+class QvNearestByLevel {
+public:
+    // The keypoints of the model page and of the scan at each level, slowest first.
+    QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts);
+
+    // `model` and `scan` are the descriptors of the level, one row a keypoint.
+    std::vector<LwcvNearest> at(int level, const cv::Mat& model, const cv::Mat& scan);
+
+private:
+    // The keypoints that `level` has and the next faster one has not.
+    static cv::Range newAt(const std::vector<int>& counts, int level);
+
+    std::vector<int> modelCounts_;
+    std::vector<int> scanCounts_;
+    std::vector<std::vector<LwcvNearest>> byScanLevel_;  // of every model keypoint, among one level's new scan ones
+    std::vector<std::vector<bool>> compared_;            // by the levels of the model's and the scan's keypoints
+};
+
 // The SURF features of a scan at every speed level, from one detection: a faster level keeps the strongest
 // keypoints of a slower one, so the determinant of the Hessian is computed once however many levels are tried.
+// Matched against the pages of one model, it also keeps their nearest keypoints.
 class QvScanFeatures {
 public:
     // `gray` is the scan at about 100 dpi, and must outlive this.
@@ -42,12 +65,20 @@ public:
     // None when the scan has too few keypoints at the level.
     const QvPageFeature* at(int level);
 
+    // For each keypoint of the model's page at `level`, its nearest among the scan's at `level`, which has a feature.
+    std::vector<LwcvNearest> nearestTo(const QvModelPages& model, std::size_t page, int level);
+
 private:
+    void detect();
+    int countAt(int level);
+
     cv::Size size_;
     LwcvIntegralImage image_;
     std::vector<cv::KeyPoint> all_;  // at the slowest level, strongest first; described as far as needed
     cv::Mat descriptors_;
     std::array<std::optional<QvPageFeature>, kSpeedLevelThresholds.size()> levels_;
+    const QvModelPages* matchedModel_ = nullptr;
+    std::vector<QvNearestByLevel> nearest_;  // by page of that model
     bool detected_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "imaging/features/brief.h"
+#include "imaging/features/nearest_descriptors.h"
 #include "imaging/features/surf.h"
 #include "imaging/image_helpers.h"
 
@@ -199,3 +200,47 @@ TEST(Brief, DescribesATurnedImageFromTheUnturnedOneSmoothed) {
 }
 
 }  // namespace
+
+// Unit-length rows of random elements; `repeats` of them repeat the one before, so that two lie at the same distance
+// from every query.
+cv::Mat1f randomDescriptors(int rows, int length, unsigned seed, int repeats = 0) {
+    cv::Mat1f descriptors(rows, length);
+    cv::RNG(seed).fill(descriptors, cv::RNG::NORMAL, 0, 1);
+    for (int i = 0; i < rows; ++i)
+        cv::normalize(descriptors.row(i), descriptors.row(i));
+    for (int i = 1; i <= repeats; ++i)
+        descriptors.row(i * rows / (repeats + 1) - 1).copyTo(descriptors.row(i * rows / (repeats + 1)));
+    return descriptors;
+}
+
+// Queries and candidates in numbers that fill no group of them, searched whole and in parts offered one after the
+// other.
+TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
+    const cv::Mat1f queries = randomDescriptors(41, kSurfDescriptorLength, 1);
+    const cv::Mat1f candidates = randomDescriptors(203, kSurfDescriptorLength, 2, 5);
+    std::vector<LwcvNearest> expected(queries.rows);
+    for (int q = 0; q < queries.rows; ++q) {
+        for (int c = 0; c < candidates.rows; ++c)
+            expected[q].offer(static_cast<float>(cv::norm(queries.row(q), candidates.row(c), cv::NORM_L2SQR)), c);
+    }
+    std::vector<LwcvNearest> whole(queries.rows);
+    lwcvOfferNearest(queries, cv::Range(0, queries.rows), candidates, cv::Range(0, candidates.rows), whole);
+    std::vector<LwcvNearest> parts(queries.rows);
+    for (const cv::Range rows : {cv::Range(0, 7), cv::Range(7, 41)}) {
+        for (const cv::Range columns : {cv::Range(0, 70), cv::Range(70, 71), cv::Range(71, 203)})
+            lwcvOfferNearest(queries, rows, candidates, columns, std::span(parts).subspan(rows.start, rows.size()));
+    }
+    for (int q = 0; q < queries.rows; ++q) {
+        EXPECT_EQ(whole[q].indices, expected[q].indices) << q;
+        EXPECT_EQ(parts[q].indices, expected[q].indices) << q;
+        for (int k = 0; k < kNearestCount; ++k)
+            EXPECT_NEAR(whole[q].squaredDistances[k], expected[q].squaredDistances[k], 1e-5) << q;
+    }
+    // A query that is itself a candidate is nearest to it, and of two equal candidates the first comes first.
+    const int repeat = candidates.rows / 6;
+    std::vector<LwcvNearest> same(1);
+    lwcvOfferNearest(candidates, cv::Range(repeat, repeat + 1), candidates, cv::Range(0, candidates.rows), same);
+    EXPECT_EQ(same[0].indices[0], repeat - 1);
+    EXPECT_EQ(same[0].indices[1], repeat);
+    EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-5);
+}

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "expect_pages.h"
+#include "imaging/features/surf.h"
 #include "imaging/image_helpers.h"
 #include "ocr/gray_image.h"
 #include "ocr/identity/paper_number_box.h"
@@ -10,6 +11,7 @@
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
 #include "ocr/pages/quick_page_match.h"
+#include "ocr/pages/surf_page_match.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
 #include "support/matching_model.h"
@@ -283,3 +285,40 @@ TEST(Matching, AnExceptionFromTheImageLibraryFailsOnlyTheSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+cv::Mat1f randomRows(int rows, unsigned seed) {
+    cv::Mat1f descriptors(rows, kSurfDescriptorLength);
+    cv::RNG(seed).fill(descriptors, cv::RNG::NORMAL, 0, 1);
+    return descriptors;
+}
+
+}  // namespace
+
+// Each level's keypoints are the first of the slower level's, on the page and on the scan. Whatever levels were tried
+// before, a level finds what one search of its own keypoints finds.
+TEST(Matching, EachLevelFindsTheNearestKeypointsWhateverWasTriedBefore) {
+    const std::vector<int> modelCounts{50, 31, 31, 9};
+    const std::vector<int> scanCounts{70, 40, 17, 17};
+    const cv::Mat1f model = randomRows(modelCounts[0], 1);
+    const cv::Mat1f scan = randomRows(scanCounts[0], 2);
+    const auto alone = [&](int level) {
+        std::vector<LwcvNearest> nearest(modelCounts[level]);
+        lwcvOfferNearest(model, cv::Range(0, modelCounts[level]), scan, cv::Range(0, scanCounts[level]), nearest);
+        return nearest;
+    };
+    for (const std::vector<int>& order : {std::vector{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}}) {
+        QvNearestByLevel byLevel(modelCounts, scanCounts);
+        for (const int level : order) {
+            const std::vector<LwcvNearest> found =
+                byLevel.at(level, model.rowRange(0, modelCounts[level]), scan.rowRange(0, scanCounts[level]));
+            const std::vector<LwcvNearest> expected = alone(level);
+            ASSERT_EQ(found.size(), expected.size());
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                EXPECT_EQ(found[k].indices, expected[k].indices) << "level " << level << ", keypoint " << k;
+                EXPECT_EQ(found[k].squaredDistances, expected[k].squaredDistances) << level << ", " << k;
+            }
+        }
+    }
+}
