@@ -1,14 +1,25 @@
 #include "imaging/features/nearest_descriptors.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "foundation/check.h"
-#include "platform/vector_clones.h"
 
 namespace {
+
+// Descriptors are compared in whole numbers of this many steps to a unit, two elements to a 32-bit word: sums of
+// products are then exact, the same in any order and at any vector width, and twice as many fit in a vector as floats.
+// An element of a unit-length row is at most one unit, and a dot product of two such rows at most one unit squared.
+constexpr float kSteps = 8192;
+constexpr float kPerSquaredStep = 1 / (kSteps * kSteps);
+constexpr double kMostSquaredNorm = 1.01;  // of a row, in units squared, to allow for the rounding
 
 // Dot products of so many queries with so many candidates at once stay in registers while the descriptors stream past.
 constexpr int kLanes = 8;
@@ -17,59 +28,175 @@ constexpr int kCandidatesAtOnce = 2 * kLanes;
 // Candidates whose descriptors, laid out as columns, stay in the cache while every query meets them.
 constexpr int kCandidatesAChunk = 4 * kCandidatesAtOnce;
 
-using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+// Rows of steps, padded to whole words, and their squared lengths.
+struct Quantised {
+    int words = 0;
+    std::vector<std::int16_t> elements;
+    std::vector<std::int32_t> squaredNorms;
 
-float squaredNorm(const float* descriptor, int length) {
-    float sum = 0;
-    for (int d = 0; d < length; ++d)
-        sum += descriptor[d] * descriptor[d];
-    return sum;
+    const std::int16_t* row(int i) const { return &elements[static_cast<std::size_t>(i) * words * 2]; }
+};
+
+Quantised quantised(const cv::Mat& descriptors, cv::Range rows) {
+    Quantised result{(descriptors.cols + 1) / 2, {}, {}};
+    result.elements.assign(static_cast<std::size_t>(rows.size()) * result.words * 2, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const float* source = descriptors.ptr<float>(rows.start + i);
+        std::int16_t* steps = &result.elements[static_cast<std::size_t>(i) * result.words * 2];
+        std::int64_t squared = 0;
+        for (int d = 0; d < descriptors.cols; ++d) {
+            steps[d] = static_cast<std::int16_t>(std::lrint(std::clamp(source[d], -1.0F, 1.0F) * kSteps));
+            squared += steps[d] * steps[d];
+        }
+        QV_ASSERT(squared <= kMostSquaredNorm * kSteps * kSteps);
+        result.squaredNorms.push_back(static_cast<std::int32_t>(squared));
+    }
+    return result;
 }
 
-// A chunk of candidates, element d of candidate c at d * kCandidatesAChunk + c; zeros beyond the last.
+std::int32_t wordAt(const std::int16_t* row, int word) {
+    std::int32_t value = 0;
+    std::memcpy(&value, row + 2 * word, sizeof value);
+    return value;
+}
+
+// A chunk of candidates: word w of candidate c at w * kCandidatesAChunk + c; zeros beyond the last.
 struct Chunk {
-    std::vector<float> columns;
-    std::vector<float> squaredNorms;
+    std::vector<std::int32_t> columns;
+    std::vector<std::int32_t> squaredNorms;
     int first = 0;
     int count = 0;
 };
 
-void fill(Chunk& chunk, const cv::Mat& from, int first, int count) {
-    chunk.first = first;
+void fill(Chunk& chunk, const Quantised& candidates, int first, int count, int firstIndex) {
+    chunk.first = firstIndex + first;
     chunk.count = count;
-    std::ranges::fill(chunk.columns, 0.0F);
+    std::ranges::fill(chunk.columns, 0);
+    std::ranges::fill(chunk.squaredNorms, 0);
     for (int c = 0; c < count; ++c) {
-        const float* descriptor = from.ptr<float>(first + c);
-        for (int d = 0; d < from.cols; ++d)
-            chunk.columns[static_cast<std::size_t>(d) * kCandidatesAChunk + c] = descriptor[d];
-        chunk.squaredNorms[c] = squaredNorm(descriptor, from.cols);
+        for (int w = 0; w < candidates.words; ++w)
+            chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c] = wordAt(candidates.row(first + c), w);
+        chunk.squaredNorms[c] = candidates.squaredNorms[first + c];
     }
 }
 
-// Each lane sums its own products in the order of the elements, so the result is the same at any vector width.
-LW_VECTOR_CLONES void offerChunk(const float* const* queries, const float* queryNorms, int queryCount, int length,
-                                 const Chunk& chunk, LwcvNearest* nearest) {
+struct QueryGroup {
+    std::array<const std::int16_t*, kQueriesAtOnce> rows;
+    const std::int32_t* squaredNorms;
+    int count;  // the rows beyond it repeat the last one
+    LwcvNearest* nearest;
+};
+
+std::int32_t squaredDistance(std::int32_t queryNorm, std::int32_t candidateNorm, std::int32_t dot) {
+    return std::max(queryNorm + candidateNorm - 2 * dot, 0);
+}
+
+void offer(LwcvNearest& nearest, std::int32_t squared, int index) {
+    nearest.offer(static_cast<float>(squared) * kPerSquaredStep, index);
+}
+
+// The squared distances in steps that can still enter, and more: those up to the last one's, rounded up.
+std::int32_t mostThatMayEnter(const LwcvNearest& nearest) {
+    const double last = static_cast<double>(nearest.squaredDistances.back()) / kPerSquaredStep;
+    return last < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(std::ceil(last))
+                                                           : std::numeric_limits<std::int32_t>::max();
+}
+
+void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) {
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
-        Lanes dots[kQueriesAtOnce][2] = {};
-        for (int d = 0; d < length; ++d) {
-            const float* column = &chunk.columns[static_cast<std::size_t>(d) * kCandidatesAChunk + c0];
-            Lanes low;
-            Lanes high;
-            std::memcpy(&low, column, sizeof(Lanes));
-            std::memcpy(&high, column + kLanes, sizeof(Lanes));
-            for (int q = 0; q < kQueriesAtOnce; ++q) {
-                const float element = queries[q][d];
-                dots[q][0] += element * low;
-                dots[q][1] += element * high;
+        std::int32_t dots[kQueriesAtOnce][kCandidatesAtOnce] = {};
+        for (int q = 0; q < kQueriesAtOnce; ++q) {
+            for (int c = 0; c < kCandidatesAtOnce; ++c) {
+                for (int w = 0; w < words; ++w) {
+                    const std::int32_t column = chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0 + c];
+                    std::int16_t pair[2];
+                    std::memcpy(pair, &column, sizeof pair);
+                    dots[q][c] += queries.rows[q][2 * w] * pair[0] + queries.rows[q][2 * w + 1] * pair[1];
+                }
             }
         }
         const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
-        for (int q = 0; q < queryCount; ++q) {
-            for (int c = 0; c < candidates; ++c) {
-                const float dot = dots[q][c / kLanes][c % kLanes];
-                const float squared = queryNorms[q] + chunk.squaredNorms[c0 + c] - 2 * dot;
-                nearest[q].offer(std::max(squared, 0.0F), chunk.first + c0 + c);
+        for (int q = 0; q < queries.count; ++q) {
+            for (int c = 0; c < candidates; ++c)
+                offer(queries.nearest[q],
+                      squaredDistance(queries.squaredNorms[q], chunk.squaredNorms[c0 + c], dots[q][c]),
+                      chunk.first + c0 + c);
+        }
+    }
+}
+
+[[gnu::target("avx2")]] __m256i wideSquaredDistances(__m256i queryNorm, __m256i candidateNorms, __m256i dots) {
+    const __m256i squared = _mm256_sub_epi32(_mm256_add_epi32(queryNorm, candidateNorms), _mm256_slli_epi32(dots, 1));
+    return _mm256_max_epi32(squared, _mm256_setzero_si256());
+}
+
+// A bit for each lane that is not above `most`.
+[[gnu::target("avx2")]] unsigned lanesUpTo(__m256i distances, __m256i most) {
+    const __m256i above = _mm256_cmpgt_epi32(distances, most);
+    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFFU;
+}
+
+// Nearly every candidate is farther than the last that a query keeps, so the distances are tested at full width
+// against it and only those that pass are offered, as they are without the test.
+[[gnu::target("avx2")]] void offerChunkWide(const QueryGroup& queries, int words, const Chunk& chunk) {
+    for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
+        __m256i sums[kQueriesAtOnce][2];
+        for (auto& sum : sums)
+            sum[0] = sum[1] = _mm256_setzero_si256();
+        for (int w = 0; w < words; ++w) {
+            const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
+            for (int q = 0; q < kQueriesAtOnce; ++q) {
+                const __m256i pair = _mm256_set1_epi32(wordAt(queries.rows[q], w));
+                sums[q][0] = _mm256_add_epi32(sums[q][0], _mm256_madd_epi16(pair, low));
+                sums[q][1] = _mm256_add_epi32(sums[q][1], _mm256_madd_epi16(pair, high));
             }
+        }
+        const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
+        const unsigned present = candidates == kCandidatesAtOnce ? 0xFFFFU : (1U << candidates) - 1;
+        const auto* norms = reinterpret_cast<const __m256i*>(&chunk.squaredNorms[c0]);
+        const __m256i normsLow = _mm256_loadu_si256(norms);
+        const __m256i normsHigh = _mm256_loadu_si256(norms + 1);
+        for (int q = 0; q < queries.count; ++q) {
+            const __m256i queryNorm = _mm256_set1_epi32(queries.squaredNorms[q]);
+            const __m256i low = wideSquaredDistances(queryNorm, normsLow, sums[q][0]);
+            const __m256i high = wideSquaredDistances(queryNorm, normsHigh, sums[q][1]);
+            const __m256i most = _mm256_set1_epi32(mostThatMayEnter(queries.nearest[q]));
+            unsigned passing = (lanesUpTo(low, most) | lanesUpTo(high, most) << kLanes) & present;
+            if (passing == 0)
+                continue;
+            alignas(32) std::int32_t distances[kCandidatesAtOnce];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(distances), low);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(distances + kLanes), high);
+            for (; passing != 0; passing &= passing - 1) {
+                const int c = __builtin_ctz(passing);
+                offer(queries.nearest[q], distances[c], chunk.first + c0 + c);
+            }
+        }
+    }
+}
+
+using ChunkOffer = void (*)(const QueryGroup&, int, const Chunk&);
+
+void offerNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+                  std::span<LwcvNearest> nearest, ChunkOffer offerChunk) {
+    QV_ASSERT(to.type() == CV_32F && from.type() == CV_32F && to.cols == from.cols);
+    QV_ASSERT(queries.start >= 0 && queries.end <= to.rows && candidates.start >= 0 && candidates.end <= from.rows);
+    QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.size()));
+    if (queries.empty() || candidates.empty())
+        return;
+    const Quantised rows = quantised(to, queries);
+    const Quantised columns = quantised(from, candidates);
+    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(columns.words) * kCandidatesAChunk),
+                std::vector<std::int32_t>(kCandidatesAChunk)};
+    for (int first = 0; first < candidates.size(); first += kCandidatesAChunk) {
+        fill(chunk, columns, first, std::min(kCandidatesAChunk, candidates.size() - first), candidates.start);
+        for (int q0 = 0; q0 < queries.size(); q0 += kQueriesAtOnce) {
+            QueryGroup group{{}, &rows.squaredNorms[q0], std::min(kQueriesAtOnce, queries.size() - q0), &nearest[q0]};
+            for (int q = 0; q < kQueriesAtOnce; ++q)
+                group.rows[q] = rows.row(q0 + std::min(q, group.count - 1));
+            offerChunk(group, rows.words, chunk);
         }
     }
 }
@@ -78,25 +205,11 @@ LW_VECTOR_CLONES void offerChunk(const float* const* queries, const float* query
 
 void lwcvOfferNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
                       std::span<LwcvNearest> nearest) {
-    QV_ASSERT(to.type() == CV_32F && from.type() == CV_32F && to.cols == from.cols);
-    QV_ASSERT(queries.start >= 0 && queries.end <= to.rows && candidates.start >= 0 && candidates.end <= from.rows);
-    QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.size()));
-    if (queries.empty() || candidates.empty())
-        return;
-    std::vector<float> queryNorms(queries.size());
-    for (int q = 0; q < queries.size(); ++q)
-        queryNorms[q] = squaredNorm(to.ptr<float>(queries.start + q), to.cols);
-    Chunk chunk{std::vector<float>(static_cast<std::size_t>(from.cols) * kCandidatesAChunk),
-                std::vector<float>(kCandidatesAChunk)};
-    for (int first = candidates.start; first < candidates.end; first += kCandidatesAChunk) {
-        fill(chunk, from, first, std::min(kCandidatesAChunk, candidates.end - first));
-        for (int q0 = 0; q0 < queries.size(); q0 += kQueriesAtOnce) {
-            // A short last group repeats its last query, whose sums are not offered twice.
-            const int count = std::min(kQueriesAtOnce, queries.size() - q0);
-            std::array<const float*, kQueriesAtOnce> rows{};
-            for (int q = 0; q < kQueriesAtOnce; ++q)
-                rows[q] = to.ptr<float>(queries.start + q0 + std::min(q, count - 1));
-            offerChunk(rows.data(), &queryNorms[q0], count, to.cols, chunk, &nearest[q0]);
-        }
-    }
+    offerNearest(to, queries, from, candidates, nearest,
+                 __builtin_cpu_supports("avx2") ? offerChunkWide : offerChunkNarrow);
+}
+
+void lwcvOfferNearestNarrowly(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+                              std::span<LwcvNearest> nearest) {
+    offerNearest(to, queries, from, candidates, nearest, offerChunkNarrow);
 }

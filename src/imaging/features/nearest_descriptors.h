@@ -1,5 +1,6 @@
-// The nearest few descriptors of one set to each descriptor of another, by Euclidean distance, found exactly: every
-// pair is compared, so the result depends on neither a random tree nor the order in which parts are searched.
+// The nearest few descriptors of one set to each descriptor of another, by Euclidean distance: every pair is compared,
+// in whole numbers of an 8192nd of a unit, so the result depends on neither a random tree, nor the order in which
+// parts are searched, nor the processor.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -44,6 +45,11 @@ private:
 };
 
 // Offers the rows `candidates` of `from` to `nearest[q - queries.start]` for each row q of `queries` in `to`, in the
-// order of the candidates. Both hold rows of CV_32F descriptors of one length; each index offered is a row of `from`.
+// order of the candidates. Both hold rows of CV_32F descriptors of one length and at most unit length; each index
+// offered is a row of `from`.
 void lwcvOfferNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
                       std::span<LwcvNearest> nearest);
+
+// The same without wide vectors, as on a processor without AVX2; it gives the same.
+void lwcvOfferNearestNarrowly(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+                              std::span<LwcvNearest> nearest);

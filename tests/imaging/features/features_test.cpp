@@ -225,16 +225,22 @@ TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
     }
     std::vector<LwcvNearest> whole(queries.rows);
     lwcvOfferNearest(queries, cv::Range(0, queries.rows), candidates, cv::Range(0, candidates.rows), whole);
+    std::vector<LwcvNearest> narrowly(queries.rows);
+    lwcvOfferNearestNarrowly(queries, cv::Range(0, queries.rows), candidates, cv::Range(0, candidates.rows), narrowly);
     std::vector<LwcvNearest> parts(queries.rows);
     for (const cv::Range rows : {cv::Range(0, 7), cv::Range(7, 41)}) {
         for (const cv::Range columns : {cv::Range(0, 70), cv::Range(70, 71), cv::Range(71, 203)})
             lwcvOfferNearest(queries, rows, candidates, columns, std::span(parts).subspan(rows.start, rows.size()));
     }
+    // Compared in steps of an 8192nd, a squared distance of these rows lies within some 1e-4 of its exact value.
     for (int q = 0; q < queries.rows; ++q) {
         EXPECT_EQ(whole[q].indices, expected[q].indices) << q;
         EXPECT_EQ(parts[q].indices, expected[q].indices) << q;
+        EXPECT_EQ(narrowly[q].indices, whole[q].indices) << q;
+        EXPECT_EQ(narrowly[q].squaredDistances, whole[q].squaredDistances) << q;
+        EXPECT_EQ(parts[q].squaredDistances, whole[q].squaredDistances) << q;
         for (int k = 0; k < kNearestCount; ++k)
-            EXPECT_NEAR(whole[q].squaredDistances[k], expected[q].squaredDistances[k], 1e-5) << q;
+            EXPECT_NEAR(whole[q].squaredDistances[k], expected[q].squaredDistances[k], 1e-3) << q;
     }
     // A query that is itself a candidate is nearest to it, and of two equal candidates the first comes first.
     const int repeat = candidates.rows / 6;
@@ -242,5 +248,5 @@ TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
     lwcvOfferNearest(candidates, cv::Range(repeat, repeat + 1), candidates, cv::Range(0, candidates.rows), same);
     EXPECT_EQ(same[0].indices[0], repeat - 1);
     EXPECT_EQ(same[0].indices[1], repeat);
-    EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-5);
+    EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-3);
 }

@@ -288,9 +288,12 @@ TEST(Matching, AnExceptionFromTheImageLibraryFailsOnlyTheSheet) {
 
 namespace {
 
+// Of unit length, as SURF's descriptors are.
 cv::Mat1f randomRows(int rows, unsigned seed) {
     cv::Mat1f descriptors(rows, kSurfDescriptorLength);
     cv::RNG(seed).fill(descriptors, cv::RNG::NORMAL, 0, 1);
+    for (int i = 0; i < rows; ++i)
+        cv::normalize(descriptors.row(i), descriptors.row(i));
     return descriptors;
 }
 
