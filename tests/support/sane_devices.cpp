@@ -17,7 +17,13 @@ SaneDevices::~SaneDevices() {
     lwDeleteFile(folder_ + L"dll.conf");
 }
 
+void keepSaneTestBackendLoaded() {
+    if (! dlopen(SANE_BACKEND_FOLDER "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE))
+        throw std::runtime_error("SANE's test backend is not to be had");
+}
+
 void SaneDevices::offerFeeder(const std::string& settings) {
+    keepSaneTestBackendLoaded();
     lwWriteFile(folder_ + L"dll.conf", "test\n");
     lwWriteFile(folder_ + L"test.conf",
                 "number_of_devices 2\ntest-picture \"Solid white\"\nresolution_max 1200.0\n" + settings);

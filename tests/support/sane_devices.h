@@ -23,3 +23,8 @@ private:
     // SANE reads the variable only once, so this is the folder that the test program set at its start.
     std::wstring folder_;
 };
+
+// SANE's test backend keeps a buffer of its last reading, which it does not free when SANE is left. Once the backend
+// is unloaded nothing points at the buffer, and now and then the leak checker reports it at the end; kept loaded for
+// good, the backend still points at it.
+void keepSaneTestBackendLoaded();

@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "platform/launch.h"
 #include "support/captured_log.h"
+#include "support/sane_devices.h"
 #include "support/scoped_env.h"
 #include "ui/window_fixture.h"
 
@@ -160,6 +161,7 @@ TEST_F(Roads, ScansFromTheChosenDeviceReachTheBucket) {
     folder.write(L"sane/dll.conf", "test\n");
     folder.write(L"sane/test.conf", "number_of_devices 2\nresolution_max 1200\ntest-picture \"Color pattern\"\n");
     const ScopedEnv devices("SANE_CONFIG_DIR", lwWstringToUtf8(folder / L"sane"));
+    keepSaneTestBackendLoaded();
     config.uploadUnrecognised = true;
     addMidterm();
     startProgram();
