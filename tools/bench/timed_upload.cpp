@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 
 #include "bench/upload_figures.h"
 #include "foundation/text.h"
@@ -37,7 +38,7 @@ public:
     explicit Operator(std::wstring folder) : folder_(std::move(folder)) {}
 
     void glanceAt(QvPage page) {
-        noteQuarters();
+        noteQuarters(page);
         if (page != std::exchange(page_, page))
             actOn(page);
     }
@@ -59,17 +60,25 @@ private:
         }
     }
 
-    void noteQuarters() {
+    // The page that ends the upload is built as soon as the last sheet is sent, sometimes before this glance: the
+    // memory of the last quarter is then what the upload page last held, so that the end's page is not counted as
+    // the upload's growth. The peak counts everything.
+    void noteQuarters(QvPage page) {
         const auto parts = std::ssize(figures.quarters);
+        const bool uploading = page == QvPage::Upload;
+        const double resident = uploading || ! lastUploadMb_ ? memoryMb("VmRSS:") : *lastUploadMb_;
+        if (uploading)
+            lastUploadMb_ = resident;
         while (quarter_ < parts && qvWorkTask.total > 0 &&
                qvWorkTask.uploadOk * parts >= qvWorkTask.total * (quarter_ + 1))
-            figures.quarters[quarter_++] = {stopwatch_.elapsed(), memoryMb("VmRSS:")};
+            figures.quarters[quarter_++] = {stopwatch_.elapsed(), resident};
     }
 
     std::wstring folder_;
     QvPage page_ = QvPage::Loading;
     LwTimer stopwatch_;
     int quarter_ = 0;
+    std::optional<double> lastUploadMb_;
 };
 
 }  // namespace
