@@ -36,7 +36,7 @@ bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPage
 // another's, each once however many levels are tried, and a level gets what a search of its keypoints alone would.
 class QvNearestByLevel {
 public:
-    // The keypoints of the model page and of the scan at each level, slowest first.
+    // How many keypoints the model page and the scan have at each level, slowest first.
     QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts);
 
     // `model` and `scan` are the descriptors of the level, one row a keypoint.
