@@ -28,32 +28,6 @@ constexpr int kCandidatesAtOnce = 2 * kLanes;
 // Candidates whose descriptors, laid out as columns, stay in the cache while every query meets them.
 constexpr int kCandidatesAChunk = 4 * kCandidatesAtOnce;
 
-// Rows of steps, padded to whole words, and their squared lengths.
-struct Quantised {
-    int words = 0;
-    std::vector<std::int16_t> elements;
-    std::vector<std::int32_t> squaredNorms;
-
-    const std::int16_t* row(int i) const { return &elements[static_cast<std::size_t>(i) * words * 2]; }
-};
-
-Quantised quantised(const cv::Mat& descriptors, cv::Range rows) {
-    Quantised result{(descriptors.cols + 1) / 2, {}, {}};
-    result.elements.assign(static_cast<std::size_t>(rows.size()) * result.words * 2, 0);
-    for (int i = 0; i < rows.size(); ++i) {
-        const float* source = descriptors.ptr<float>(rows.start + i);
-        std::int16_t* steps = &result.elements[static_cast<std::size_t>(i) * result.words * 2];
-        std::int64_t squared = 0;
-        for (int d = 0; d < descriptors.cols; ++d) {
-            steps[d] = static_cast<std::int16_t>(std::lrint(std::clamp(source[d], -1.0F, 1.0F) * kSteps));
-            squared += steps[d] * steps[d];
-        }
-        QV_ASSERT(squared <= kMostSquaredNorm * kSteps * kSteps);
-        result.squaredNorms.push_back(static_cast<std::int32_t>(squared));
-    }
-    return result;
-}
-
 std::int32_t wordAt(const std::int16_t* row, int word) {
     std::int32_t value = 0;
     std::memcpy(&value, row + 2 * word, sizeof value);
@@ -68,21 +42,21 @@ struct Chunk {
     int count = 0;
 };
 
-void fill(Chunk& chunk, const Quantised& candidates, int first, int count, int firstIndex) {
-    chunk.first = firstIndex + first;
+void fill(Chunk& chunk, const LwcvDescriptorSteps& candidates, int first, int count) {
+    chunk.first = candidates.first() + first;
     chunk.count = count;
     std::ranges::fill(chunk.columns, 0);
     std::ranges::fill(chunk.squaredNorms, 0);
     for (int c = 0; c < count; ++c) {
-        for (int w = 0; w < candidates.words; ++w)
+        for (int w = 0; w < candidates.words(); ++w)
             chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c] = wordAt(candidates.row(first + c), w);
-        chunk.squaredNorms[c] = candidates.squaredNorms[first + c];
+        chunk.squaredNorms[c] = candidates.squaredNorm(first + c);
     }
 }
 
 struct QueryGroup {
     std::array<const std::int16_t*, kQueriesAtOnce> rows;
-    const std::int32_t* squaredNorms;
+    std::array<std::int32_t, kQueriesAtOnce> squaredNorms;
     int count;  // the rows beyond it repeat the last one
     LwcvNearest* nearest;
 };
@@ -133,7 +107,7 @@ void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) 
 // A bit for each lane that is not above `most`.
 [[gnu::target("avx2")]] unsigned lanesUpTo(__m256i distances, __m256i most) {
     const __m256i above = _mm256_cmpgt_epi32(distances, most);
-    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFFU;
+    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & ((1U << kLanes) - 1);
 }
 
 // Nearly every candidate is farther than the last that a query keeps, so the distances are tested at full width
@@ -154,7 +128,7 @@ void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) 
             }
         }
         const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
-        const unsigned present = candidates == kCandidatesAtOnce ? 0xFFFFU : (1U << candidates) - 1;
+        const unsigned present = (1U << candidates) - 1;
         const auto* norms = reinterpret_cast<const __m256i*>(&chunk.squaredNorms[c0]);
         const __m256i normsLow = _mm256_loadu_si256(norms);
         const __m256i normsHigh = _mm256_loadu_si256(norms + 1);
@@ -179,37 +153,50 @@ void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) 
 
 using ChunkOffer = void (*)(const QueryGroup&, int, const Chunk&);
 
-void offerNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+void offerNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                   std::span<LwcvNearest> nearest, ChunkOffer offerChunk) {
-    QV_ASSERT(to.type() == CV_32F && from.type() == CV_32F && to.cols == from.cols);
-    QV_ASSERT(queries.start >= 0 && queries.end <= to.rows && candidates.start >= 0 && candidates.end <= from.rows);
-    QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.size()));
-    if (queries.empty() || candidates.empty())
-        return;
-    const Quantised rows = quantised(to, queries);
-    const Quantised columns = quantised(from, candidates);
-    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(columns.words) * kCandidatesAChunk),
+    QV_ASSERT(queries.words() == candidates.words());
+    QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.count()));
+    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(candidates.words()) * kCandidatesAChunk),
                 std::vector<std::int32_t>(kCandidatesAChunk)};
-    for (int first = 0; first < candidates.size(); first += kCandidatesAChunk) {
-        fill(chunk, columns, first, std::min(kCandidatesAChunk, candidates.size() - first), candidates.start);
-        for (int q0 = 0; q0 < queries.size(); q0 += kQueriesAtOnce) {
-            QueryGroup group{{}, &rows.squaredNorms[q0], std::min(kQueriesAtOnce, queries.size() - q0), &nearest[q0]};
-            for (int q = 0; q < kQueriesAtOnce; ++q)
-                group.rows[q] = rows.row(q0 + std::min(q, group.count - 1));
-            offerChunk(group, rows.words, chunk);
+    for (int first = 0; first < candidates.count(); first += kCandidatesAChunk) {
+        fill(chunk, candidates, first, std::min(kCandidatesAChunk, candidates.count() - first));
+        for (int q0 = 0; q0 < queries.count(); q0 += kQueriesAtOnce) {
+            QueryGroup group{{}, {}, std::min(kQueriesAtOnce, queries.count() - q0), &nearest[q0]};
+            for (int q = 0; q < kQueriesAtOnce; ++q) {
+                group.rows[q] = queries.row(q0 + std::min(q, group.count - 1));
+                group.squaredNorms[q] = queries.squaredNorm(q0 + std::min(q, group.count - 1));
+            }
+            offerChunk(group, queries.words(), chunk);
         }
     }
 }
 
 }  // namespace
 
-void lwcvOfferNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
-                      std::span<LwcvNearest> nearest) {
-    offerNearest(to, queries, from, candidates, nearest,
-                 __builtin_cpu_supports("avx2") ? offerChunkWide : offerChunkNarrow);
+LwcvDescriptorSteps::LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows)
+    : first_(rows.start), words_((descriptors.cols + 1) / 2) {
+    QV_ASSERT(descriptors.type() == CV_32F && rows.start >= 0 && rows.end <= descriptors.rows);
+    elements_.assign(static_cast<std::size_t>(rows.size()) * words_ * 2, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        const float* source = descriptors.ptr<float>(rows.start + i);
+        std::int16_t* steps = &elements_[static_cast<std::size_t>(i) * words_ * 2];
+        std::int64_t squared = 0;
+        for (int d = 0; d < descriptors.cols; ++d) {
+            steps[d] = static_cast<std::int16_t>(std::lrint(std::clamp(source[d], -1.0F, 1.0F) * kSteps));
+            squared += steps[d] * steps[d];
+        }
+        QV_ASSERT(squared <= kMostSquaredNorm * kSteps * kSteps);
+        squaredNorms_.push_back(static_cast<std::int32_t>(squared));
+    }
 }
 
-void lwcvOfferNearestNarrowly(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                      std::span<LwcvNearest> nearest) {
+    offerNearest(queries, candidates, nearest, __builtin_cpu_supports("avx2") ? offerChunkWide : offerChunkNarrow);
+}
+
+void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                               std::span<LwcvNearest> nearest) {
-    offerNearest(to, queries, from, candidates, nearest, offerChunkNarrow);
+    offerNearest(queries, candidates, nearest, offerChunkNarrow);
 }

@@ -6,8 +6,10 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 constexpr int kNearestCount = 3;
 
@@ -44,12 +46,31 @@ private:
     }
 };
 
-// Offers the rows `candidates` of `from` to `nearest[q - queries.start]` for each row q of `queries` in `to`, in the
-// order of the candidates. Both hold rows of CV_32F descriptors of one length and at most unit length; each index
-// offered is a row of `from`.
-void lwcvOfferNearest(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+// Rows of CV_32F descriptors of at most unit length, in whole steps, ready to be compared. Each keeps the index of
+// its row in the descriptors that it came from.
+class LwcvDescriptorSteps {
+public:
+    LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows);
+
+    int count() const { return static_cast<int>(squaredNorms_.size()); }
+    int first() const { return first_; }
+    // Two elements to a 32-bit word; an odd last one is paired with a 0.
+    int words() const { return words_; }
+    const std::int16_t* row(int i) const { return &elements_[static_cast<std::size_t>(i) * words_ * 2]; }
+    std::int32_t squaredNorm(int i) const { return squaredNorms_[i]; }
+
+private:
+    int first_;
+    int words_;
+    std::vector<std::int16_t> elements_;
+    std::vector<std::int32_t> squaredNorms_;
+};
+
+// Offers every candidate, in their order, to `nearest[q]` for each query q; the index offered is the candidate's row.
+// Both are descriptors of one length.
+void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                       std::span<LwcvNearest> nearest);
 
 // The same without wide vectors, as on a processor without AVX2; it gives the same.
-void lwcvOfferNearestNarrowly(const cv::Mat& to, cv::Range queries, const cv::Mat& from, cv::Range candidates,
+void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                               std::span<LwcvNearest> nearest);

@@ -131,7 +131,9 @@ QvNearestByLevel::QvNearestByLevel(std::vector<int> modelCounts, std::vector<int
     : modelCounts_(std::move(modelCounts)),
       scanCounts_(std::move(scanCounts)),
       byScanLevel_(scanCounts_.size(), std::vector<LwcvNearest>(modelCounts_.empty() ? 0 : modelCounts_.front())),
-      compared_(modelCounts_.size(), std::vector<bool>(scanCounts_.size())) {
+      compared_(modelCounts_.size(), std::vector<bool>(scanCounts_.size())),
+      modelSteps_(modelCounts_.size()),
+      scanSteps_(scanCounts_.size()) {
     QV_ASSERT(modelCounts_.size() == scanCounts_.size());
     QV_ASSERT(std::ranges::is_sorted(modelCounts_, std::greater()) &&
               std::ranges::is_sorted(scanCounts_, std::greater()));
@@ -142,17 +144,26 @@ cv::Range QvNearestByLevel::newAt(const std::vector<int>& counts, int level) {
     return {next < counts.size() ? counts[next] : 0, counts[level]};
 }
 
+const LwcvDescriptorSteps& QvNearestByLevel::stepsAt(std::vector<std::optional<LwcvDescriptorSteps>>& steps,
+                                                     const std::vector<int>& counts, int level,
+                                                     const cv::Mat& descriptors) {
+    std::optional<LwcvDescriptorSteps>& made = steps[level];
+    if (! made)
+        made.emplace(descriptors, newAt(counts, level));
+    return *made;
+}
+
 std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
     QV_ASSERT(model.rows == modelCounts_.at(level) && scan.rows == scanCounts_.at(level));
     const auto levels = static_cast<int>(modelCounts_.size());
     for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
-        const cv::Range rows = newAt(modelCounts_, modelLevel);
+        const LwcvDescriptorSteps& rows = stepsAt(modelSteps_, modelCounts_, modelLevel, model);
         for (int scanLevel = level; scanLevel < levels; ++scanLevel) {
             if (compared_[modelLevel][scanLevel])
                 continue;
             std::span<LwcvNearest> nearest(byScanLevel_[scanLevel]);
-            lwcvOfferNearest(model, rows, scan, newAt(scanCounts_, scanLevel),
-                             nearest.subspan(rows.start, rows.size()));
+            lwcvOfferNearest(rows, stepsAt(scanSteps_, scanCounts_, scanLevel, scan),
+                             nearest.subspan(rows.first(), rows.count()));
             compared_[modelLevel][scanLevel] = true;
         }
     }

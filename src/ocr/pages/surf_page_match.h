@@ -45,11 +45,16 @@ public:
 private:
     // The keypoints that `level` has and the next faster one has not.
     static cv::Range newAt(const std::vector<int>& counts, int level);
+    // Those keypoints' descriptors in steps, made once; `descriptors` are those of a level that has them.
+    static const LwcvDescriptorSteps& stepsAt(std::vector<std::optional<LwcvDescriptorSteps>>& steps,
+                                              const std::vector<int>& counts, int level, const cv::Mat& descriptors);
 
     std::vector<int> modelCounts_;
     std::vector<int> scanCounts_;
     std::vector<std::vector<LwcvNearest>> byScanLevel_;  // of every model keypoint, among one level's new scan ones
     std::vector<std::vector<bool>> compared_;            // by the levels of the model's and the scan's keypoints
+    std::vector<std::optional<LwcvDescriptorSteps>> modelSteps_;  // by level, of its new keypoints
+    std::vector<std::optional<LwcvDescriptorSteps>> scanSteps_;
 };
 
 // The SURF features of a scan at every speed level, from one detection: a faster level keeps the strongest

@@ -223,14 +223,16 @@ TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
         for (int c = 0; c < candidates.rows; ++c)
             expected[q].offer(static_cast<float>(cv::norm(queries.row(q), candidates.row(c), cv::NORM_L2SQR)), c);
     }
+    const auto all = [](const cv::Mat& rows) { return LwcvDescriptorSteps(rows, cv::Range(0, rows.rows)); };
     std::vector<LwcvNearest> whole(queries.rows);
-    lwcvOfferNearest(queries, cv::Range(0, queries.rows), candidates, cv::Range(0, candidates.rows), whole);
+    lwcvOfferNearest(all(queries), all(candidates), whole);
     std::vector<LwcvNearest> narrowly(queries.rows);
-    lwcvOfferNearestNarrowly(queries, cv::Range(0, queries.rows), candidates, cv::Range(0, candidates.rows), narrowly);
+    lwcvOfferNearestNarrowly(all(queries), all(candidates), narrowly);
     std::vector<LwcvNearest> parts(queries.rows);
     for (const cv::Range rows : {cv::Range(0, 7), cv::Range(7, 41)}) {
         for (const cv::Range columns : {cv::Range(0, 70), cv::Range(70, 71), cv::Range(71, 203)})
-            lwcvOfferNearest(queries, rows, candidates, columns, std::span(parts).subspan(rows.start, rows.size()));
+            lwcvOfferNearest(LwcvDescriptorSteps(queries, rows), LwcvDescriptorSteps(candidates, columns),
+                             std::span(parts).subspan(rows.start, rows.size()));
     }
     // Compared in steps of an 8192nd, a squared distance of these rows lies within some 1e-4 of its exact value.
     for (int q = 0; q < queries.rows; ++q) {
@@ -245,7 +247,7 @@ TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
     // A query that is itself a candidate is nearest to it, and of two equal candidates the first comes first.
     const int repeat = candidates.rows / 6;
     std::vector<LwcvNearest> same(1);
-    lwcvOfferNearest(candidates, cv::Range(repeat, repeat + 1), candidates, cv::Range(0, candidates.rows), same);
+    lwcvOfferNearest(LwcvDescriptorSteps(candidates, cv::Range(repeat, repeat + 1)), all(candidates), same);
     EXPECT_EQ(same[0].indices[0], repeat - 1);
     EXPECT_EQ(same[0].indices[1], repeat);
     EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-3);

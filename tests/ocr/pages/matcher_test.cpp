@@ -308,7 +308,8 @@ TEST(Matching, EachLevelFindsTheNearestKeypointsWhateverWasTriedBefore) {
     const cv::Mat1f scan = randomRows(scanCounts[0], 2);
     const auto alone = [&](int level) {
         std::vector<LwcvNearest> nearest(modelCounts[level]);
-        lwcvOfferNearest(model, cv::Range(0, modelCounts[level]), scan, cv::Range(0, scanCounts[level]), nearest);
+        lwcvOfferNearest(LwcvDescriptorSteps(model, cv::Range(0, modelCounts[level])),
+                         LwcvDescriptorSteps(scan, cv::Range(0, scanCounts[level])), nearest);
         return nearest;
     };
     for (const std::vector<int>& order : {std::vector{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}}) {
