@@ -17,6 +17,11 @@ SaneDevices::~SaneDevices() {
     lwDeleteFile(folder_ + L"dll.conf");
 }
 
+// Called by the leak checker of a sanitised build, and by nothing else.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+    return "leak:libsane-test.so\n";
+}
+
 void keepSaneTestBackendLoaded() {
     if (! dlopen(SANE_BACKEND_FOLDER "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE))
         throw std::runtime_error("SANE's test backend is not to be had");

@@ -24,7 +24,7 @@ private:
     std::wstring folder_;
 };
 
-// SANE's test backend keeps a buffer of its last reading, which it does not free when SANE is left. Once the backend
-// is unloaded nothing points at the buffer, and now and then the leak checker reports it at the end; kept loaded for
-// good, the backend still points at it.
+// SANE's test backend now and then loses a buffer of a reading, more often on a busy machine, whether it is loaded or
+// not. The leak checker passes over what that backend allocated, which it can tell only while the backend is loaded,
+// so it is kept loaded for good.
 void keepSaneTestBackendLoaded();
