@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 #include "foundation/check.h"
@@ -77,6 +79,21 @@ cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, double fa
     return reduced;
 }
 
+// Paper is nearly all one level, and on a page from a 1-bit scan exactly one: a run of that many pixels of one level
+// is counted at once.
+constexpr int kRun = 32;
+
+bool isRunOfOneLevel(const uchar* pixels) {
+    constexpr int kWords = kRun / sizeof(std::uint64_t);
+    std::array<std::uint64_t, kWords> words{};
+    std::memcpy(words.data(), pixels, kRun);
+    const std::uint64_t level = pixels[0] * 0x0101010101010101ULL;
+    std::uint64_t differs = 0;
+    for (const std::uint64_t word : words)
+        differs |= word ^ level;
+    return differs == 0;
+}
+
 }  // namespace
 
 void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv::Mat& imgFore) {
@@ -108,20 +125,30 @@ bool lwcvToGray(const cv::Mat& src, cv::Mat& dst) {
 
 LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    // Paper is nearly all one level; separate tallies keep successive increments independent.
+    // Separate tallies keep successive increments of one level independent.
     constexpr int kTallies = 4;  // written out in the loop below
     std::array<Histogram, kTallies> tallies{};
+    const auto countEach = [&](const uchar* pixels, int count) {
+        int x = 0;
+        for (; x + kTallies <= count; x += kTallies) {
+            ++tallies[0][pixels[x]];
+            ++tallies[1][pixels[x + 1]];
+            ++tallies[2][pixels[x + 2]];
+            ++tallies[3][pixels[x + 3]];
+        }
+        for (; x < count; ++x)
+            ++tallies[x % kTallies][pixels[x]];
+    };
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr(y);
         int x = 0;
-        for (; x + kTallies <= gray.cols; x += kTallies) {
-            ++tallies[0][row[x]];
-            ++tallies[1][row[x + 1]];
-            ++tallies[2][row[x + 2]];
-            ++tallies[3][row[x + 3]];
+        for (; x + kRun <= gray.cols; x += kRun) {
+            if (isRunOfOneLevel(row + x))
+                tallies[0][row[x]] += kRun;
+            else
+                countEach(row + x, kRun);
         }
-        for (; x < gray.cols; ++x)
-            ++tallies[x % kTallies][row[x]];
+        countEach(row + x, gray.cols - x);
     }
     Histogram histogram{};
     for (const Histogram& tally : tallies)

@@ -29,10 +29,14 @@ TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
 }
 
 TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
-    cv::Mat1b image(9, 13);
+    cv::Mat1b image(9, 101);
     cv::RNG(5).fill(image, cv::RNG::UNIFORM, 0, 256);
-    image.colRange(0, 6) = 255;  // runs of one level, as on paper
-    for (const cv::Rect part : {cv::Rect(0, 0, 13, 9), cv::Rect(1, 2, 7, 5), cv::Rect(4, 3, 1, 1)}) {
+    // Runs of one level, as on paper, of every length about that of a run counted at once, and at every offset.
+    for (int y = 0; y < image.rows; ++y)
+        image.row(y).colRange(3 * y, 3 * y + 28 + y) = 255 - y % 2;
+    image(0, 31) = 7;  // the last of a run of 32 differs
+    for (const cv::Rect part : {cv::Rect(0, 0, 101, 9), cv::Rect(0, 0, 64, 9), cv::Rect(1, 2, 77, 5),
+                                cv::Rect(5, 1, 33, 8), cv::Rect(4, 3, 1, 1)}) {
         LwcvHistogram expected{};
         for (const uchar level : pixelsOf(image(part)))
             ++expected[level];
