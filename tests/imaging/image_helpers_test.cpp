@@ -31,10 +31,11 @@ TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
 TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
     cv::Mat1b image(9, 101);
     cv::RNG(5).fill(image, cv::RNG::UNIFORM, 0, 256);
-    // Runs of one level, as on paper, of every length about that of a run counted at once, and at every offset.
+    // Runs of one level, as on paper, of lengths about that of a run counted at once, beginning all along one.
     for (int y = 0; y < image.rows; ++y)
         image.row(y).colRange(3 * y, 3 * y + 28 + y) = 255 - y % 2;
-    image(0, 31) = 7;  // the last of a run of 32 differs
+    image.row(0).colRange(0, 31) = 255;
+    image(0, 31) = 7;  // a run of 32 but for its last pixel
     for (const cv::Rect part : {cv::Rect(0, 0, 101, 9), cv::Rect(0, 0, 64, 9), cv::Rect(1, 2, 77, 5),
                                 cv::Rect(5, 1, 33, 8), cv::Rect(4, 3, 1, 1)}) {
         LwcvHistogram expected{};
