@@ -82,12 +82,14 @@ cv::Mat reducedAround(const cv::Mat& img, const cv::RotatedRect& rect, double fa
 // Paper is nearly all one level, and on a page from a 1-bit scan exactly one: a run of that many pixels of one level
 // is counted at once.
 constexpr int kRun = 32;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // a level times this fills a word with it
 
 bool isRunOfOneLevel(const uchar* pixels) {
     constexpr int kWords = kRun / sizeof(std::uint64_t);
+    static_assert(kWords * sizeof(std::uint64_t) == kRun);
     std::array<std::uint64_t, kWords> words{};
     std::memcpy(words.data(), pixels, kRun);
-    const std::uint64_t level = pixels[0] * 0x0101010101010101ULL;
+    const std::uint64_t level = pixels[0] * kEveryByte;
     std::uint64_t differs = 0;
     for (const std::uint64_t word : words)
         differs |= word ^ level;
