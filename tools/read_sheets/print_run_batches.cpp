@@ -365,18 +365,24 @@ PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedR
 
 namespace {
 
+// Grey levels that a 1-bit mode makes black: most scanners, and one set light, which keeps a pixel black only where
+// ink covers most of it, so that print a pixel wide breaks up.
+constexpr double kInkBelow = 160;
+constexpr double kLightInkBelow = 120;
+
 // How a school's scanner may be set instead of at 200 dpi in grey.
 struct ScanSetting {
     const char* name;
     int dpi;
     bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
+    double inkBelow = kInkBelow;
 };
 constexpr ScanSetting kScanSettings[] = {{"100 dpi", 100, false},
                                          {"150 dpi", 150, false},
                                          {"300 dpi", 300, false},
                                          {"1-bit", 200, true},
-                                         {"1-bit 100 dpi", 100, true}};
-constexpr double kInkBelow = 160;  // grey levels that a 1-bit mode makes black
+                                         {"1-bit 100 dpi", 100, true},
+                                         {"1-bit 100 dpi light", 100, true, kLightInkBelow}};
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
                     std::vector<std::wstring> truth, std::wstring what) {
@@ -386,7 +392,7 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
     cv::resize(grey, grey, {}, scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
     std::filesystem::path file = stem;
     if (setting.oneBit) {
-        cv::threshold(grey, grey, kInkBelow, 255, cv::THRESH_BINARY);  // NOLINT(readability-magic-numbers)
+        cv::threshold(grey, grey, setting.inkBelow, 255, cv::THRESH_BINARY);  // NOLINT(readability-magic-numbers)
         file += ".png";
         cv::imwrite(file.string(), grey, {cv::IMWRITE_PNG_BILEVEL, 1});
     } else {
