@@ -135,7 +135,7 @@ struct Recognition {
 
     bool startAt(const FitStart& start, const QvPaperInfo& model) const {
         switch (start.from) {
-            case FitStart::From::LastPlace: return qvStartFromLastPlace(paper, image, model);
+            case FitStart::From::LastPlace: return qvStartFromLastPlace(paper, image, model, scanViews(model));
             case FitStart::From::ModelsPlace: return startWhereTheModelLies(model, start.turn);
             case FitStart::From::QuickMatchersPoint:
                 return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model),
@@ -145,7 +145,7 @@ struct Recognition {
     }
 
     bool startWhereTheModelLies(const QvPaperInfo& model, float turn) const {
-        if (! qvStartWhereTheModelLies(paper, image, model))
+        if (! qvStartWhereTheModelLies(paper, image, model, scanViews(model)))
             return false;
         for (QvPageLocation& page : paper.pages)
             page.position.angle += turn;

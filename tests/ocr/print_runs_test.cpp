@@ -26,10 +26,10 @@ sheets::Design form(const sheets::Section& grid = {Kind::ChoiceRows, 60, 4}) {
             .heavyFrames = false};
 }
 
-sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner) {
+sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner, int dpi = 200) {
     sheets::Answers answers = sheets::randomAnswers(design, seed);
     answers.sloppy = false;
-    scanner.dpi = 200;
+    scanner.dpi = dpi;
     scanner.seed = seed;
     return sheets::make(design, answers, scanner);
 }
@@ -178,6 +178,22 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
         pupilsSheet(design, 5, {.shift = {0, 120}}), pupilsSheet(design, 6, {.shift = {0, 150}}),
     };
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
+}
+
+// The same on a scan of another resolution than the model's, where the model's place is where it lies on the scan as
+// that resolution draws it: the first sheet of such a batch is found there as the sheets after it are found where the
+// one before lay.
+TEST(PrintRuns, SheetsTurnedFarOnScansOfAnotherResolutionReadAloneAsInABatch) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = framedModelOf(design);
+    constexpr int kDpi = 100;
+    const sheets::Sheet batch[] = {
+        pupilsSheet(design, 1, {}, kDpi),
+        pupilsSheet(design, 2, {.skew = 5}, kDpi),
+        pupilsSheet(design, 3, {.skew = -7}, kDpi),
+        pupilsSheet(design, 4, {.shift = {0, 120}}, kDpi),
+    };
+    expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3}, {3, 2, 1, 0}});
 }
 
 // A sheet of another print run that lies a row or two off where the one before lay: a fit from there could settle a row

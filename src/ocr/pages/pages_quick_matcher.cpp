@@ -140,7 +140,25 @@ bool samePlace(const QvMatchHistory& a, const QvMatchHistory& b) {
            a.lastQuickDpi == b.lastQuickDpi && a.lastQuickLocateMethod == b.lastQuickLocateMethod;
 }
 
-bool startFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
+// Sheets lie in the scanner alike at any resolution, so a place found on a scan of another lies where this scan's
+// resolution draws it. Marks found on a page would have to move with it, so a place that has them stays as it is.
+QvMatchHistory onScan(QvMatchHistory start, const QvModelPages& model, cv::Size scan, int scanDpi) {
+    const auto hasMarks = [](const QvPageLocation& page) { return ! page.marks.empty(); };
+    if (start.lastQuickDpi <= 0 || scanDpi <= 0 || start.lastQuickDpi == scanDpi ||
+        std::ranges::any_of(start.lastQuickPages, hasMarks) || liesOnScan(start, model, scan))
+        return start;
+    const auto scale = static_cast<float>(scanDpi) / static_cast<float>(start.lastQuickDpi);
+    for (QvPageLocation& page : start.lastQuickPages) {
+        page.position.center *= scale;
+        page.position.size = page.position.size * scale;
+    }
+    start.lastQuickDpi = scanDpi;
+    return start;
+}
+
+bool startFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+               const QvScanViews& views) {
+    const QvMatchHistory start = onScan(last, model.modelPages, img.size(), views.dpi());
     if (! liesOnScan(start, model.modelPages, img.size()))
         return false;
     recall(start, paper);
@@ -149,9 +167,10 @@ bool startFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& i
 
 // Puts every page of `paper` where the quick matcher finds it from `start`, each a clear winner, and sums their
 // margins. Cancelled when `start` would not lie on this scan.
-QV_TASK_STATE locateFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+QV_TASK_STATE locateFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                          QvScanViews& views, double& totalMargin) {
     const QvModelPages& modelPages = model.modelPages;
+    const QvMatchHistory start = onScan(last, modelPages, img.size(), views.dpi());
     if (! liesOnScan(start, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
 
@@ -215,12 +234,13 @@ void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& model
     modelPages.history.with([&](QvMatchHistory& history) { remember(history, paper); });
 }
 
-bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
-    return startFrom(model.modelPages.history.get(), paper, img, model);
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views) {
+    return startFrom(model.modelPages.history.get(), paper, img, model, views);
 }
 
-bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model) {
-    return startFrom(modelsPlace(model), paper, img, model);
+bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                              const QvScanViews& views) {
+    return startFrom(modelsPlace(model), paper, img, model, views);
 }
 
 bool qvStartWhereTheQuickMatcherPoints(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,

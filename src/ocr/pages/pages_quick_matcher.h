@@ -1,5 +1,6 @@
 // Sheets of one batch lie in the scanner alike, so their pages are first looked for, cheaply, where the
-// SURF matcher last found them: there, in the other half of the scan, and upside down.
+// SURF matcher last found them: there, in the other half of the scan, and upside down. A place that would not lie on
+// a scan is looked for where a scan of its resolution draws it, as for a batch scanned at another than its model's.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
@@ -29,10 +30,11 @@ void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& model
 
 // Puts the pages of `paper` where they lay on the last sheet that the SURF matcher placed. False when there was
 // none, or those places would not lie on this scan.
-bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views);
 
 // The same where the model's own pages lie.
-bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model);
+bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                              const QvScanViews& views);
 
 // Where the quick matcher finds every page from where the model's own pages lie, moved by `move` (shares of a page's
 // width and height), even when the sum of its margins falls short of what it takes to read the pages there: a start
