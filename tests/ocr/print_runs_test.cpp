@@ -180,20 +180,22 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
-// The same on a scan of another resolution than the model's, where the model's place is where it lies on the scan as
-// that resolution draws it: the first sheet of such a batch is found there as the sheets after it are found where the
-// one before lay.
+// The same on scans of another resolution than the model's, smaller and larger, where the model's place is where it
+// lies on the scan as that resolution draws it: the first sheet of such a batch is found there as the sheets after it
+// are found where the one before lay.
 TEST(PrintRuns, SheetsTurnedFarOnScansOfAnotherResolutionReadAloneAsInABatch) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
     const QvPaperInfo pristine = framedModelOf(design);
-    constexpr int kDpi = 100;
-    const sheets::Sheet batch[] = {
-        pupilsSheet(design, 1, {}, kDpi),
-        pupilsSheet(design, 2, {.skew = 5}, kDpi),
-        pupilsSheet(design, 3, {.skew = -7}, kDpi),
-        pupilsSheet(design, 4, {.shift = {0, 120}}, kDpi),
-    };
-    expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3}, {3, 2, 1, 0}});
+    for (const int dpi : {100, 300}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const sheets::Sheet batch[] = {
+            pupilsSheet(design, 1, {}, dpi),
+            pupilsSheet(design, 2, {.skew = 5}, dpi),
+            pupilsSheet(design, 3, {.skew = -7}, dpi),
+            pupilsSheet(design, 4, {.shift = {0, 120}}, dpi),
+        };
+        expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3}, {3, 2, 1, 0}});
+    }
 }
 
 // A sheet of another print run that lies a row or two off where the one before lay: a fit from there could settle a row

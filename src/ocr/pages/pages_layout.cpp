@@ -121,3 +121,11 @@ std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYO
         logCandidates(img.size(), candidates);
     return candidates;
 }
+
+int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi) {
+    if (dpi > 0)
+        return dpi;
+    std::vector<QvLayoutCandidate> candidates;
+    qvGuessPageLayoutsAtDpi(imgSize, candidates, layout, dpi);
+    return candidates.empty() ? 0 : candidates.front().dpi;
+}

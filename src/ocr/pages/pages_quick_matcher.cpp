@@ -1,6 +1,7 @@
 #include "ocr/pages/pages_quick_matcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "foundation/log.h"
@@ -141,13 +142,19 @@ bool samePlace(const QvMatchHistory& a, const QvMatchHistory& b) {
 }
 
 // Sheets lie in the scanner alike at any resolution, so a place found on a scan of another lies where this scan's
-// resolution draws it. Marks found on a page would have to move with it, so a place that has them stays as it is.
-QvMatchHistory onScan(QvMatchHistory start, const QvModelPages& model, cv::Size scan, int scanDpi) {
+// resolution draws it. Only a resolution that the scan's size tells, or the operator, counts: one that is only the
+// last resort's guess, as for a scan of 150 dpi, may be wrong where the place found is right. Resolutions come in steps
+// far larger than this share, so a place found at about the scan's own stays as it is; and marks found on a page
+// would have to move with it, so does one that has them.
+constexpr double kSameResolution = 0.1;
+
+QvMatchHistory onScan(QvMatchHistory start, int scanDpi) {
     const auto hasMarks = [](const QvPageLocation& page) { return ! page.marks.empty(); };
-    if (start.lastQuickDpi <= 0 || scanDpi <= 0 || start.lastQuickDpi == scanDpi ||
-        std::ranges::any_of(start.lastQuickPages, hasMarks) || liesOnScan(start, model, scan))
+    if (start.lastQuickDpi <= 0 || scanDpi <= 0 || std::ranges::any_of(start.lastQuickPages, hasMarks))
         return start;
     const auto scale = static_cast<float>(scanDpi) / static_cast<float>(start.lastQuickDpi);
+    if (std::abs(scale - 1) <= kSameResolution)
+        return start;
     for (QvPageLocation& page : start.lastQuickPages) {
         page.position.center *= scale;
         page.position.size = page.position.size * scale;
@@ -158,7 +165,7 @@ QvMatchHistory onScan(QvMatchHistory start, const QvModelPages& model, cv::Size 
 
 bool startFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                const QvScanViews& views) {
-    const QvMatchHistory start = onScan(last, model.modelPages, img.size(), views.dpi());
+    const QvMatchHistory start = onScan(last, views.toldDpi());
     if (! liesOnScan(start, model.modelPages, img.size()))
         return false;
     recall(start, paper);
@@ -170,7 +177,7 @@ bool startFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& im
 QV_TASK_STATE locateFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                          QvScanViews& views, double& totalMargin) {
     const QvModelPages& modelPages = model.modelPages;
-    const QvMatchHistory start = onScan(last, modelPages, img.size(), views.dpi());
+    const QvMatchHistory start = onScan(last, views.toldDpi());
     if (! liesOnScan(start, modelPages, img.size()))
         return QV_TASK_STATE_CANCELLED;
 

@@ -56,8 +56,8 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std:
     : gray_(qvGrayToRead(img, __func__)) {
     const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages == 2;
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
-    dpi_ = qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
-    guessed_ = static_cast<double>(kPageDpi) / dpi_;
+    guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
+    toldDpi_ = qvToldScanDpi(gray_.size(), layout, params.inputDpi);
     if (isBilevel(gray_)) {
         cv::Mat softened;
         cv::GaussianBlur(gray_, softened, {0, 0}, kBilevelSoftening / guessed_);

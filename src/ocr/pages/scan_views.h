@@ -20,14 +20,14 @@ public:
     // from either for its corners to compare.
     const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model);
 
-    // The resolution that the scan's size suggests, in dots per inch.
-    int dpi() const { return dpi_; }
+    // The resolution that the operator gives or the scan's size tells, in dots per inch; 0 where neither does.
+    int toldDpi() const { return toldDpi_; }
 
 private:
     const QvPageCorners& cornersAt(double scale);
 
     cv::Mat gray_;
-    int dpi_;
+    int toldDpi_;
     double guessed_;                                       // pixels of a view for one of the scan
     std::vector<std::pair<double, QvPageCorners>> found_;  // by scale, for the views in every quarter
     std::vector<std::pair<std::pair<double, int>, std::unique_ptr<QvFitView>>> made_;  // by scale and quarters
