@@ -377,12 +377,9 @@ struct ScanSetting {
     bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
     double inkBelow = kInkBelow;
 };
-constexpr ScanSetting kScanSettings[] = {{"100 dpi", 100, false},
-                                         {"150 dpi", 150, false},
-                                         {"300 dpi", 300, false},
-                                         {"1-bit", 200, true},
-                                         {"1-bit 100 dpi", 100, true},
-                                         {"1-bit 100 dpi light", 100, true, kLightInkBelow}};
+constexpr ScanSetting kScanSettings[] = {
+    {"100 dpi", 100, false}, {"150 dpi", 150, false},      {"300 dpi", 300, false},
+    {"1-bit", 200, true},    {"1-bit 100 dpi", 100, true}, {"1-bit 100 dpi light", 100, true, kLightInkBelow}};
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
                     std::vector<std::wstring> truth, std::wstring what) {

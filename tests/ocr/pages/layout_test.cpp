@@ -43,7 +43,7 @@ TEST(PageLayout, TellsTheResolutionOnlyWhereTheSizeOrTheOperatorDoes) {
         QvLayoutCandidate configured;
         int told;
     } cases[] = {
-        {{1654, 2339}, {kAuto, 0}, 200}, {{850, 1100}, {kAuto, 0}, 100},  {{2550, 3300}, {kAuto, 0}, 300},
+        {{1654, 2339}, {kAuto, 0}, 200}, {{850, 1100}, {kAuto, 0}, 100},    {{2550, 3300}, {kAuto, 0}, 300},
         {{1275, 1650}, {kAuto, 0}, 0},   {{1275, 1650}, {kAuto, 150}, 150}, {{300, 1400}, {kAuto, 0}, 0},
     };
     for (const auto& [size, configured, told] : cases) {
