@@ -332,16 +332,21 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
 }
 
 PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
-                          const std::filesystem::path& folder) {
+                          const std::filesystem::path& folder, int dpi) {
     std::filesystem::create_directories(folder);
-    PrintRunBatch batch{"real turned", realModel(forms, frame, loadDrawnObjects(forms / "draw.json")), {}};
+    const std::string name = dpi == kFormDpi ? "real turned" : qvFormatString("real turned, %d dpi", dpi);
+    PrintRunBatch batch{name, realModel(forms, frame, loadDrawnObjects(forms / "draw.json")), {}};
     const struct {
         const char* name;
         double degrees;
         cv::Point2d shift;
         double scale;
-    } ways[] = {{"as", 0, {}, 1},       {"upside", 180, {}, 1},   {"left", 1.5, {}, 1},        {"right", -1.5, {}, 1},
-                {"far_left", 5, {}, 1}, {"far_right", -5, {}, 1}, {"shifted", 0, {20, 20}, 1}, {"scaled", 0, {}, 1.02}};
+    } ways[] = {{"as", 0, {}, 1},           {"upside", 180, {}, 1},       {"left", 1.5, {}, 1},
+                {"right", -1.5, {}, 1},     {"far_left", 5, {}, 1},       {"far_right", -5, {}, 1},
+                {"farther_left", 7, {}, 1}, {"farther_right", -8, {}, 1}, {"shifted", 0, {20, 20}, 1},
+                {"scaled", 0, {}, 1.02}};
+    const double resize = dpi / kFormDpi;
+    const std::string prefix = dpi == kFormDpi ? "" : qvFormatString("%d_dpi_", dpi);
     for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
         const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
         const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
@@ -352,12 +357,14 @@ PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedR
             turn.at<double>(1, 2) += way.shift.y;
             cv::Mat moved;
             cv::warpAffine(scan, moved, turn, scan.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, kWhite);
+            if (resize != 1)
+                cv::resize(moved, moved, {}, resize, resize, resize < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
             cv::Mat grey;
             cv::cvtColor(moved, grey, cv::COLOR_BGR2GRAY);
             const std::wstring what = lwUtf8ToWstring(way.name);
-            batch.sheets.push_back({saved(moved, folder / (stem + "_" + way.name + ".jpg")), truth, false, what});
-            batch.sheets.push_back(
-                {saved(grey, folder / (stem + "_" + way.name + "_grey.jpg")), truth, false, what + L", grey"});
+            const std::string file = prefix + stem + "_" + way.name;
+            batch.sheets.push_back({saved(moved, folder / (file + ".jpg")), truth, false, what, dpi});
+            batch.sheets.push_back({saved(grey, folder / (file + "_grey.jpg")), truth, false, what + L", grey", dpi});
         }
     }
     return batch;

@@ -321,8 +321,11 @@ void run(const Options& options) {
         for (const PrintRunBatch& batch :
              resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
             measure(batch, options.verbose);
-    if (wanted("turned"))
-        measure(turnedBatch(options.forms, *options.frame, options.folder / "turned"), options.verbose);
+    if (wanted("turned")) {
+        // At the real scans' own resolution, and at others, where the model's place lies elsewhere on the scan.
+        for (const int dpi : {200, 100, 150, 300})
+            measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options.verbose);
+    }
 }
 
 }  // namespace
