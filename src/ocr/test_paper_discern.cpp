@@ -164,7 +164,9 @@ struct Recognition {
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
     // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
     // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
-    // on, the quick matcher looks there. Where SURF misses as well, the fit begins at the far starts.
+    // on, the quick matcher looks there. The far starts come before SURF too: a sheet turned so far that its corners
+    // leave the scan, which SURF does not take, would otherwise wait for all of its levels first, and a fit costs
+    // a small part of one.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
@@ -191,6 +193,10 @@ struct Recognition {
         // small; a fit from there settles it alike whatever was read before.
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
             return *read;
+        for (const FitStart& start : kFarStarts) {
+            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, start))
+                return *read;
+        }
         return bySurfMatching(model, quick.state);
     }
 
@@ -208,13 +214,8 @@ struct Recognition {
 
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
-        if (state != QV_TASK_STATE_SUCCESS) {
-            for (const FitStart& start : kFarStarts) {
-                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, start))
-                    return *read;
-            }
+        if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
-        }
         const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
