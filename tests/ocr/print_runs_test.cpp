@@ -180,13 +180,13 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
-// The same on scans of another resolution than the model's, smaller and larger, where the model's place is where it
-// lies on the scan as that resolution draws it: the first sheet of such a batch is found there as the sheets after it
-// are found where the one before lay.
+// The same on scans of another resolution than the model's, smaller, larger and between the usual ones, where the
+// model's place is where it lies on the scan as that resolution draws it: the first sheet of such a batch is found
+// there as the sheets after it are found where the one before lay.
 TEST(PrintRuns, SheetsTurnedFarOnScansOfAnotherResolutionReadAloneAsInABatch) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
     const QvPaperInfo pristine = framedModelOf(design);
-    for (const int dpi : {100, 300}) {
+    for (const int dpi : {100, 150, 300}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
         const sheets::Sheet batch[] = {
             pupilsSheet(design, 1, {}, dpi),

@@ -42,6 +42,7 @@ constexpr int kMaxOnePageRows = 1400;
 constexpr int kMaxTwoPageRows = 2 * kMaxOnePageRows;
 constexpr int kMaxAmbiguousRows = 3000;
 constexpr int kFineDpi = 200;
+constexpr int kBetweenUsualDpi = 150;
 
 std::vector<QvLayoutCandidate> automaticFallback(int rows, int dpi) {
     if (dpi > 0) {
@@ -127,5 +128,8 @@ int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi) {
         return dpi;
     std::vector<QvLayoutCandidate> candidates;
     qvGuessPageLayoutsAtDpi(imgSize, candidates, layout, dpi);
+    // A scanner's setting between the usual ones, which they are tried before.
+    if (candidates.empty())
+        qvGuessPageLayoutsAtDpi(imgSize, candidates, layout, kBetweenUsualDpi);
     return candidates.empty() ? 0 : candidates.front().dpi;
 }

@@ -27,6 +27,6 @@ void qvGuessPageLayoutsAtDpi(cv::Size imgSize, std::vector<QvLayoutCandidate>& c
 // The likeliest first; never empty.
 std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, bool log);
 
-// The resolution that the operator gives, or else that the scan's size tells; 0 where only the last resort of
-// qvGetPageLayouts would name one.
+// The resolution that the operator gives, or else that the scan's size tells, at one of the usual resolutions or else
+// at 150 dpi; 0 where only the last resort of qvGetPageLayouts would name one.
 int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi);

@@ -143,9 +143,9 @@ bool samePlace(const QvMatchHistory& a, const QvMatchHistory& b) {
 
 // Sheets lie in the scanner alike at any resolution, so a place found on a scan of another lies where this scan's
 // resolution draws it. Only a resolution that the scan's size tells, or the operator, counts: one that is only the
-// last resort's guess, as for a scan of 150 dpi, may be wrong where the place found is right. Resolutions come in steps
-// far larger than this share, so a place found at about the scan's own stays as it is; and marks found on a page
-// would have to move with it, so does one that has them.
+// last resort's guess may be wrong where the place found is right. Resolutions come in steps far larger than this
+// share, so a place found at about the scan's own stays as it is; and marks found on a page would have to move with
+// it, so does one that has them.
 constexpr double kSameResolution = 0.1;
 
 QvMatchHistory onScan(QvMatchHistory start, int scanDpi) {
