@@ -54,8 +54,9 @@ struct FitStart {
     }
 };
 
-// Where fits begin when no matcher finds a page, as for a sheet turned or shifted so far that part of it leaves the
-// scan, while a fit from where a sheet nearly as far off lay could still place it. A fit from the model's own place
+// Where fits begin when neither the quick matcher nor a fit from nearer places finds a page, before SURF is asked: for
+// a sheet turned or shifted so far that part of it leaves the scan, while a fit from where a sheet nearly as far off
+// lay could still place it. A fit from the model's own place
 // reaches some 5 degrees, and the matchers accept up to 10; the quick matcher looks some 100 pixels about its start.
 constexpr float kFarTurn = 6;
 constexpr float kFarMove = 0.1F;

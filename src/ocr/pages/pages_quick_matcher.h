@@ -1,6 +1,7 @@
 // Sheets of one batch lie in the scanner alike, so their pages are first looked for, cheaply, where the
-// SURF matcher last found them: there, in the other half of the scan, and upside down. A place that would not lie on
-// a scan is looked for where a scan of its resolution draws it, as for a batch scanned at another than its model's.
+// SURF matcher last found them: there, in the other half of the scan, and upside down. A place found at another
+// resolution than the scan's is looked for where the scan's draws it, as for a batch scanned at another than its
+// model's.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
