@@ -4,6 +4,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <numeric>
 #include <random>
@@ -43,6 +44,8 @@ const struct {
                          {"circles", "small circle columns"},
                          {"circles", "few"}};
 
+// The real scans' own resolution, and others, where the model's place lies elsewhere on the scan.
+constexpr std::array kTurnedDpis{200, 100, 150, 300};
 constexpr int kShuffles = 2;
 constexpr int kSomeWorkers = 8;
 constexpr int kManyWorkers = 64;
@@ -322,8 +325,7 @@ void run(const Options& options) {
              resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
             measure(batch, options.verbose);
     if (wanted("turned")) {
-        // At the real scans' own resolution, and at others, where the model's place lies elsewhere on the scan.
-        for (const int dpi : {200, 100, 150, 300})
+        for (const int dpi : kTurnedDpis)
             measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options.verbose);
     }
 }

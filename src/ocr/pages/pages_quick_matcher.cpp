@@ -174,18 +174,15 @@ bool startFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& im
 
 // Puts every page of `paper` where the quick matcher finds it from `start`, each a clear winner, and sums their
 // margins. Cancelled when `start` would not lie on this scan.
-QV_TASK_STATE locateFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+QV_TASK_STATE locateFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                          QvScanViews& views, double& totalMargin) {
-    const QvModelPages& modelPages = model.modelPages;
-    const QvMatchHistory start = onScan(last, views.toldDpi());
-    if (! liesOnScan(start, modelPages, img.size()))
+    if (! startFrom(start, paper, img, model, views))
         return QV_TASK_STATE_CANCELLED;
-
+    const QvModelPages& modelPages = model.modelPages;
     const cv::Mat gray = qvGrayToRead(img, __func__);
-    const Slots slots = qvLayoutPageSlots(gray.size(), start.lastQuickLayout);
+    const Slots slots = qvLayoutPageSlots(gray.size(), paper.layout);
     Slots freeSlots = slots;
     totalMargin = 0;
-    recall(start, paper);
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         cv::RotatedRect& position = paper.pages[i].position;
         const auto match =
