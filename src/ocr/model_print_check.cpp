@@ -43,6 +43,13 @@ constexpr int kMaxBlankInk = 2;  // pixels
 constexpr int kAfterLastShift = 3;
 constexpr double kMinLikenessAfterLast = 0.4;
 
+// The same holds of a grid with more questions at the same pitch, where the model's columns of questions (or rows of
+// them) end: a run is three questions or more, each this close to the last one's step from the one before, and a
+// page is another form's where most of the model's runs go on, two at least. A pencil mark beside one of them says
+// nothing of the others.
+constexpr int kPitchTolerance = 1;  // pixels
+constexpr int kMinRunsGoingOn = 2;
+
 // The paper's white is a rank among the patch's grey levels.
 int whiteOf(const LwcvHistogram& counts, std::size_t total) {
     const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(total) - 1));
@@ -181,24 +188,36 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     return print;
 }
 
-// The print of `question` on the model's page that holds it, made once for each place of its options there.
-std::shared_ptr<const QvQuestionPrint> modelPrintOf(const QvQuestionInfo& question, const QvPaperInfo& model,
-                                                    QvQuestionPrints& made) {
-    const cv::Rect area = comparedArea(question.itemPos);
+// The model's page that holds `options`, and their places on it.
+struct OnModelPage {
+    int page = -1;
+    std::vector<cv::Rect> options;
+};
+
+std::optional<OnModelPage> onModelPage(const std::vector<cv::Rect>& options, const QvPaperInfo& model) {
+    const cv::Rect area = comparedArea(options);
     int page = -1;
     if (area.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
         page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
+        return std::nullopt;
+    OnModelPage on{page, {}};
+    for (const cv::Rect& item : options)
+        on.options.push_back(item - model.pagePos[page].tl());
+    return on;
+}
+
+// The print around options on the model's page that holds them, made once for each place of theirs there.
+std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>& options, const QvPaperInfo& model,
+                                                    QvQuestionPrints& made) {
+    const std::optional<OnModelPage> on = onModelPage(options, model);
+    if (! on)
         return nullptr;
-    const cv::Point corner = model.pagePos[page].tl();
-    std::vector<cv::Rect> onPage;
-    std::vector<int> place{page};
-    for (const cv::Rect& item : question.itemPos) {
-        const cv::Rect& option = onPage.emplace_back(item - corner);
+    std::vector<int> place{on->page};
+    for (const cv::Rect& option : on->options)
         place.insert(place.end(), {option.x, option.y, option.width, option.height});
-    }
     const auto [entry, isNew] = made.try_emplace(std::move(place));
     if (isNew)
-        entry->second = printOn(model.modelPages.pageGrayImgs[page], onPage);
+        entry->second = printOn(model.modelPages.pageGrayImgs[on->page], on->options);
     return entry->second;
 }
 
@@ -281,6 +300,95 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                       {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Unlike;
 }
 
+bool isNear(cv::Point a, cv::Point b) {
+    return std::abs(a.x - b.x) <= kPitchTolerance && std::abs(a.y - b.y) <= kPitchTolerance;
+}
+
+std::optional<cv::Point> stepTo(const std::vector<QvQuestionInfo>& questions, std::size_t i) {
+    if (i == 0 || i >= questions.size() || questions[i].itemPos.empty() ||
+        questions[i - 1].itemPos.size() != questions[i].itemPos.size())
+        return std::nullopt;
+    return questions[i].itemPos.front().tl() - questions[i - 1].itemPos.front().tl();
+}
+
+// The model's step from the question before, where `i` ends a run.
+std::optional<cv::Point> stepIfRunEnds(const std::vector<QvQuestionInfo>& wanted, std::size_t i) {
+    const std::optional<cv::Point> step = stepTo(wanted, i);
+    const std::optional<cv::Point> before = stepTo(wanted, i - 1);
+    if (! step || *step == cv::Point() || ! before || ! isNear(*before, *step))
+        return std::nullopt;
+    const std::optional<cv::Point> after = stepTo(wanted, i + 1);
+    return after && isNear(*after, *step) ? std::nullopt : step;
+}
+
+std::vector<cv::Rect> shifted(const std::vector<cv::Rect>& options, cv::Point step) {
+    std::vector<cv::Rect> places;
+    for (const cv::Rect& option : options)
+        places.push_back(option + step);
+    return places;
+}
+
+// One question more where a run ends: its place on the sheet, and what the model has printed there.
+struct RunEnd {
+    std::vector<cv::Rect> onSheet;
+    bool blankOnModel = false;
+    std::shared_ptr<const QvQuestionPrint> print;  // where there is print
+};
+
+std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                              const QvPaperInfo& model) {
+    std::vector<RunEnd> ends;
+    model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
+        for (std::size_t i = 0; i < std::min(located.size(), wanted.size()); ++i) {
+            const std::optional<cv::Point> step = stepIfRunEnds(wanted, i);
+            const std::optional<cv::Point> sheetStep = stepTo(located, i);
+            if (! step || ! sheetStep || ! qvIsChoice(located[i].type))
+                continue;
+            const std::vector<cv::Rect> onModel = shifted(wanted[i].itemPos, *step);
+            RunEnd end{shifted(located[i].itemPos, *sheetStep), false, modelPrintOf(onModel, model, made)};
+            if (const std::optional<OnModelPage> on = onModelPage(onModel, model); on && ! end.print) {
+                const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
+                end.blankOnModel =
+                    inkAt(page, optionsBounds(on->options), kBlankAround).value_or(INT_MAX) <= kMaxBlankInk;
+            }
+            if (end.print || end.blankOnModel)
+                ends.push_back(std::move(end));
+        }
+    });
+    return ends;
+}
+
+enum class Continuation { Unknown, Ends, GoesOn };
+
+// As with an option more, a place beyond the sheet's edge, or with nothing printed where the model has print, says
+// nothing either way.
+Continuation continuationAt(const RunEnd& end, const cv::Mat& gray) {
+    const cv::Rect place = optionsBounds(end.onSheet);
+    const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
+    if ((seen & cv::Rect({}, gray.size())) != seen)
+        return Continuation::Unknown;
+    if (end.blankOnModel)
+        return inkAt(gray, place, kMaxShift).value_or(0) >= kMinPrint ? Continuation::GoesOn : Continuation::Ends;
+    switch (likenessOf(end.print->options, place, gray, {kAfterLastShift, kMinLikenessAfterLast})) {
+        case Likeness::Alike: return Continuation::Ends;
+        case Likeness::Unlike: return Continuation::GoesOn;
+        case Likeness::Bare: break;
+    }
+    return Continuation::Unknown;
+}
+
+bool goesOnWhereTheModelsRunsEnd(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                                 const cv::Mat& gray, const QvPaperInfo& model) {
+    int ends = 0;
+    int goOn = 0;
+    for (const RunEnd& end : runEndsOf(located, wanted, model)) {
+        const Continuation continuation = continuationAt(end, gray);
+        ends += continuation == Continuation::Ends ? 1 : 0;
+        goOn += continuation == Continuation::GoesOn ? 1 : 0;
+    }
+    return goOn >= kMinRunsGoingOn && goOn > ends;
+}
+
 // Of the `wanted` questions whose located places are choices, the rest null.
 std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vector<QvQuestionInfo>& located,
                                                                   const std::vector<QvQuestionInfo>& wanted,
@@ -289,7 +397,7 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
     model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
         for (std::size_t i = 0; i < prints.size(); ++i) {
             if (qvIsChoice(located[i].type))
-                prints[i] = modelPrintOf(wanted[i], model, made);
+                prints[i] = modelPrintOf(wanted[i].itemPos, model, made);
         }
     });
     return prints;
@@ -324,5 +432,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     if (compared == 0)
         return std::nullopt;
     // Nothing printed where any question should be is no page of the form either.
-    return compared == bare ? 0 : static_cast<double>(alike) / (compared - bare);
+    if (compared == bare || goesOnWhereTheModelsRunsEnd(located, wanted, gray, model))
+        return 0;
+    return static_cast<double>(alike) / (compared - bare);
 }

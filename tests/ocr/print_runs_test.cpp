@@ -4,6 +4,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "ocr/grids/rects.h"
 #include "ocr/pages/pages_matcher.h"
@@ -217,15 +218,18 @@ TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {
     }
 }
 
-// Under white paper, as if a strip had been stuck over them. The scan is at 200 dpi.
-void hideFirstQuestions(sheets::Sheet& sheet, int count) {
+// Under white paper, as if a strip had been stuck over it. The scan is at 200 dpi.
+void hideQuestion(sheets::Sheet& sheet, int question) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
     const cv::Point margin(2, 2);
-    for (int i = 0; i < count; ++i) {
-        const cv::Rect pos = sheet.truth.questions[i].pos.front();
-        cv::rectangle(sheet.image, (pos.tl() - margin) * 2 + offset, (pos.br() + margin) * 2 + offset,
-                      cv::Scalar::all(255), cv::FILLED);
-    }
+    const cv::Rect pos = sheet.truth.questions[question].pos.front();
+    cv::rectangle(sheet.image, (pos.tl() - margin) * 2 + offset, (pos.br() + margin) * 2 + offset, cv::Scalar::all(255),
+                  cv::FILLED);
+}
+
+void hideFirstQuestions(sheets::Sheet& sheet, int count) {
+    for (int i = 0; i < count; ++i)
+        hideQuestion(sheet, i);
 }
 
 TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
@@ -311,6 +315,28 @@ TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
         EXPECT_EQ(grades.wrong, 0);
         EXPECT_EQ(grades.right, static_cast<int>(own.truth.questions.size()));
     }
+}
+
+// Columns of 20 rows, and a form of 25 at the same pitch under the same header: the model's rows show their print on
+// both, and only where the model's columns end does the other go on. Where the foot of a column is hidden, nothing
+// shows either way.
+TEST(PrintRuns, AGridWithMoreRowsAtTheSamePitchIsAnotherForm) {
+    constexpr int kRows = 20;
+    constexpr int kColumns = 3;
+    const sheets::Design design = form({Kind::ChoiceRows, kColumns * kRows, 4, false, 12, kRows});
+    const QvPaperInfo model = matchingModelOf(design);
+    const cv::Mat longer = pupilsSheet(form({Kind::ChoiceRows, kColumns * 25, 4, false, 12, 25}), 7, {}).image;
+    EXPECT_EQ(read(longer, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+    sheets::Sheet own = pupilsSheet(design, 4, {.printScale = {1.02, 0.98}});
+    std::vector<int> feet;
+    for (int column = 0; column < kColumns; ++column)
+        hideQuestion(own, feet.emplace_back(column * kRows + kRows - 1));
+    const Reading reading = read(own.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    for (const int foot : feet)
+        EXPECT_TRUE(reading.paper.questions[foot].locationDoubt) << foot;
+    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its

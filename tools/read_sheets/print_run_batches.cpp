@@ -88,6 +88,10 @@ void squeezeRows(cv::Mat& scan, const cv::Rect& area) {
     twice.copyTo(scan(cv::Rect(inside.tl(), twice.size())));
 }
 
+// How the model paper's questions come to be: from the generator, or drawn on its blank form as an operator draws
+// them, a question at a time or a whole column of rows in one area.
+enum class Drawing { None, EachQuestion, EachColumn };
+
 // A generated form's choices, and those of two foreign forms under the same header: a grid of another pitch and
 // another kind of grid.
 struct GeneratedForm {
@@ -95,13 +99,16 @@ struct GeneratedForm {
     sheets::Section own;
     sheets::Section otherPitch;
     sheets::Section otherKind;
-    bool drawn = false;  // the model paper is drawn on its blank form rather than taken from the generator
+    Drawing drawing = Drawing::None;
+    bool thinHeader = false;  // shared by the foreign forms, whose header is the same
 };
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
 constexpr int kSmallCircle = 12;  // the smallest that other schools print
 constexpr int kMiddleCircle = 20;
 constexpr int kLargeCircle = 24;  // the largest
+
+constexpr int kLongColumn = 50;  // rows, as some schools print them down the whole page
 
 using sheets::Kind;
 const GeneratedForm kGeneratedForms[] = {
@@ -111,36 +118,42 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceRows, 40, 4, false, kCircle},
      {Kind::ChoiceRows, 40, 5, false, kCircle},
      {Kind::ChoiceColumns, 40, 4, false, kCircle},
-     true},
+     Drawing::EachQuestion},
     {"small circles",
      {Kind::ChoiceColumns, 60, 5, false, kSmallCircle},
      {Kind::ChoiceColumns, 60, 4, false, kSmallCircle},
      {Kind::ChoiceRows, 60, 5, false, kSmallCircle},
-     true},
+     Drawing::EachQuestion},
     {"dense",
      {Kind::ChoiceRows, 120, 4, false, kSmallCircle},
      {Kind::ChoiceRows, 120, 5, false, kSmallCircle},
      {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
-     true},
+     Drawing::EachQuestion},
     {"large circles",
      {Kind::ChoiceRows, 30, 5, false, kLargeCircle},
      {Kind::ChoiceRows, 30, 4, false, kLargeCircle},
      {Kind::ChoiceColumns, 30, 5, false, kLargeCircle},
-     true},
+     Drawing::EachQuestion},
     {"circle columns",
      {Kind::ChoiceColumns, 40, 4, false, kMiddleCircle},
      {Kind::ChoiceColumns, 40, 5, false, kMiddleCircle},
      {Kind::ChoiceRows, 40, 4, false, kMiddleCircle},
-     true},
+     Drawing::EachQuestion},
     {"small circle columns",
      {Kind::ChoiceColumns, 40, 4, false, kCircle},
      {Kind::ChoiceColumns, 40, 5, false, kCircle},
      {Kind::ChoiceRows, 40, 4, false, kCircle},
-     true},
+     Drawing::EachQuestion},
     {"few",
      {Kind::ChoiceRows, 3, 4, false, kLargeCircle},
      {Kind::ChoiceRows, 3, 5, false, kLargeCircle},
      {Kind::ChoiceColumns, 3, 4, false, kLargeCircle},
+     Drawing::EachQuestion},
+    {"long columns",
+     {Kind::ChoiceRows, 4 * kLongColumn, 4, false, kSmallCircle, kLongColumn - 10},
+     {Kind::ChoiceRows, 4 * kLongColumn, 4, false, kSmallCircle, kLongColumn},
+     {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
+     Drawing::EachColumn,
      true},
 };
 
@@ -152,8 +165,9 @@ const GeneratedForm& generatedForm(const std::string& name) {
     throw std::invalid_argument("no generated form " + name);
 }
 
-sheets::Design formDesign(const sheets::Section& section) {
+sheets::Design formDesign(const sheets::Section& section, bool thinHeader = false) {
     sheets::Design design{.printedNumber = {}, .identity = sheets::Identity::None};
+    design.thinHeader = thinHeader;
     design.sections = {section};
     design.locatingMarks = false;
     design.heavyFrames = false;
@@ -167,27 +181,38 @@ QvPaperInfo generatedModel(const sheets::Design& design) {
     return model;
 }
 
-// Each question drawn on the blank form as the operator draws it, a little wider than its printing.
-std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPaperInfo& truth) {
+// The questions drawn on the blank form as the operator draws them, a little wider than their printing: each alone, or
+// each column of a box as one area of as many rows.
+std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPaperInfo& truth, Drawing drawing) {
     const sheets::Section& section = design.sections.front();
+    const auto sameArea = [&](const QvQuestionInfo& area, const QvQuestionInfo& next) {
+        return drawing == Drawing::EachColumn && next.pos.front().x == area.pos.front().x &&
+               next.pos.front().y > area.pos.front().y;
+    };
     std::vector<DrawnObject> objects;
-    for (const QvQuestionInfo& question : truth.questions) {
+    for (std::size_t i = 0; i < truth.questions.size();) {
+        const QvQuestionInfo& question = truth.questions[i];
+        cv::Rect area = question.pos.front();
+        int rows = 1;
+        for (; i + rows < truth.questions.size() && sameArea(question, truth.questions[i + rows]); ++rows)
+            area |= truth.questions[i + rows].pos.front();
         DrawnObject& object = objects.emplace_back();
-        object.rect = qvGrowRect(question.pos.front(), kDrawnMargin);
+        object.rect = qvGrowRect(area, kDrawnMargin);
         object.info.horizontal = section.kind == sheets::Kind::ChoiceRows;
-        object.info.number = 1;
+        object.info.number = rows;
         object.info.itemTexts = question.itemText;
         object.info.itemNumber = static_cast<int>(question.itemText.size());
+        i += rows;
     }
     return objects;
 }
 
 // The model paper as the operator makes it, or why it cannot be made so; the answers' truth then stands in for it.
-QvPaperInfo drawnModel(const sheets::Design& design, std::wstring& drawing) {
+QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, std::wstring& drawing) {
     const sheets::Sheet blank = sheets::make(design, {}, {.dpi = 200});
     try {
         QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position},
-                                           drawnQuestions(design, blank.truth), design.mode());
+                                           drawnQuestions(design, blank.truth, how), design.mode());
         drawing = qvFormatWstring(L"drawn on the blank form, %zu questions found", model.questions.size());
         return model;
     } catch (const std::runtime_error& error) {
@@ -278,9 +303,10 @@ TrueSheet foreignSheet(const sheets::Design& design, unsigned seed, const std::f
 PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils) {
     std::filesystem::create_directories(folder);
     const GeneratedForm& form = generatedForm(name);
-    const sheets::Design design = formDesign(form.own);
+    const sheets::Design design = formDesign(form.own, form.thinHeader);
     PrintRunBatch batch{name, {}, {}};
-    batch.model = form.drawn ? drawnModel(design, batch.drawing) : generatedModel(design);
+    batch.model =
+        form.drawing == Drawing::None ? generatedModel(design) : drawnModel(design, form.drawing, batch.drawing);
     std::string stem = name;
     std::ranges::replace(stem, ' ', '_');
     const auto file = [&](const std::string& what) { return folder / (stem + "_" + what + ".jpg"); };
@@ -288,10 +314,10 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
         batch.sheets.push_back(pupilsSheet(design, batch.model, seed, file(qvFormatString("%02d", seed))));
     const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(kModelsRunPupil));
     batch.sheets.push_back({saved(cv::Mat(own.image.size(), CV_8UC3, kWhite), file("blank")), {}, true, L"blank"});
-    batch.sheets.push_back(foreignSheet(formDesign(form.otherPitch), kOtherPitchSeed, file("other"),
+    batch.sheets.push_back(foreignSheet(formDesign(form.otherPitch, form.thinHeader), kOtherPitchSeed, file("other"),
                                         L"same header, grid of another pitch"));
-    batch.sheets.push_back(
-        foreignSheet(formDesign(form.otherKind), kOtherKindSeed, file("turned"), L"same header, another kind of grid"));
+    batch.sheets.push_back(foreignSheet(formDesign(form.otherKind, form.thinHeader), kOtherKindSeed, file("turned"),
+                                        L"same header, another kind of grid"));
     return batch;
 }
 

@@ -39,6 +39,7 @@ const struct {
                          {"circles", "circles"},
                          {"circles", "small circles"},
                          {"dense", "dense"},
+                         {"dense", "long columns"},
                          {"circles", "large circles"},
                          {"circles", "circle columns"},
                          {"circles", "small circle columns"},

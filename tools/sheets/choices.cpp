@@ -4,7 +4,6 @@ namespace sheets {
 namespace {
 
 constexpr double kPoints = 3;
-constexpr int kRowsPerBox = 5;
 constexpr double kNumberClearance = 4;  // any closer to a row, and the number may be taken for an option
 
 // Where the bubbles of a section lie, in pixels of the joined page image.
@@ -57,16 +56,17 @@ void printChoice(Form& form, const Section& section, cv::Point at, cv::Point ste
 
 }  // namespace
 
-// Numbered downwards, in groups of five.
+// Numbered downwards, a column of a box at a time.
 void printChoiceRows(Form& form, const Section& section) {
     const Grid grid = gridOf(section);
     const int groupPitch = (section.options + 1) * grid.across.x + 20;
     form.flow.startSection(heading(section));
     for (int left = section.count; left > 0;) {
-        const cv::Rect box = printBox(form, std::min(left, kRowsPerBox) * grid.rowPitch + 20);
-        const int capacity = box.width / groupPitch * kRowsPerBox;
+        const int rows = section.rowsPerBox;
+        const cv::Rect box = printBox(form, std::min(left, rows) * grid.rowPitch + 20);
+        const int capacity = box.width / groupPitch * rows;
         for (int i = 0; i < capacity && left > 0; ++i, --left) {
-            const cv::Point place(12 + i / kRowsPerBox * groupPitch, 14 + i % kRowsPerBox * grid.rowPitch);
+            const cv::Point place(12 + i / rows * groupPitch, 14 + i % rows * grid.rowPitch);
             printChoice(form, section, box.tl() + place, grid.across);
         }
     }

@@ -8,6 +8,7 @@ namespace sheets {
 namespace {
 
 constexpr int kFrontTop = 422;
+constexpr int kThinFrontTop = 118;
 constexpr int kPageTop = kTop + 30;
 constexpr int kPageBottom = kBottom - 14;
 constexpr int kHeadingHeight = 26;
@@ -16,7 +17,8 @@ constexpr std::wstring_view kOrdinals = L"一二三四五六七八九十";
 
 }  // namespace
 
-Flow::Flow(Canvas& canvas, int pages, int frontLeft) : canvas_(canvas), pages_(pages), next_(frontLeft, kFrontTop) {}
+Flow::Flow(Canvas& canvas, int pages, int frontLeft, bool thinHeader)
+    : canvas_(canvas), pages_(pages), next_(frontLeft, thinHeader ? kThinFrontTop : kFrontTop) {}
 
 void Flow::startSection(std::wstring_view name) {
     heading_ = {kOrdinals[sections_++ % kOrdinals.size()], L'、'};

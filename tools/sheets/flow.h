@@ -15,7 +15,8 @@ constexpr int kBottom = 1092;
 
 class Flow {
 public:
-    Flow(Canvas& canvas, int pages, int frontLeft);
+    // `thinHeader` leaves the front page's header all but the title's room.
+    Flow(Canvas& canvas, int pages, int frontLeft, bool thinHeader);
 
     // The heading waits for the next block, so that it never ends a page alone.
     void startSection(std::wstring_view name);

@@ -104,6 +104,8 @@ void printMargins(Form& form) {
 void printHeader(Form& form) {
     form.canvas.text(L"绝密 · 启用前", kFrontTextAt, {.size = 14});
     form.canvas.text(form.design.title + L"答题卡", kTitleAt, kTitle);
+    if (form.design.thinHeader)
+        return;
     form.canvas.text(L"学校 ______________　班级 __________　姓名 ____________", kNameAt,
                      {.size = 14, .face = Face::Serif});
     printNotes(form.canvas);

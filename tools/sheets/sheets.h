@@ -53,6 +53,7 @@ struct Section {
     int options = 4;        // of a choice question; two are "T" and "F"
     bool multiple = false;  // several options may be right
     int circle = 0;         // the diameter of round options, as other schools print them; 0 prints boxes
+    int rowsPerBox = 5;     // of choice rows, numbered down each column of a box
 
     std::wstring_view labels() const {
         return options == 2 ? L"TF" : std::wstring_view(L"ABCDEFGHIJ").substr(0, options);
@@ -70,6 +71,7 @@ struct Design {
     bool doubleScoreBoxes = false;
     bool locatingMarks = true;  // without them a sheet is located by matching a model paper
     bool heavyFrames = true;    // around the questions, which are otherwise found only through a model paper
+    bool thinHeader = false;    // the title alone above the questions, as forms with columns of many rows print it
 
     int sides() const { return format == Format::A4 || format == Format::A3 ? 1 : 2; }
     int pages() const { return format == Format::A4 || format == Format::A4BothSides ? sides() : 2 * sides(); }
