@@ -44,9 +44,11 @@ constexpr int kAfterLastShift = 3;
 constexpr double kMinLikenessAfterLast = 0.4;
 
 // The same holds of a grid with more questions at the same pitch, where the model's columns of questions (or rows of
-// them) end: a run is three questions or more, each this close to the last one's step from the one before, and a
-// page is another form's where most of the model's runs go on, two at least. A pencil mark beside one of them says
-// nothing of the others.
+// them) end, and of one with fewer, which ends early: its last question that shows any print is followed by what
+// follows the model's last (a frame's line, say), and nothing is printed after it. A run is three questions or more,
+// each this close to the last one's step from the one before, and a page is another form's where most of the
+// model's runs end otherwise than the model's, two at least. A pencil mark beside one of them says nothing of the
+// others, and rows hidden under white paper show no frame's line.
 constexpr int kPitchTolerance = 1;  // pixels
 constexpr int kMinRunsGoingOn = 2;
 
@@ -330,6 +332,8 @@ std::vector<cv::Rect> shifted(const std::vector<cv::Rect>& options, cv::Point st
 
 // One question more where a run ends: its place on the sheet, and what the model has printed there.
 struct RunEnd {
+    std::size_t last;  // the run's last question
+    cv::Point step;    // between its questions, on the model
     std::vector<cv::Rect> onSheet;
     bool blankOnModel = false;
     std::shared_ptr<const QvQuestionPrint> print;  // where there is print
@@ -345,7 +349,7 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
             if (! step || ! sheetStep || ! qvIsChoice(located[i].type))
                 continue;
             const std::vector<cv::Rect> onModel = shifted(wanted[i].itemPos, *step);
-            RunEnd end{shifted(located[i].itemPos, *sheetStep), false, modelPrintOf(onModel, model, made)};
+            RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), false, modelPrintOf(onModel, model, made)};
             if (const std::optional<OnModelPage> on = onModelPage(onModel, model); on && ! end.print) {
                 const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
                 end.blankOnModel =
@@ -377,16 +381,31 @@ Continuation continuationAt(const RunEnd& end, const cv::Mat& gray) {
     return Continuation::Unknown;
 }
 
-bool goesOnWhereTheModelsRunsEnd(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
-                                 const cv::Mat& gray, const QvPaperInfo& model) {
-    int ends = 0;
-    int goOn = 0;
+// `likeness` is that of each question, where it was compared.
+bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+               const std::vector<std::optional<Likeness>>& likeness, const cv::Mat& gray) {
+    if (! end.print)
+        return false;
+    std::size_t last = end.last;
+    for (; last > 0 && likeness[last] == Likeness::Bare; --last) {
+        if (const std::optional<cv::Point> step = stepTo(wanted, last); ! step || ! isNear(*step, end.step))
+            return false;
+    }
+    return last < end.last && likenessOf(end.print->options, optionsBounds(located[last].itemPos), gray,
+                                         {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
+}
+
+bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                               const std::vector<std::optional<Likeness>>& likeness, const cv::Mat& gray,
+                               const QvPaperInfo& model) {
+    int alike = 0;
+    int otherwise = 0;
     for (const RunEnd& end : runEndsOf(located, wanted, model)) {
         const Continuation continuation = continuationAt(end, gray);
-        ends += continuation == Continuation::Ends ? 1 : 0;
-        goOn += continuation == Continuation::GoesOn ? 1 : 0;
+        alike += continuation == Continuation::Ends ? 1 : 0;
+        otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, likeness, gray) ? 1 : 0;
     }
-    return goOn >= kMinRunsGoingOn && goOn > ends;
+    return otherwise >= kMinRunsGoingOn && otherwise > alike;
 }
 
 // Of the `wanted` questions whose located places are choices, the rest null.
@@ -411,6 +430,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
+    std::vector<std::optional<Likeness>> likeness(prints.size());
     int compared = 0;
     int alike = 0;
     int bare = 0;
@@ -418,21 +438,21 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         if (! prints[i])
             continue;
         ++compared;
-        Likeness likeness = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray);
-        if (likeness == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray))
-            likeness = Likeness::Unlike;
-        if (likeness == Likeness::Alike) {
+        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray);
+        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray))
+            likeness[i] = Likeness::Unlike;
+        if (likeness[i] == Likeness::Alike) {
             ++alike;
             continue;
         }
-        bare += likeness == Likeness::Bare ? 1 : 0;
+        bare += likeness[i] == Likeness::Bare ? 1 : 0;
         located[i].locationDoubt = true;
         located[i].locationQuality = 0;
     }
     if (compared == 0)
         return std::nullopt;
     // Nothing printed where any question should be is no page of the form either.
-    if (compared == bare || goesOnWhereTheModelsRunsEnd(located, wanted, gray, model))
+    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, likeness, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

@@ -317,16 +317,18 @@ TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
     }
 }
 
-// Columns of 20 rows, and a form of 25 at the same pitch under the same header: the model's rows show their print on
-// both, and only where the model's columns end does the other go on. Where the foot of a column is hidden, nothing
-// shows either way.
-TEST(PrintRuns, AGridWithMoreRowsAtTheSamePitchIsAnotherForm) {
+// Columns of 20 rows, and forms of 25 and of 15 at the same pitch under the same header: the rows that they share
+// show the same print, and the others only differ where the model's columns end, or where theirs do. Where the foot
+// of a column is hidden, nothing shows either way.
+TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     constexpr int kRows = 20;
     constexpr int kColumns = 3;
     const sheets::Design design = form({Kind::ChoiceRows, kColumns * kRows, 4, false, 12, kRows});
     const QvPaperInfo model = matchingModelOf(design);
-    const cv::Mat longer = pupilsSheet(form({Kind::ChoiceRows, kColumns * 25, 4, false, 12, 25}), 7, {}).image;
-    EXPECT_EQ(read(longer, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    for (const int rows : {25, 15}) {
+        const cv::Mat other = pupilsSheet(form({Kind::ChoiceRows, 75, 4, false, 12, rows}), 7, {}).image;
+        EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS) << rows;
+    }
 
     sheets::Sheet own = pupilsSheet(design, 4, {.printScale = {1.02, 0.98}});
     std::vector<int> feet;
