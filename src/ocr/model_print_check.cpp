@@ -48,9 +48,13 @@ constexpr double kMinLikenessAfterLast = 0.4;
 // follows the model's last (a frame's line, say), and nothing is printed after it. A run is three questions or more,
 // each this close to the last one's step from the one before, and a page is another form's where most of the
 // model's runs end otherwise than the model's, two at least. A pencil mark beside one of them says nothing of the
-// others, and rows hidden under white paper show no frame's line.
-constexpr int kPitchTolerance = 1;  // pixels
+// others, and rows hidden under white paper show no frame's line. A form's rows lie a pixel or two off their pitch
+// where they were found on its print, more where one drawn area meets the next.
+constexpr int kMinPitchTolerance = 1;     // pixels
+constexpr double kPitchTolerance = 0.15;  // of the step
 constexpr int kMinRunsGoingOn = 2;
+// Around the place of one more question: the question before it is further off than this at the narrowest gaps.
+constexpr int kRunEndAround = 2;  // pixels
 
 // The paper's white is a rank among the patch's grey levels.
 int whiteOf(const LwcvHistogram& counts, std::size_t total) {
@@ -302,8 +306,10 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                       {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Unlike;
 }
 
-bool isNear(cv::Point a, cv::Point b) {
-    return std::abs(a.x - b.x) <= kPitchTolerance && std::abs(a.y - b.y) <= kPitchTolerance;
+// Whether `step` is about `pitch`.
+bool isNear(cv::Point step, cv::Point pitch) {
+    const int tolerance = std::max(kMinPitchTolerance, cvRound(kPitchTolerance * cv::norm(pitch)));
+    return std::abs(step.x - pitch.x) <= tolerance && std::abs(step.y - pitch.y) <= tolerance;
 }
 
 std::optional<cv::Point> stepTo(const std::vector<QvQuestionInfo>& questions, std::size_t i) {
@@ -336,29 +342,31 @@ struct RunEnd {
     cv::Point step;    // between its questions, on the model
     std::vector<cv::Rect> onSheet;
     bool blankOnModel = false;
-    std::shared_ptr<const QvQuestionPrint> print;  // where there is print
+    std::optional<Patch> print;  // where there is print
 };
 
 std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                               const QvPaperInfo& model) {
     std::vector<RunEnd> ends;
-    model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
-        for (std::size_t i = 0; i < std::min(located.size(), wanted.size()); ++i) {
-            const std::optional<cv::Point> step = stepIfRunEnds(wanted, i);
-            const std::optional<cv::Point> sheetStep = stepTo(located, i);
-            if (! step || ! sheetStep || ! qvIsChoice(located[i].type))
-                continue;
-            const std::vector<cv::Rect> onModel = shifted(wanted[i].itemPos, *step);
-            RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), false, modelPrintOf(onModel, model, made)};
-            if (const std::optional<OnModelPage> on = onModelPage(onModel, model); on && ! end.print) {
-                const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
-                end.blankOnModel =
-                    inkAt(page, optionsBounds(on->options), kBlankAround).value_or(INT_MAX) <= kMaxBlankInk;
-            }
-            if (end.print || end.blankOnModel)
-                ends.push_back(std::move(end));
+    for (std::size_t i = 0; i < std::min(located.size(), wanted.size()); ++i) {
+        const std::optional<cv::Point> step = stepIfRunEnds(wanted, i);
+        const std::optional<cv::Point> sheetStep = stepTo(located, i);
+        if (! step || ! sheetStep || ! qvIsChoice(located[i].type))
+            continue;
+        const std::optional<OnModelPage> on = onModelPage(shifted(wanted[i].itemPos, *step), model);
+        if (! on)
+            continue;
+        const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
+        const cv::Rect place = optionsBounds(on->options);
+        const std::optional<int> ink = inkAt(page, place, kRunEndAround);
+        RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
+        if (ink && *ink >= kMinPrint) {
+            const cv::Mat around = page(qvGrowRect(place, kRunEndAround));
+            end.print = patchOf(around, cv::Mat1b(around.size(), 255), *ink);
         }
-    });
+        if (end.print || end.blankOnModel)
+            ends.push_back(std::move(end));
+    }
     return ends;
 }
 
@@ -373,7 +381,7 @@ Continuation continuationAt(const RunEnd& end, const cv::Mat& gray) {
         return Continuation::Unknown;
     if (end.blankOnModel)
         return inkAt(gray, place, kMaxShift).value_or(0) >= kMinPrint ? Continuation::GoesOn : Continuation::Ends;
-    switch (likenessOf(end.print->options, place, gray, {kAfterLastShift, kMinLikenessAfterLast})) {
+    switch (likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast})) {
         case Likeness::Alike: return Continuation::Ends;
         case Likeness::Unlike: return Continuation::GoesOn;
         case Likeness::Bare: break;
@@ -391,7 +399,7 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
         if (const std::optional<cv::Point> step = stepTo(wanted, last); ! step || ! isNear(*step, end.step))
             return false;
     }
-    return last < end.last && likenessOf(end.print->options, optionsBounds(located[last].itemPos), gray,
+    return last < end.last && likenessOf(*end.print, optionsBounds(located[last].itemPos), gray,
                                          {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
 }
 

@@ -12,7 +12,8 @@
 // whose surroundings do not show the model's print, or that is followed by an option where the model has none, as
 // doubtful, and returns the share, 0 to 1, of those that show the print among those that show any print at all: 0
 // when none does, or when the sheet's grid goes on at the same pitch where most of the model's columns of questions
-// end, or ends before them. None when the model keeps no page images to compare with, or has no print around its questions.
+// end, or ends before them. None when the model keeps no page images to compare with, or has no print around its
+// questions.
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
                                                     const QvPaperInfo& model);
