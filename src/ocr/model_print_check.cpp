@@ -167,6 +167,18 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around)
     return inkCountOf(gray(counted));
 }
 
+// 0 inside the options, where a pupil's pencil may go.
+cv::Mat1b pencilFreeIn(const cv::Rect& area, const std::vector<cv::Rect>& options) {
+    cv::Mat1b pencilFree(area.size(), 255);
+    for (const cv::Rect& item : options) {
+        const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
+                                cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
+        if (! inside.empty())
+            clearPart(pencilFree, inside & cv::Rect({}, pencilFree.size()));
+    }
+    return pencilFree;
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -175,15 +187,8 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     const int ink = inkCountOf(gray(area));
     if (ink < kMinPrint)
         return nullptr;
-    cv::Mat1b pencilFree(area.size(), 255);
-    for (const cv::Rect& item : options) {
-        const cv::Rect inside = item - area.tl() - cv::Point(-kInteriorInset, -kInteriorInset) -
-                                cv::Size(2 * kInteriorInset, 2 * kInteriorInset);
-        if (! inside.empty())
-            clearPart(pencilFree, inside & cv::Rect({}, pencilFree.size()));
-    }
     auto print = std::make_shared<QvQuestionPrint>();
-    print->options = patchOf(gray(area), pencilFree, ink);
+    print->options = patchOf(gray(area), pencilFreeIn(area, options), ink);
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
@@ -361,8 +366,8 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
         const std::optional<int> ink = inkAt(page, place, kRunEndAround);
         RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
         if (ink && *ink >= kMinPrint) {
-            const cv::Mat around = page(qvGrowRect(place, kRunEndAround));
-            end.print = patchOf(around, cv::Mat1b(around.size(), 255), *ink);
+            const cv::Rect around = qvGrowRect(place, kRunEndAround);
+            end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink);
         }
         if (end.print || end.blankOnModel)
             ends.push_back(std::move(end));
