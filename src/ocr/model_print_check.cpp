@@ -377,21 +377,21 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
 
 enum class Continuation { Unknown, Ends, GoesOn };
 
-// As with an option more, a place beyond the sheet's edge, or with nothing printed where the model has print, says
-// nothing either way.
-Continuation continuationAt(const RunEnd& end, const cv::Mat& gray) {
+// A grid goes on where the place shows the print of the run's last question, the model's own row (or column) again;
+// a note or a teacher's score written there does not. As with an option more, a place beyond the sheet's edge says
+// nothing either way, nor does one that shows neither that print nor the model's there.
+Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, const cv::Mat& gray) {
     const cv::Rect place = optionsBounds(end.onSheet);
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
-    if (end.blankOnModel)
-        return inkAt(gray, place, kMaxShift).value_or(0) >= kMinPrint ? Continuation::GoesOn : Continuation::Ends;
-    switch (likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast})) {
-        case Likeness::Alike: return Continuation::Ends;
-        case Likeness::Unlike: return Continuation::GoesOn;
-        case Likeness::Bare: break;
-    }
-    return Continuation::Unknown;
+    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness}) == Likeness::Alike)
+        return Continuation::GoesOn;
+    const bool showsTheModel =
+        end.blankOnModel
+            ? inkAt(gray, place, kMaxShift).value_or(0) < kMinPrint
+            : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
+    return showsTheModel ? Continuation::Ends : Continuation::Unknown;
 }
 
 // `likeness` is that of each question, where it was compared.
@@ -408,13 +408,15 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
                                          {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
 }
 
+// `prints` are the model's around each question.
 bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                               const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const std::vector<std::optional<Likeness>>& likeness, const cv::Mat& gray,
                                const QvPaperInfo& model) {
     int alike = 0;
     int otherwise = 0;
     for (const RunEnd& end : runEndsOf(located, wanted, model)) {
-        const Continuation continuation = continuationAt(end, gray);
+        const Continuation continuation = continuationAt(end, prints[end.last].get(), gray);
         alike += continuation == Continuation::Ends ? 1 : 0;
         otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, likeness, gray) ? 1 : 0;
     }
@@ -465,7 +467,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     if (compared == 0)
         return std::nullopt;
     // Nothing printed where any question should be is no page of the form either.
-    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, likeness, gray, model))
+    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, prints, likeness, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ocr/grids/rects.h"
@@ -317,9 +318,17 @@ TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
     }
 }
 
+// Where a pupil writes beneath a question, at 200 dpi.
+void writeBelow(sheets::Sheet& sheet, int question, const std::string& note) {
+    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+    const cv::Rect pos = sheet.truth.questions[question].pos.front();
+    cv::putText(sheet.image, note, cv::Point(pos.x, pos.br().y + pos.height) * 2 + offset,
+                cv::FONT_HERSHEY_SCRIPT_SIMPLEX, 1.3, cv::Scalar(60, 60, 60), 3);
+}
+
 // Columns of 20 rows, and forms of 25 and of 15 at the same pitch under the same header: the rows that they share
 // show the same print, and the others only differ where the model's columns end, or where theirs do. Where the foot
-// of a column is hidden, nothing shows either way.
+// of a column is hidden, or written under, the grid neither goes on nor ends early.
 TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     constexpr int kRows = 20;
     constexpr int kColumns = 3;
@@ -330,15 +339,21 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
         EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS) << rows;
     }
 
-    sheets::Sheet own = pupilsSheet(design, 4, {.printScale = {1.02, 0.98}});
+    sheets::Sheet hidden = pupilsSheet(design, 4, {.printScale = {1.02, 0.98}});
+    sheets::Sheet noted = pupilsSheet(design, 5, {.printScale = {0.98, 1.01}});
     std::vector<int> feet;
-    for (int column = 0; column < kColumns; ++column)
-        hideQuestion(own, feet.emplace_back(column * kRows + kRows - 1));
-    const Reading reading = read(own.image, QvPaperInfo(model));
+    for (int column = 0; column < kColumns; ++column) {
+        hideQuestion(hidden, feet.emplace_back(column * kRows + kRows - 1));
+        writeBelow(noted, feet.back(), "seen twice");
+    }
+    const Reading reading = read(hidden.image, QvPaperInfo(model));
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
     for (const int foot : feet)
         EXPECT_TRUE(reading.paper.questions[foot].locationDoubt) << foot;
-    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
+    EXPECT_EQ(grade(reading, hidden.truth).wrong, 0);
+    const Reading notes = read(noted.image, QvPaperInfo(model));
+    ASSERT_EQ(notes.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(notes, noted.truth).wrong, 0);
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
