@@ -350,19 +350,24 @@ struct RunEnd {
     std::optional<Patch> print;  // where there is print
 };
 
+// `prints` are the model's around each question. Where the model's own grid goes on after a run, as where an
+// examination asks fewer questions than its form prints, the run's end says nothing of the sheet's grid.
 std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                              const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                               const QvPaperInfo& model) {
     std::vector<RunEnd> ends;
-    for (std::size_t i = 0; i < std::min(located.size(), wanted.size()); ++i) {
+    for (std::size_t i = 0; i < prints.size(); ++i) {
         const std::optional<cv::Point> step = stepIfRunEnds(wanted, i);
         const std::optional<cv::Point> sheetStep = stepTo(located, i);
-        if (! step || ! sheetStep || ! qvIsChoice(located[i].type))
+        if (! step || ! sheetStep || ! prints[i])
             continue;
         const std::optional<OnModelPage> on = onModelPage(shifted(wanted[i].itemPos, *step), model);
         if (! on)
             continue;
         const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
         const cv::Rect place = optionsBounds(on->options);
+        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness}) == Likeness::Alike)
+            continue;
         const std::optional<int> ink = inkAt(page, place, kRunEndAround);
         RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
         if (ink && *ink >= kMinPrint) {
@@ -415,7 +420,7 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
                                const QvPaperInfo& model) {
     int alike = 0;
     int otherwise = 0;
-    for (const RunEnd& end : runEndsOf(located, wanted, model)) {
+    for (const RunEnd& end : runEndsOf(located, wanted, prints, model)) {
         const Continuation continuation = continuationAt(end, prints[end.last].get(), gray);
         alike += continuation == Continuation::Ends ? 1 : 0;
         otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, likeness, gray) ? 1 : 0;

@@ -354,6 +354,20 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     const Reading notes = read(noted.image, QvPaperInfo(model));
     ASSERT_EQ(notes.state, QV_TASK_STATE_SUCCESS);
     EXPECT_EQ(grade(notes, noted.truth).wrong, 0);
+
+    // An examination of fewer questions than the form prints: the model's own grid goes on after them.
+    constexpr int kAsked = kRows - 2;
+    QvPaperInfo fewer = matchingModelOf(design);
+    sheets::Sheet own = pupilsSheet(design, 6, {});
+    for (int i = kColumns * kRows - 1; i >= 0; --i) {
+        if (i % kRows >= kAsked) {
+            fewer.questions.erase(fewer.questions.begin() + i);
+            own.truth.questions.erase(own.truth.questions.begin() + i);
+        }
+    }
+    const Reading asked = read(own.image, fewer);
+    ASSERT_EQ(asked.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(asked, own.truth).wrong, 0);
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
