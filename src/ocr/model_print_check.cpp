@@ -52,7 +52,7 @@ constexpr double kMinLikenessAfterLast = 0.4;
 // where they were found on its print, more where one drawn area meets the next.
 constexpr int kMinPitchTolerance = 1;     // pixels
 constexpr double kPitchTolerance = 0.15;  // of the step
-constexpr int kMinRunsGoingOn = 2;
+constexpr int kMinRunsEndingOtherwise = 2;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
 
@@ -425,7 +425,7 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
         alike += continuation == Continuation::Ends ? 1 : 0;
         otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, likeness, gray) ? 1 : 0;
     }
-    return otherwise >= kMinRunsGoingOn && otherwise > alike;
+    return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
 }
 
 // Of the `wanted` questions whose located places are choices, the rest null.
