@@ -326,6 +326,8 @@ std::optional<cv::Point> stepTo(const std::vector<QvQuestionInfo>& questions, st
 
 // The model's step from the question before, where `i` ends a run.
 std::optional<cv::Point> stepIfRunEnds(const std::vector<QvQuestionInfo>& wanted, std::size_t i) {
+    if (i < 2)
+        return std::nullopt;  // no run of three yet
     const std::optional<cv::Point> step = stepTo(wanted, i);
     const std::optional<cv::Point> before = stepTo(wanted, i - 1);
     if (! step || *step == cv::Point() || ! before || ! isNear(*before, *step))

@@ -334,8 +334,9 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     constexpr int kColumns = 3;
     const sheets::Design design = form({Kind::ChoiceRows, kColumns * kRows, 4, false, 12, kRows});
     const QvPaperInfo model = matchingModelOf(design);
+    constexpr int kOtherQuestions = 75;  // three columns of 25 rows, or five of 15
     for (const int rows : {25, 15}) {
-        const cv::Mat other = pupilsSheet(form({Kind::ChoiceRows, 75, 4, false, 12, rows}), 7, {}).image;
+        const cv::Mat other = pupilsSheet(form({Kind::ChoiceRows, kOtherQuestions, 4, false, 12, rows}), 7, {}).image;
         EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS) << rows;
     }
 

@@ -108,7 +108,8 @@ constexpr int kSmallCircle = 12;  // the smallest that other schools print
 constexpr int kMiddleCircle = 20;
 constexpr int kLargeCircle = 24;  // the largest
 
-constexpr int kLongColumn = 50;  // rows, as some schools print them down the whole page
+constexpr int kLongColumn = 50;     // rows, as some schools print them down the whole page
+constexpr int kShorterColumn = 40;  // of another form under the same header, at the same pitch
 
 using sheets::Kind;
 const GeneratedForm kGeneratedForms[] = {
@@ -151,7 +152,7 @@ const GeneratedForm kGeneratedForms[] = {
      Drawing::EachQuestion},
     {"long columns",
      {Kind::ChoiceRows, 4 * kLongColumn, 4, false, kSmallCircle, kLongColumn},
-     {Kind::ChoiceRows, 4 * kLongColumn, 4, false, kSmallCircle, kLongColumn - 10},
+     {Kind::ChoiceRows, 4 * kLongColumn, 4, false, kSmallCircle, kShorterColumn},
      {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
      Drawing::EachColumn,
      true},
