@@ -100,13 +100,19 @@ struct GeneratedForm {
     sheets::Section otherPitch;
     sheets::Section otherKind;
     Drawing drawing = Drawing::None;
-    bool thinHeader = false;  // shared by the foreign forms, whose header is the same
+    bool thinHeader = false;             // shared by the foreign forms, whose header is the same
+    sheets::Ink print = sheets::kPrint;  // so is the colour of the print
 };
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
 constexpr int kSmallCircle = 12;  // the smallest that other schools print
 constexpr int kMiddleCircle = 20;
 constexpr int kLargeCircle = 24;  // the largest
+
+// Print that is as dark as pencil in grey, print so pale that the pencil is much the darker, and paler still.
+constexpr sheets::Ink kRedPrint{.blue = 60, .green = 60, .red = 200};
+constexpr sheets::Ink kPalePrint{.blue = 150, .green = 150, .red = 240};
+constexpr sheets::Ink kFaintPrint{.blue = 185, .green = 185, .red = 250};
 
 constexpr int kLongColumn = 50;     // rows, as some schools print them down the whole page
 constexpr int kShorterColumn = 40;  // of another form under the same header, at the same pitch
@@ -156,6 +162,27 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceColumns, 120, 4, false, kSmallCircle},
      Drawing::EachColumn,
      true},
+    {"red circles",
+     {Kind::ChoiceRows, 40, 4, false, kCircle},
+     {Kind::ChoiceRows, 40, 5, false, kCircle},
+     {Kind::ChoiceColumns, 40, 4, false, kCircle},
+     Drawing::EachQuestion,
+     false,
+     kRedPrint},
+    {"pale circle columns",
+     {Kind::ChoiceColumns, 40, 4, false, kCircle},
+     {Kind::ChoiceColumns, 40, 5, false, kCircle},
+     {Kind::ChoiceRows, 40, 4, false, kCircle},
+     Drawing::EachQuestion,
+     false,
+     kPalePrint},
+    {"faint circles",
+     {Kind::ChoiceRows, 40, 4, false, kCircle},
+     {Kind::ChoiceRows, 40, 5, false, kCircle},
+     {Kind::ChoiceColumns, 40, 4, false, kCircle},
+     Drawing::EachQuestion,
+     false,
+     kFaintPrint},
 };
 
 const GeneratedForm& generatedForm(const std::string& name) {
@@ -166,13 +193,28 @@ const GeneratedForm& generatedForm(const std::string& name) {
     throw std::invalid_argument("no generated form " + name);
 }
 
-sheets::Design formDesign(const sheets::Section& section, bool thinHeader = false) {
+sheets::Design formDesign(const sheets::Section& section, const GeneratedForm& form) {
     sheets::Design design{.printedNumber = {}, .identity = sheets::Identity::None};
-    design.thinHeader = thinHeader;
+    design.thinHeader = form.thinHeader;
+    design.print = form.print;
     design.sections = {section};
     design.locatingMarks = false;
     design.heavyFrames = false;
     return design;
+}
+
+// Of the pupil whose sheet is the model paper where the form has none left blank; the first of the batch.
+constexpr int kModelsPupil = 1;
+
+// The form the model paper is made of: blank, or filled in by a pupil of the batch, as an operator who has no blank
+// form left takes one of the sheets.
+sheets::Sheet modelSheet(const sheets::Design& design, bool filledIn) {
+    sheets::Answers answers;
+    if (filledIn) {
+        answers = sheets::randomAnswers(design, kModelsPupil);
+        answers.sloppy = false;
+    }
+    return sheets::make(design, answers, {.dpi = 200});
 }
 
 QvPaperInfo generatedModel(const sheets::Design& design) {
@@ -209,15 +251,16 @@ std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPa
 }
 
 // The model paper as the operator makes it, or why it cannot be made so; the answers' truth then stands in for it.
-QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, std::wstring& drawing) {
-    const sheets::Sheet blank = sheets::make(design, {}, {.dpi = 200});
+QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, bool filledIn, std::wstring& drawing) {
+    const sheets::Sheet form = modelSheet(design, filledIn);
+    const wchar_t* which = filledIn ? L"the first pupil's sheet" : L"the blank form";
     try {
-        QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position},
-                                           drawnQuestions(design, blank.truth, how), design.mode());
-        drawing = qvFormatWstring(L"drawn on the blank form, %zu questions found", model.questions.size());
+        QvPaperInfo model = makeModelPaper(form.image, {form.truth.pages[0].position},
+                                           drawnQuestions(design, form.truth, how), design.mode());
+        drawing = qvFormatWstring(L"drawn on %ls, %zu questions found", which, model.questions.size());
         return model;
     } catch (const std::runtime_error& error) {
-        drawing = L"cannot be drawn on the blank form (" + lwUtf8ToWstring(error.what()) +
+        drawing = qvFormatWstring(L"cannot be drawn on %ls (", which) + lwUtf8ToWstring(error.what()) +
                   L"); the generator's truth stands in";
         return generatedModel(design);
     }
@@ -301,13 +344,14 @@ TrueSheet foreignSheet(const sheets::Design& design, unsigned seed, const std::f
             what};
 }
 
-PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils) {
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils,
+                             bool filledInModel) {
     std::filesystem::create_directories(folder);
     const GeneratedForm& form = generatedForm(name);
-    const sheets::Design design = formDesign(form.own, form.thinHeader);
+    const sheets::Design design = formDesign(form.own, form);
     PrintRunBatch batch{name, {}, {}};
-    batch.model =
-        form.drawing == Drawing::None ? generatedModel(design) : drawnModel(design, form.drawing, batch.drawing);
+    batch.model = form.drawing == Drawing::None ? generatedModel(design)
+                                                : drawnModel(design, form.drawing, filledInModel, batch.drawing);
     std::string stem = name;
     std::ranges::replace(stem, ' ', '_');
     const auto file = [&](const std::string& what) { return folder / (stem + "_" + what + ".jpg"); };
@@ -315,9 +359,9 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
         batch.sheets.push_back(pupilsSheet(design, batch.model, seed, file(qvFormatString("%02d", seed))));
     const sheets::Sheet own = sheets::make(design, {}, sheets::batchScanner(kModelsRunPupil));
     batch.sheets.push_back({saved(cv::Mat(own.image.size(), CV_8UC3, kWhite), file("blank")), {}, true, L"blank"});
-    batch.sheets.push_back(foreignSheet(formDesign(form.otherPitch, form.thinHeader), kOtherPitchSeed, file("other"),
+    batch.sheets.push_back(foreignSheet(formDesign(form.otherPitch, form), kOtherPitchSeed, file("other"),
                                         L"same header, grid of another pitch"));
-    batch.sheets.push_back(foreignSheet(formDesign(form.otherKind, form.thinHeader), kOtherKindSeed, file("turned"),
+    batch.sheets.push_back(foreignSheet(formDesign(form.otherKind, form), kOtherKindSeed, file("turned"),
                                         L"same header, another kind of grid"));
     return batch;
 }
@@ -353,8 +397,9 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
     batch.sheets.push_back({saved(squeezed, folder / "squeezed.jpg"), {}, true, L"same frame, twice the rows"});
     batch.sheets.push_back(
         {saved(cv::Mat(squeezed.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
-    batch.sheets.push_back(foreignSheet(formDesign(generatedForm("columns").own), kOtherFormSeed,
-                                        folder / "another_form.jpg", L"another form"));
+    const GeneratedForm& another = generatedForm("columns");
+    batch.sheets.push_back(
+        foreignSheet(formDesign(another.own, another), kOtherFormSeed, folder / "another_form.jpg", L"another form"));
     return batch;
 }
 

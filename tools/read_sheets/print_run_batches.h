@@ -40,8 +40,10 @@ struct PrintRun {
 cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run);
 
 // Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages. The form
-// is "columns", "rows", "circles", "small circles" or "dense".
-PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils);
+// is one of those that print_runs names. A form whose questions are drawn has them drawn on its blank form, or with
+// `filledInModel` on its first pupil's sheet.
+PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils,
+                             bool filledInModel = false);
 
 // Real scans: `folder` holds model.jpg, draw.json and sheets with a .txt of answers each; `frame` is the model's page.
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

@@ -24,11 +24,12 @@ namespace {
 
 constexpr auto kUsage =
     "usage: print_runs --folder DIR [--pupils N] [--forms DIR --frame CX,CY,W,H,ANGLE] [--runs N] [--only BATCH]\n"
-    "                  [--verbose]\n"
+    "                  [--filled-in-model] [--verbose]\n"
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, circles, dense, rescanned, real, resolutions or turned\n";
+    "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions or turned\n"
+    "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -43,7 +44,10 @@ const struct {
                          {"circles", "large circles"},
                          {"circles", "circle columns"},
                          {"circles", "small circle columns"},
-                         {"circles", "few"}};
+                         {"circles", "few"},
+                         {"colours", "red circles"},
+                         {"colours", "pale circle columns"},
+                         {"colours", "faint circles"}};
 
 // The real scans' own resolution, and others, where the model's place lies elsewhere on the scan.
 constexpr std::array kTurnedDpis{200, 100, 150, 300};
@@ -60,6 +64,7 @@ struct Options {
     int pupils = 12;
     int runs = 3;
     bool verbose = false;
+    bool filledInModel = false;
     std::string only;
 };
 
@@ -275,8 +280,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         const std::string& name = *argument;
-        if (name == "--verbose") {
-            options.verbose = true;
+        if (name == "--verbose" || name == "--filled-in-model") {
+            (name == "--verbose" ? options.verbose : options.filledInModel) = true;
             continue;
         }
         if (++argument == arguments.end())
@@ -309,13 +314,22 @@ void run(const Options& options) {
         throw std::runtime_error("the trained models beside the program are missing or damaged");
     const auto wanted = [&](const std::string& name) { return options.only.empty() || options.only == name; };
     for (const auto& generated : kGeneratedBatches) {
-        if (wanted(generated.only))
-            measure(generatedBatch(generated.batch, options.folder, options.pupils), options.verbose);
+        if (! wanted(generated.only))
+            continue;
+        // A form too faint for any model paper to be made of it is one that the operator is told so of.
+        try {
+            measure(generatedBatch(generated.batch, options.folder, options.pupils, options.filledInModel),
+                    options.verbose);
+        } catch (const std::runtime_error& error) {
+            std::wcout << lwUtf8ToWstring(generated.batch) << L": no model paper (" << lwUtf8ToWstring(error.what())
+                       << L")\n";
+        }
     }
     // The most questions on the smallest circles, at the settings where a sheet's own floor is lowest.
     if (wanted("rescanned"))
         for (const PrintRunBatch& batch :
-             rescannedBatches(generatedBatch("dense", options.folder, options.pupils), options.folder / "rescanned"))
+             rescannedBatches(generatedBatch("dense", options.folder, options.pupils, options.filledInModel),
+                              options.folder / "rescanned"))
             measure(batch, options.verbose);
     if (options.forms.empty())
         return;

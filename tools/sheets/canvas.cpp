@@ -23,7 +23,8 @@ uchar darken(uchar paper, int ink, int coverage) {
 
 }  // namespace
 
-Canvas::Canvas(cv::Size size, int zoom) : zoom_(zoom), picture_(size * zoom, cv::Vec3b::all(kFull)) {
+Canvas::Canvas(cv::Size size, int zoom, Ink print)
+    : zoom_(zoom), print_(print), picture_(size * zoom, cv::Vec3b::all(kFull)) {
     for (const char* file : kFontFiles)
         typefaces_.emplace_back(std::filesystem::path(KARVO_CJK_FONT_DIR) / file);
 }
@@ -63,20 +64,20 @@ void Canvas::ring(cv::Point2d center, double radius, double weight) {
             coverage(y, x) = cv::saturate_cast<uchar>(kFull * std::clamp(halfWeight + 0.5 - across, 0.0, 1.0));
         }
     }
-    stamp(coverage, pixels.tl(), kPrint);
+    stamp(coverage, pixels.tl(), print_);
 }
 
 double Canvas::text(std::wstring_view text, cv::Point2d at, const Type& type) {
     const cv::Mat1b line = typefaces_[static_cast<size_t>(type.face)].render(text, type.size * zoom_);
     const cv::Point2d anchor(type.align == Align::Center ? line.cols / 2.0 : 0, line.rows / 2.0);
-    stamp(line, at * zoom_ - anchor, type.ink);
+    stamp(line, at * zoom_ - anchor, type.ink.value_or(print_));
     return static_cast<double>(line.cols) / zoom_;
 }
 
 void Canvas::modules(const cv::Mat1b& modules, cv::Rect rect) {
     cv::Mat1b coverage;
     cv::resize(modules != 0, coverage, rect.size() * zoom_, 0, 0, cv::INTER_NEAREST_EXACT);
-    stamp(coverage, rect.tl() * zoom_, kPrint);
+    stamp(coverage, rect.tl() * zoom_, print_);
 }
 
 void Canvas::draw(const Stroke& stroke, const Nib& nib, Dice& dice) {

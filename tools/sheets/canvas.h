@@ -3,6 +3,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct Type {
     double size = 12;
     Face face = Face::Sans;
     Align align = Align::Left;
-    Ink ink = kPrint;
+    std::optional<Ink> ink = {};  // none: the form's print
 };
 
 using Stroke = std::vector<cv::Point2d>;
@@ -48,11 +49,13 @@ inline cv::Point2d centerOf(cv::Rect2d rect) {
 
 class Canvas {
 public:
-    Canvas(cv::Size size, int zoom);
+    // `print` is the colour of everything that the form prints.
+    Canvas(cv::Size size, int zoom, Ink print = kPrint);
 
     const cv::Mat3b& picture() const { return picture_; }
 
-    void fill(cv::Rect2d rect, Ink ink = kPrint);
+    void fill(cv::Rect2d rect) { fill(rect, print_); }
+    void fill(cv::Rect2d rect, Ink ink);
 
     // The border lies inside the rectangle.
     void frame(cv::Rect2d rect, double weight);
@@ -72,6 +75,7 @@ private:
     void stamp(const cv::Mat1b& coverage, cv::Point origin, Ink ink);
 
     int zoom_;
+    Ink print_;
     cv::Mat3b picture_;
     std::vector<Typeface> typefaces_;  // by Face
 };

@@ -28,7 +28,7 @@ std::vector<std::wstring> eachOf(std::wstring_view labels) {
 Form::Form(const Design& sheetDesign, const Answers& sheetAnswers, int zoom)
     : design(sheetDesign),
       answers(sheetAnswers),
-      canvas({kPageWidth * design.pages(), kPageHeight}, zoom),
+      canvas({kPageWidth * design.pages(), kPageHeight}, zoom, design.print),
       flow(canvas, design.pages(), design.identity == Identity::ClassSeatDown ? kLeft + kTallBlockRoom : kLeft,
            design.thinHeader),
       pencil(canvas, Dice(answers.seed, Purpose::Pencil), answers.sloppy),

@@ -15,6 +15,7 @@
 
 #include "paper/marking_mode.h"
 #include "paper/paper_info.h"
+#include "sheets/canvas.h"
 
 namespace sheets {
 
@@ -72,6 +73,7 @@ struct Design {
     bool locatingMarks = true;  // without them a sheet is located by matching a model paper
     bool heavyFrames = true;    // around the questions, which are otherwise found only through a model paper
     bool thinHeader = false;    // the title alone above the questions, as forms with columns of many rows print it
+    Ink print = kPrint;         // some schools print their forms in a colour that the pencil stands out from
 
     int sides() const { return format == Format::A4 || format == Format::A3 ? 1 : 2; }
     int pages() const { return format == Format::A4 || format == Format::A4BothSides ? sides() : 2 * sides(); }
