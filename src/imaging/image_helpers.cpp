@@ -32,6 +32,44 @@ int inkLevel(const Histogram& histogram, int darkPixels) {
     return static_cast<int>(std::max_element(first, first + kPalestInk + 1) - first);
 }
 
+// The level below which a share of the counted pixels lies.
+int levelAtRank(const Histogram& histogram, std::int64_t below) {
+    std::int64_t sum = 0;
+    for (int level = 0; level < kWhite; ++level) {
+        sum += histogram[level];
+        if (sum > below)
+            return level;
+    }
+    return kWhite;
+}
+
+// Grey levels. Print lies this far below its paper and more, at the middle of what is darker than the paper by a
+// little: black print a hundred levels and more, red some 75, print in a pale colour half that.
+constexpr int kFaintPrint = 60;
+
+struct PrintLevels {
+    int paper = kWhite;
+    int contrast = kWhite;  // as far as any where nothing is printed
+};
+
+// The paper is a rank among the page's levels, and what lies a little below it is print or pencil. Pencil is too
+// little of a page to move the middle of that much.
+PrintLevels printOf(const cv::Mat& gray) {
+    constexpr double kPaperRank = 0.95;
+    constexpr int kNotPaper = 20;
+    QV_ASSERT(gray.type() == CV_8UC1);
+    const Histogram histogram = lwcvHistogram(gray);
+    PrintLevels print;
+    print.paper = levelAtRank(histogram, static_cast<std::int64_t>(kPaperRank * static_cast<double>(gray.total())));
+    const int inkAtMost = print.paper - kNotPaper;
+    if (inkAtMost < 0)
+        return print;
+    const std::int64_t ink = std::accumulate(histogram.begin(), histogram.begin() + inkAtMost + 1, std::int64_t{0});
+    if (ink > 0)
+        print.contrast = print.paper - levelAtRank(histogram, ink / 2);
+    return print;
+}
+
 int paperLevel(const Histogram& histogram, int ink) {
     int peak = ink + kMinInkToPaper;
     int peakCount = 0;
@@ -180,6 +218,18 @@ void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
         src.copyTo(dst);
     if (gain > 1)
         dst.convertTo(dst, CV_8UC1, gain);
+}
+
+cv::Mat lwcvDeepenFaintPrint(const cv::Mat& gray) {
+    constexpr double kDeepPrint = 120;
+    constexpr double kMostDeepening = 4;
+    const PrintLevels print = printOf(gray);
+    if (print.contrast >= kFaintPrint)
+        return gray;
+    const double gain = std::min(kMostDeepening, kDeepPrint / print.contrast);
+    cv::Mat deepened;
+    gray.convertTo(deepened, CV_8U, gain, print.paper * (1 - gain));
+    return deepened;
 }
 
 cv::Mat lwcvUprightTransform(const cv::RotatedRect& rect, cv::Size2f size) {

@@ -29,6 +29,11 @@ int lwcvMedianLevel(const LwcvHistogram& counts);
 // Makes the darkest ink black and the paper white. `dst` may be `src`.
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);
 
+// A page whose print is faint, as a form's printed in a pale colour, with every level's distance from the paper
+// multiplied until the print is about as far from it as black print is; any other page as it is, sharing its pixels.
+// Stretching by the darkest ink does not do it, since the pencil on such a form is far darker than its print.
+cv::Mat lwcvDeepenFaintPrint(const cv::Mat& gray);
+
 // Cuts `rect` out of `img`, upright and resampled to `size`. `transform` receives the 2 x 3 map from
 // `img` to `dst`.
 void lwcvCropRotatedRect(const cv::Mat& img, const cv::RotatedRect& rect, cv::Mat& dst, cv::Size size,

@@ -28,6 +28,12 @@ constexpr double kWhiteRank = 0.95;
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
 
+// Pencil is darker than the print of a form printed in a colour, and a mark that runs over an option's ring would
+// outweigh all the print around it, on the sheet as on a model that is a pupil's sheet; so where the print is lighter
+// than this, any level darker than the print's own counts as the print's. That level is the darkest of an option's
+// ring, as most of a question's options show it, on the model and on the sheet each.
+constexpr int kPencilLikePrint = 100;
+
 // Of the model's ink around a question. Where a sheet has less, nothing is printed there at all (hidden, cut off or
 // left blank), and the place says neither that the sheet is the model's form nor that it is another. Rows hidden
 // under white paper keep a tenth at most, from the edges of their neighbours; another grid has more than a fifth.
@@ -69,10 +75,12 @@ int whiteOf(const LwcvHistogram& counts, std::size_t total) {
 }
 
 // The pixels that an inverted binary threshold just below the share of the white would set: those at or under
-// the whole level below it.
-int inkCountOf(const cv::Mat& gray) {
+// the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
+// white.
+int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
-    const double threshold = kInkShareOfWhite * whiteOf(counts, gray.total());
+    const int white = whiteOf(counts, gray.total());
+    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
     const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
 }
@@ -108,11 +116,13 @@ struct SheetSums {
 };
 
 // A patch of the model's print, and where the pencil may be: `pencilFree` is 255 where it does not go and 0 where
-// it may, so that a level masked with it is the level or 0.
+// it may, so that a level masked with it is the level or 0. Levels below `floor` are taken as `floor`, on the
+// model as on the sheet.
 struct Patch {
     cv::Mat gray;
     cv::Mat1b pencilFree;
     int ink = 0;  // pixels
+    int floor = 0;
     ModelSums sums;
 };
 
@@ -137,8 +147,41 @@ LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& penci
     return sums;
 }
 
-Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink) {
-    return {gray, pencilFree, ink, modelSums(gray, pencilFree)};
+Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink, int floor) {
+    cv::Mat raised = gray;
+    if (floor > 0)
+        cv::max(gray, floor, raised);
+    return {raised, pencilFree, ink, floor, modelSums(raised, pencilFree)};
+}
+
+// The darkest level of an option's rectangle outside the part where the pencil goes.
+int darkestOfRing(const cv::Mat& option) {
+    const int inside = std::max(option.cols - 2 * kInteriorInset, 0);
+    uchar darkest = UCHAR_MAX;
+    for (int y = 0; y < option.rows; ++y) {
+        const uchar* row = option.ptr<uchar>(y);
+        const bool across = y < kInteriorInset || y >= option.rows - kInteriorInset || inside == 0;
+        const int skipped = across ? 0 : inside;
+        const int before = across ? option.cols : kInteriorInset;
+        darkest = std::min(darkest, *std::min_element(row, row + before));
+        if (! across)
+            darkest = std::min(darkest, *std::min_element(row + before + skipped, row + option.cols));
+    }
+    return darkest;
+}
+
+// The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil: the upper
+// middle of the darkest levels of their rings, which a mark on a ring or two leaves alone.
+int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+    std::vector<int> darkest;
+    for (const cv::Rect& option : options) {
+        if ((option & cv::Rect({}, gray.size())) != option || option.empty())
+            return 0;
+        darkest.push_back(darkestOfRing(gray(option)));
+    }
+    const auto middle = darkest.begin() + static_cast<std::ptrdiff_t>(darkest.size() / 2);
+    std::ranges::nth_element(darkest, middle);
+    return darkest.empty() || *middle <= kPencilLikePrint ? 0 : *middle;
 }
 
 }  // namespace
@@ -160,11 +203,11 @@ std::optional<cv::Rect> placeAfterLast(const std::vector<cv::Rect>& options) {
 }
 
 // The ink at `place` and `around` it, in pixels; unknown where that leaves the image.
-std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around) {
+std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around, int floor) {
     const cv::Rect counted = qvGrowRect(place, around);
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
-    return inkCountOf(gray(counted));
+    return inkCountOf(gray(counted), floor);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
@@ -184,17 +227,18 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     const cv::Rect area = comparedArea(options);
     if ((area & cv::Rect({}, gray.size())) != area)
         return nullptr;
-    const int ink = inkCountOf(gray(area));
+    const int floor = printFloorOf(gray, options);
+    const int ink = inkCountOf(gray(area), floor);
     if (ink < kMinPrint)
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
-    print->options = patchOf(gray(area), pencilFreeIn(area, options), ink);
+    print->options = patchOf(gray(area), pencilFreeIn(area, options), ink, floor);
     const std::optional<cv::Rect> next = placeAfterLast(options);
-    const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround) : std::nullopt;
+    const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
     if (inkAfterLast && *inkAfterLast >= kMinPrint) {
         const cv::Mat around = gray(qvGrowRect(*next, kBlankAround));
-        print->afterLast = patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast);
+        print->afterLast = patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast, floor);
     }
     return print;
 }
@@ -232,18 +276,20 @@ std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>&
     return entry->second;
 }
 
-// Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast.
-LW_VECTOR_CLONES double correlation(const Patch& print, const cv::Mat& sheet) {
+// Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below
+// `sheetFloor` count as that.
+LW_VECTOR_CLONES double correlation(const Patch& print, const cv::Mat& sheet, int sheetFloor) {
     SheetSums sums;
     for (int y = 0; y < sheet.rows; ++y) {
         const uchar* row = sheet.ptr<uchar>(y);
         const uchar* model = print.gray.ptr<uchar>(y);
         const uchar* free = print.pencilFree.ptr<uchar>(y);
+        const auto floor = static_cast<uchar>(sheetFloor);
         int rowSum = 0;
         int rowSquares = 0;
         int rowProducts = 0;
         for (int x = 0; x < sheet.cols; ++x) {
-            const int v = row[x] & free[x];
+            const int v = std::max(row[x], floor) & free[x];
             rowSum += v;
             rowSquares += v * v;
             rowProducts += v * model[x];
@@ -270,6 +316,7 @@ enum class Likeness { Alike, Unlike, Bare };
 struct Comparison {
     int maxShift = kMaxShift;
     double minLikeness = kMinLikeness;
+    int sheetFloor = 0;
 };
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
@@ -287,28 +334,30 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
     for (int step = 0; step < shifts; ++step) {
         const int shift = (step + shifts / 2) % shifts;
         const cv::Point at(shift % side, shift / side);
-        if (correlation(print, gray(wanted)(cv::Rect(at, print.gray.size()))) >= comparison.minLikeness)
+        if (correlation(print, gray(wanted)(cv::Rect(at, print.gray.size())), comparison.sheetFloor) >=
+            comparison.minLikeness)
             return Likeness::Alike;
     }
     const cv::Rect unshifted(cv::Point(maxShift, maxShift), print.gray.size());
-    const bool bare = inkCountOf(gray(wanted)(unshifted)) < kBareShare * print.ink;
+    const bool bare = inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor) < kBareShare * print.ink;
     return bare ? Likeness::Bare : Likeness::Unlike;
 }
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
-bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray) {
+bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
+                       int sheetFloor) {
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
     if (! place)
         return false;
     if (print.blankAfterLast)
-        return inkAt(gray, *place, kMaxShift).value_or(0) >= kMinPrint;
+        return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
     // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
     if (print.afterLast.gray.empty() || (seen & cv::Rect({}, gray.size())) != seen)
         return false;
     return likenessOf(print.afterLast, qvGrowRect(*place, kBlankAround), gray,
-                      {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Unlike;
+                      {kAfterLastShift, kMinLikenessAfterLast, sheetFloor}) == Likeness::Unlike;
 }
 
 // Whether `step` is about `pitch`.
@@ -368,13 +417,14 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
             continue;
         const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
         const cv::Rect place = optionsBounds(on->options);
-        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness}) == Likeness::Alike)
+        const int floor = prints[i]->options.floor;
+        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor}) == Likeness::Alike)
             continue;
-        const std::optional<int> ink = inkAt(page, place, kRunEndAround);
+        const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
         RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
         if (ink && *ink >= kMinPrint) {
             const cv::Rect around = qvGrowRect(place, kRunEndAround);
-            end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink);
+            end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
         }
         if (end.print || end.blankOnModel)
             ends.push_back(std::move(end));
@@ -387,23 +437,30 @@ enum class Continuation { Unknown, Ends, GoesOn };
 // A grid goes on where the place shows the print of the run's last question, the model's own row (or column) again;
 // a note or a teacher's score written there does not. As with an option more, a place beyond the sheet's edge says
 // nothing either way, nor does one that shows neither that print nor the model's there.
-Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, const cv::Mat& gray) {
+Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, const cv::Mat& gray, int sheetFloor) {
     const cv::Rect place = optionsBounds(end.onSheet);
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
-    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness}) == Likeness::Alike)
+    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor}) == Likeness::Alike)
         return Continuation::GoesOn;
     const bool showsTheModel =
-        end.blankOnModel
-            ? inkAt(gray, place, kMaxShift).value_or(0) < kMinPrint
-            : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
+        end.blankOnModel ? inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) < kMinPrint
+                         : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast, sheetFloor}) ==
+                               Likeness::Alike;
     return showsTheModel ? Continuation::Ends : Continuation::Unknown;
 }
 
-// `likeness` is that of each question, where it was compared.
+// What was found of each question on the sheet: its likeness to the model's print, where it was compared, and the
+// level of its print.
+struct Compared {
+    std::vector<std::optional<Likeness>> likeness;
+    std::vector<int> floors;
+};
+
 bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
-               const std::vector<std::optional<Likeness>>& likeness, const cv::Mat& gray) {
+               const Compared& compared, const cv::Mat& gray) {
+    const std::vector<std::optional<Likeness>>& likeness = compared.likeness;
     if (! end.print)
         return false;
     std::size_t last = end.last;
@@ -411,21 +468,21 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
         if (const std::optional<cv::Point> step = stepTo(wanted, last); ! step || ! isNear(*step, end.step))
             return false;
     }
-    return last < end.last && likenessOf(*end.print, optionsBounds(located[last].itemPos), gray,
-                                         {kAfterLastShift, kMinLikenessAfterLast}) == Likeness::Alike;
+    return last < end.last &&
+           likenessOf(*end.print, optionsBounds(located[last].itemPos), gray,
+                      {kAfterLastShift, kMinLikenessAfterLast, compared.floors[last]}) == Likeness::Alike;
 }
 
 // `prints` are the model's around each question.
 bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
-                               const std::vector<std::optional<Likeness>>& likeness, const cv::Mat& gray,
-                               const QvPaperInfo& model) {
+                               const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
     int alike = 0;
     int otherwise = 0;
     for (const RunEnd& end : runEndsOf(located, wanted, prints, model)) {
-        const Continuation continuation = continuationAt(end, prints[end.last].get(), gray);
+        const Continuation continuation = continuationAt(end, prints[end.last].get(), gray, compared.floors[end.last]);
         alike += continuation == Continuation::Ends ? 1 : 0;
-        otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, likeness, gray) ? 1 : 0;
+        otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, compared, gray) ? 1 : 0;
     }
     return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
 }
@@ -452,7 +509,8 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
-    std::vector<std::optional<Likeness>> likeness(prints.size());
+    Compared found{std::vector<std::optional<Likeness>>(prints.size()), std::vector<int>(prints.size())};
+    std::vector<std::optional<Likeness>>& likeness = found.likeness;
     int compared = 0;
     int alike = 0;
     int bare = 0;
@@ -460,8 +518,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         if (! prints[i])
             continue;
         ++compared;
-        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray);
-        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray))
+        // Where the model's print is as dark as pencil, the sheet's is taken as it is.
+        found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
+        const int floor = found.floors[i];
+        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, {.sheetFloor = floor});
+        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor))
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {
             ++alike;
@@ -474,7 +535,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     if (compared == 0)
         return std::nullopt;
     // Nothing printed where any question should be is no page of the form either.
-    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, prints, likeness, gray, model))
+    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

@@ -29,7 +29,6 @@ constexpr int kPositionsPerDoubt = 3;
 constexpr int kMinDoubtsToDistrust = 2;
 
 // Of the model's corners, that must agree with the fit of every page for its place to count as settled.
-constexpr double kSettledAgreeingShare = 0.15;
 
 // Pixels of the joined page that a sheet may lie off where the one before lay for the fit from there to be taken.
 // Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
@@ -217,7 +216,7 @@ struct Recognition {
         const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
-        const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
+        const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
@@ -267,7 +266,7 @@ struct Recognition {
         if (! startAt(startFrom, model))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
-        if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kSettledAgreeingShare ||
+        if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kQvSettledAgreeingShare ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         const Attempt attempt{joinPagesAndDiscern(), true};
@@ -283,7 +282,7 @@ struct Recognition {
         Attempt attempt{find(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
-            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kSettledAgreeingShare;
+            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
                 return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
             attempt.state = joinPagesAndDiscern();

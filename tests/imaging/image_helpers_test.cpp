@@ -28,6 +28,29 @@ TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
     }
 }
 
+TEST(ImageHelpers, FaintPrintIsDeepenedAndAnyOtherPageLeftAsItIs) {
+    // Of 100 pixels, `printCount` are print, `pencilCount` pencil at 40, one a probe and the rest paper at 240.
+    const struct {
+        const char* name;
+        int print, printCount, pencilCount, probe, deepenedProbe;
+    } cases[] = {
+        {"black print is left as it is", 60, 10, 3, 195, 195},
+        {"so is red print", 170, 10, 3, 195, 195},
+        {"pale print goes as far from the paper as black print", 195, 10, 3, 195, 120},
+        {"however dark its pencil", 195, 8, 6, 195, 120},
+        {"bare paper is left as it is", 240, 0, 0, 230, 230},
+    };
+    for (const auto& c : cases) {
+        cv::Mat1b image(10, 10, uchar{240});
+        std::fill_n(image.begin(), c.printCount, c.print);
+        std::fill_n(image.begin() + c.printCount, c.pencilCount, 40);
+        image(9, 9) = static_cast<uchar>(c.probe);
+        const cv::Mat1b deepened = lwcvDeepenFaintPrint(image);
+        EXPECT_NEAR(deepened(9, 9), c.deepenedProbe, 1) << c.name;
+        EXPECT_EQ(deepened.data == image.data, c.probe == c.deepenedProbe) << c.name;
+    }
+}
+
 TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
     cv::Mat1b image(9, 101);
     cv::RNG(5).fill(image, cv::RNG::UNIFORM, 0, 256);

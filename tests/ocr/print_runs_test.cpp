@@ -233,6 +233,59 @@ void hideFirstQuestions(sheets::Sheet& sheet, int count) {
         hideQuestion(sheet, i);
 }
 
+sheets::Design printedIn(sheets::Ink ink, const sheets::Section& grid) {
+    sheets::Design design = form(grid);
+    design.print = ink;
+    return design;
+}
+
+// Pencil is far darker than the print of a form printed in a pale colour. Its print gives the quick matcher no
+// corners to settle a page on, little of it is as dark as ink is elsewhere, and a mark that runs over an option's
+// ring outweighs all the print around it, on the sheet and on a model that is a pupil's sheet. Where the model's own
+// marks run over its rings, and where the print is paler still, a few questions may be doubted.
+TEST(PrintRuns, AFormPrintedInAPaleColourIsReadThroughItsBlankFormOrAPupilsSheet) {
+    constexpr sheets::Ink kPale{.blue = 150, .green = 150, .red = 240};
+    constexpr sheets::Ink kPaler{.blue = 185, .green = 185, .red = 250};
+    constexpr int kFewDoubted = 4;
+    const struct {
+        sheets::Design own;
+        sheets::Design otherPitch;
+        int mostDoubtedThroughBlank;
+    } forms[] = {
+        {printedIn(kPale, {Kind::ChoiceColumns, 40, 4, false, 16}),
+         printedIn(kPale, {Kind::ChoiceColumns, 40, 5, false, 16}), 0},
+        {printedIn(kPaler, {Kind::ChoiceRows, 40, 4, false, 16}),
+         printedIn(kPaler, {Kind::ChoiceRows, 40, 5, false, 16}), kFewDoubted},
+    };
+    for (const auto& [design, otherPitch, mostDoubtedThroughBlank] : forms) {
+        sheets::Answers firstPupils = sheets::randomAnswers(design, 1);
+        firstPupils.sloppy = false;
+        const struct {
+            const char* name;
+            QvPaperInfo model;
+            int mostDoubted;
+        } models[] = {{"blank form", matchingModelOf(design), mostDoubtedThroughBlank},
+                      {"a pupil's sheet", matchingModelOf(design, firstPupils), kFewDoubted}};
+        for (const auto& [name, model, mostDoubted] : models) {
+            SCOPED_TRACE(testing::Message() << "print " << design.print.blue << ", through " << name);
+            const sheets::Sheet sheets[] = {
+                pupilsSheet(design, 2, {}),
+                pupilsSheet(design, 3, {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}}),
+                pupilsSheet(design, 4, {.skew = -0.5, .printScale = {0.973, 1.02}}),
+            };
+            for (const sheets::Sheet& sheet : sheets) {
+                const Reading reading = read(sheet.image, model);
+                ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << &sheet - sheets;
+                const Grades grades = grade(reading, sheet.truth);
+                EXPECT_EQ(grades.wrong, 0);
+                EXPECT_GE(grades.right, static_cast<int>(sheet.truth.questions.size()) - mostDoubted)
+                    << &sheet - sheets;
+            }
+            EXPECT_EQ(read(pupilsSheet(otherPitch, 5, {}).image, model).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+        }
+    }
+}
+
 TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const QvPaperInfo model = matchingModelOf(form());
     const cv::Mat foreign[] = {

@@ -1,5 +1,5 @@
 // The model paper that sheets of a design without locating marks are matched to: the blank sheet's own record, with
-// the features of its pages.
+// the features of its pages; or a pupil's sheet's, with `answers`, as an operator who has no blank form takes one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include "ocr/pages/pages_matcher.h"
 #include "sheets/sheets.h"
 
-inline QvPaperInfo matchingModelOf(const sheets::Design& design) {
-    const sheets::Sheet blank = sheets::makeJoined(design);
+inline QvPaperInfo matchingModelOf(const sheets::Design& design, const sheets::Answers& answers = {}) {
+    const sheets::Sheet blank = sheets::makeJoined(design, answers);
     QvPaperInfo model = blank.truth;
     std::vector<cv::Mat> pages;
     for (const cv::Rect& place : model.pagePos)

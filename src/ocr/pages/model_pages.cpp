@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "imaging/features/surf.h"
 #include "ocr/gray_image.h"
+#include "ocr/pages/page_corners.h"
 #include "ocr/pages/page_fit.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/quick_page_match.h"
@@ -37,6 +38,22 @@ bool appendLevel(QvModelPages& model, int level) {
     return true;
 }
 
+// Print too faint for the quick matcher's corners, such as a form's printed in a pale colour, still gives the page fit
+// corners at a lower contrast. Any other form keeps to the quick matcher's.
+void makeFaintFeatures(QvModelPages& model) {
+    if (std::ranges::none_of(model.pageGrayImgs, qvCornersMissThePrint))
+        return;
+    for (const cv::Mat& page : model.pageGrayImgs) {
+        QvPageFeature& feature = model.faintFeatures.emplace_back(
+            qvTurnedPageFeature(qvFindPageCorners(page, 1, kQvFaintCornerContrast), 0));
+        if (feature.keypoints.size() < kTooFewKeypoints) {
+            model.faintFeatures.clear();
+            return;
+        }
+        qvNoteDistinctCorners(feature);
+    }
+}
+
 }  // namespace
 
 bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg) {
@@ -55,6 +72,7 @@ bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv:
     built.history.with([&](QvMatchHistory& history) { history.speedLevel = std::min(levels - 1, kFastestFirstLevel); });
     qvQuickMakeModelFeatures(built.quickFeatures, built.pageGrayImgs);
     std::ranges::for_each(built.quickFeatures, qvNoteDistinctCorners);
+    makeFaintFeatures(built);
     modelPages = std::move(built);
     return levels > 0;
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Grey levels.
-constexpr int kCornerContrast = 90;
-
 constexpr std::size_t kMaxKeypoints = 4000;
 
 // Pixels of the page. The white border lets corners near the edge be described.
@@ -77,14 +74,34 @@ cv::Mat resized(const cv::Mat& gray, double scale) {
 
 }  // namespace
 
-QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale) {
+bool qvCornersMissThePrint(const cv::Mat& gray) {
+    // Pixels: a closing of this side fills in lines and letters of a page at 100 dpi, not pencil marks, so the depth
+    // of a pixel below it is that of the print it lies on; the least depth that is print at all, in grey levels.
+    constexpr int kThinPrint = 5;
+    constexpr int kLeastDepth = 20;
+    constexpr double kMostPrintRank = 0.75;
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    cv::Mat closed;
+    cv::morphologyEx(gray, closed, cv::MORPH_CLOSE, cv::Mat(kThinPrint, kThinPrint, CV_8UC1, cv::Scalar(1)));
+    cv::Mat1b depth;
+    cv::subtract(closed, gray, depth);
+    LwcvHistogram counts = lwcvHistogram(depth);
+    std::fill_n(counts.begin(), kLeastDepth, 0);
+    const long print = std::accumulate(counts.begin(), counts.end(), 0L);
+    long deeper = 0;
+    for (int level = kQvQuickCornerContrast; level < static_cast<int>(counts.size()); ++level)
+        deeper += counts[level];
+    return print > 0 && static_cast<double>(deeper) < (1 - kMostPrintRank) * static_cast<double>(print);
+}
+
+QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale, int contrast) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     const cv::Mat sized = resized(gray, scale);
     cv::Mat bordered;
     cv::copyMakeBorder(sized, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
                        kPaperWhite);
     QvPageCorners corners{.size = sized.size()};
-    corners.found = qvFastCorners(bordered, kCornerContrast);
+    corners.found = qvFastCorners(bordered, contrast);
     corners.smoothed = lwcvBriefSmoothed(bordered);
     return corners;
 }

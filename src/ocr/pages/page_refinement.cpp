@@ -66,22 +66,37 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const QvPageFeature
     return Refined{rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize), settled->agreeingShare};
 }
 
+// By the quick matcher's corners, or where those do not settle the page, by the fainter ones: a form printed in a
+// pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet.
+std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
+                                   QvScanViews& views) {
+    const cv::Size modelSize = model.pageGrayImgs[page].size();
+    std::optional<Refined> quick;
+    if (page < model.quickFeatures.size()) {
+        if (const QvFitView* view = views.forPage(start, modelSize))
+            quick = refined(start, model.quickFeatures[page], modelSize, *view);
+    }
+    if ((quick && quick->agreeingShare >= kQvSettledAgreeingShare) || page >= model.faintFeatures.size())
+        return quick;
+    const QvFitView* view = views.forPage(start, modelSize, kQvFaintCornerContrast);
+    std::optional<Refined> faint = view ? refined(start, model.faintFeatures[page], modelSize, *view) : std::nullopt;
+    return faint && faint->agreeingShare >= kQvSettledAgreeingShare ? faint : quick;
+}
+
 }  // namespace
 
 double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
-    if (paper.pages.empty() || paper.pages.size() != modelPages.quickFeatures.size() ||
-        paper.pages.size() != modelPages.pageGrayImgs.size())
+    if (paper.pages.empty() || paper.pages.size() != modelPages.pageGrayImgs.size() ||
+        (paper.pages.size() != modelPages.quickFeatures.size() &&
+         paper.pages.size() != modelPages.faintFeatures.size()))
         return 0;
     std::vector<cv::RotatedRect> positions;
     double leastShare = 1;
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         const cv::RotatedRect& start = paper.pages[i].position;
-        const cv::Size modelSize = modelPages.pageGrayImgs[i].size();
         positions.push_back(start);
-        std::optional<Refined> better;
-        if (const QvFitView* view = views.forPage(start, modelSize))
-            better = refined(start, modelPages.quickFeatures[i], modelSize, *view);
+        const std::optional<Refined> better = refinedPage(start, modelPages, i, views);
         if (! better) {
             qvLogf(L"页面%d未能精确对准", i);
             leastShare = 0;

@@ -11,4 +11,7 @@
 // print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place.
 // The result depends on the starting place only through which fit it settles in. Returns the least share, 0 to 1,
 // of a model page's corners that agree with its fit: 0 when a page did not settle.
+// The least share at which a page counts as settled where the fit put it.
+constexpr double kQvSettledAgreeingShare = 0.15;
+
 double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, QvScanViews& views);

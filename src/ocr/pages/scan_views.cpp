@@ -65,22 +65,23 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std:
     }
 }
 
-const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size model) {
+const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size model, int contrast) {
     const double pageScale = QvPageScale(page.size, model).mean();
     const double scale = viewScale(guessed_, pageScale);
     if (std::abs(pageScale * scale - 1) > kMaxScaleOff)
         return nullptr;
-    const std::pair wanted(scale, quartersOf(page.angle));
+    const std::tuple wanted(scale, quartersOf(page.angle), contrast);
     const auto made = std::ranges::find(made_, wanted, &decltype(made_)::value_type::first);
     if (made != made_.end())
         return made->second.get();
-    const QvPageCorners& corners = cornersAt(scale);
-    return made_.emplace_back(wanted, std::make_unique<QvFitView>(corners, scale, wanted.second)).second.get();
+    const QvPageCorners& corners = cornersAt(scale, contrast);
+    return made_.emplace_back(wanted, std::make_unique<QvFitView>(corners, scale, std::get<1>(wanted))).second.get();
 }
 
-const QvPageCorners& QvScanViews::cornersAt(double scale) {
-    const auto found = std::ranges::find(found_, scale, &decltype(found_)::value_type::first);
+const QvPageCorners& QvScanViews::cornersAt(double scale, int contrast) {
+    const std::pair wanted(scale, contrast);
+    const auto found = std::ranges::find(found_, wanted, &decltype(found_)::value_type::first);
     if (found != found_.end())
         return found->second;
-    return found_.emplace_back(scale, qvFindPageCorners(gray_, scale)).second;
+    return found_.emplace_back(wanted, qvFindPageCorners(gray_, scale, contrast)).second;
 }

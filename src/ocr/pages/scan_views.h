@@ -4,9 +4,11 @@
 #include <opencv2/core/mat.hpp>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "ocr/pages/page_corners.h"
 #include "ocr/pages/page_fit_view.h"
 #include "paper/discern_params.h"
 
@@ -17,18 +19,18 @@ public:
 
     // The view that a page found at `page` is compared in: at the resolution that the scan's size suggests, or else
     // at the usual one nearest the page's, turned the way the page stands. None when the page's scale is too far
-    // from either for its corners to compare.
-    const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model);
+    // from either for its corners to compare. `contrast` is FAST's, as the model's corners were found with it.
+    const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model, int contrast = kQvQuickCornerContrast);
 
     // The resolution that the operator gives or the scan's size tells, in dots per inch; 0 where neither does.
     int toldDpi() const { return toldDpi_; }
 
 private:
-    const QvPageCorners& cornersAt(double scale);
+    const QvPageCorners& cornersAt(double scale, int contrast);
 
     cv::Mat gray_;
     int toldDpi_;
-    double guessed_;                                       // pixels of a view for one of the scan
-    std::vector<std::pair<double, QvPageCorners>> found_;  // by scale, for the views in every quarter
-    std::vector<std::pair<std::pair<double, int>, std::unique_ptr<QvFitView>>> made_;  // by scale and quarters
+    double guessed_;                                                       // pixels of a view for one of the scan
+    std::vector<std::pair<std::pair<double, int>, QvPageCorners>> found_;  // by scale and contrast, for every quarter
+    std::vector<std::pair<std::tuple<double, int, int>, std::unique_ptr<QvFitView>>> made_;  // and by quarters
 };

@@ -28,11 +28,14 @@ struct Drawing {
     cv::Rect rect;
 };
 
-// Nothing is left of a rectangle that misses the sheet.
+// Nothing is left of a rectangle that misses the sheet. The searches weigh the edges of what they find in grey levels
+// against how far it lies from where it was drawn, so a form printed in a pale colour is searched deepened.
 Drawing makeDrawing(const cv::Mat& image, const cv::Rect& rect) {
     Drawing drawing{image, {}, {}};
-    if (! image.empty() && lwcvToGray(image, drawing.gray))
+    if (! image.empty() && lwcvToGray(image, drawing.gray)) {
+        drawing.gray = lwcvDeepenFaintPrint(drawing.gray);
         drawing.rect = qvClipRect(rect, image.size());
+    }
     return drawing;
 }
 

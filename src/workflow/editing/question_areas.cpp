@@ -19,7 +19,7 @@ void eraseAt(std::vector<Item>& items, std::size_t index) {
 void snapToOptions(QvQuestionInfo& question, const cv::Mat& image, const cv::Rect& area, bool readMarks) {
     cv::Mat gray;
     if (! area.empty() && lwcvToGray(image, gray))
-        qvLocateChoiceQuestion(question, gray, area, readMarks);
+        qvLocateChoiceQuestion(question, lwcvDeepenFaintPrint(gray), area, readMarks);
     qvBlocksBoundingRect(question.pos.front(), question.itemPos, true);
 }
 

@@ -94,6 +94,31 @@ TEST(DrawnObject, QuestionsAreAppendedAndNumberedOn) {
     }
 }
 
+// The print of a form printed in a pale colour makes weak edges: its options are still found where they are printed,
+// not a question's number and three options at the pitch that fills the area.
+TEST(DrawnObject, OptionsOfAFormPrintedInAPaleColourAreFoundWhereTheyArePrinted) {
+    sheets::Design design{.printedNumber = {},
+                          .identity = Identity::None,
+                          .sections = {{Kind::ChoiceColumns, 40, 4, false, 16}},
+                          .locatingMarks = false,
+                          .heavyFrames = false};
+    design.print = {.blue = 150, .green = 150, .red = 240};
+    const sheets::Sheet blank = sheets::makeJoined(design);
+    for (const int number : {1, 25, 40}) {
+        SCOPED_TRACE(number);
+        const QvQuestionInfo& printed = blank.truth.questions[number - 1];
+        QvPaperInfo paper;
+        ASSERT_TRUE(qvAddDrawnObject(paper, blank.image, qvGrowRect(printed.pos.front(), 3),
+                                     object(QV_OBJECT_SINGLE_CHOICE, false, 1, 4), {}));
+        const std::vector<cv::Rect>& found = paper.questions.back().itemPos;
+        ASSERT_EQ(found.size(), printed.itemPos.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const cv::Point off = (found[i].tl() + found[i].br()) - (printed.itemPos[i].tl() + printed.itemPos[i].br());
+            EXPECT_LE(std::max(std::abs(off.x), std::abs(off.y)), 2 * 2) << "option " << i;
+        }
+    }
+}
+
 TEST(DrawnObject, NonsenseAndEmptyEdgesAreRefusedAndChangeNothing) {
     const sheets::Sheet sheet = sheets::makeJoined({.sections = {{Kind::ChoiceRows, 5}}});
     const cv::Rect options = aroundOptions(sheet.truth.questions);
