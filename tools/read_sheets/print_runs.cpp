@@ -45,6 +45,7 @@ const struct {
                          {"circles", "circle columns"},
                          {"circles", "small circle columns"},
                          {"circles", "few"},
+                         {"circles", "shaded rows"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},
                          {"colours", "faint circles"}};

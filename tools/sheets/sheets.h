@@ -51,10 +51,11 @@ enum class Kind {
 struct Section {
     Kind kind = Kind::ChoiceRows;
     int count = 1;
-    int options = 4;        // of a choice question; two are "T" and "F"
-    bool multiple = false;  // several options may be right
-    int circle = 0;         // the diameter of round options, as other schools print them; 0 prints boxes
-    int rowsPerBox = 5;     // of choice rows, numbered down each column of a box
+    int options = 4;          // of a choice question; two are "T" and "F"
+    bool multiple = false;    // several options may be right
+    int circle = 0;           // the diameter of round options, as other schools print them; 0 prints boxes
+    int rowsPerBox = 5;       // of choice rows, numbered down each column of a box
+    bool shadedRows = false;  // every other row of choice rows on a grey band, to lead the eye along it
 
     std::wstring_view labels() const {
         return options == 2 ? L"TF" : std::wstring_view(L"ABCDEFGHIJ").substr(0, options);
