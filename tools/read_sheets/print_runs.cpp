@@ -45,6 +45,8 @@ const struct {
                          {"circles", "circle columns"},
                          {"circles", "small circle columns"},
                          {"circles", "few"},
+                         {"circles", "empty circles"},
+                         {"circles", "empty small circles"},
                          {"circles", "shaded rows"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},

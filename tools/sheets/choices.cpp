@@ -53,7 +53,8 @@ void printChoice(Form& form, const Section& section, cv::Point at, cv::Point ste
     const cv::Point2d clearance(step.x > 0 ? kNumberClearance : 0, 0);
     form.canvas.text(question.questionNo, centerOf(number) - clearance, kQuestionNumber);
     question.itemText = eachOf(section.labels());
-    question.itemPos = form.bubbles(number + step, step, section.labels(), question.answer, section.circle > 0);
+    question.itemPos =
+        form.bubbles(number + step, step, section.labels(), question.answer, section.circle > 0, section.lettered);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ QvQuestionInfo& Form::addQuestion(QV_QUESTION_TYPE type, cv::Rect pos, double fu
 }
 
 std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring_view labels, std::wstring_view answer,
-                                    bool round) {
+                                    bool round, bool lettered) {
     Type label = kBubbleLabel;
     if (round)
         label.size = std::min(label.size, first.width * kRoundLabelShare);
@@ -61,7 +61,8 @@ std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring
             canvas.ring(centerOf(places.back()), places.back().width / 2.0, kBubbleOutline);
         else
             canvas.frame(places.back(), kBubbleOutline);
-        canvas.text(labels.substr(i, 1), centerOf(places.back()), label);
+        if (lettered)
+            canvas.text(labels.substr(i, 1), centerOf(places.back()), label);
         if (answer.find(labels[i]) != std::wstring_view::npos)
             chosen.push_back(i);
     }

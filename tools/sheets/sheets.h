@@ -55,6 +55,7 @@ struct Section {
     bool multiple = false;    // several options may be right
     int circle = 0;           // the diameter of round options, as other schools print them; 0 prints boxes
     int rowsPerBox = 5;       // of choice rows, numbered down each column of a box
+    bool lettered = true;     // each option's letter inside it; some forms print their options empty
     bool shadedRows = false;  // every other row of choice rows on a grey band, to lead the eye along it
 
     std::wstring_view labels() const {
