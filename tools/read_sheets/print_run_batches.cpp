@@ -114,6 +114,9 @@ constexpr sheets::Ink kRedPrint{.blue = 60, .green = 60, .red = 200};
 constexpr sheets::Ink kPalePrint{.blue = 150, .green = 150, .red = 240};
 constexpr sheets::Ink kFaintPrint{.blue = 185, .green = 185, .red = 250};
 
+constexpr int kOvalHeight = 12;  // pixels, of options half as wide again
+constexpr double kOval = 1.5;
+
 constexpr int kLongColumn = 50;     // rows, as some schools print them down the whole page
 constexpr int kShorterColumn = 40;  // of another form under the same header, at the same pitch
 
@@ -171,6 +174,16 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceRows, 60, 5, false, kSmallCircle, 5, false},
      {Kind::ChoiceRows, 60, 4, false, kSmallCircle, 5, false},
      {Kind::ChoiceColumns, 60, 5, false, kSmallCircle, 5, false},
+     Drawing::EachQuestion},
+    {"ovals",
+     {Kind::ChoiceRows, 60, 5, false, kOvalHeight, 5, true, false, kOval},
+     {Kind::ChoiceRows, 60, 4, false, kOvalHeight, 5, true, false, kOval},
+     {Kind::ChoiceColumns, 60, 5, false, kOvalHeight, 5, true, false, kOval},
+     Drawing::EachQuestion},
+    {"empty ovals",
+     {Kind::ChoiceColumns, 40, 4, false, kOvalHeight, 5, false, false, kOval},
+     {Kind::ChoiceColumns, 40, 5, false, kOvalHeight, 5, false, false, kOval},
+     {Kind::ChoiceRows, 40, 4, false, kOvalHeight, 5, false, false, kOval},
      Drawing::EachQuestion},
     {"shaded rows",
      {Kind::ChoiceRows, 60, 4, false, kCircle, 5, true, true},

@@ -47,6 +47,8 @@ const struct {
                          {"circles", "few"},
                          {"circles", "empty circles"},
                          {"circles", "empty small circles"},
+                         {"circles", "ovals"},
+                         {"circles", "empty ovals"},
                          {"circles", "shaded rows"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},

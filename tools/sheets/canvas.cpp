@@ -49,18 +49,20 @@ void Canvas::frame(cv::Rect2d rect, double weight) {
     fill({rect.br().x - weight, rect.y, weight, rect.height});
 }
 
-void Canvas::ring(cv::Point2d center, double radius, double weight) {
+void Canvas::ring(cv::Point2d center, cv::Size2d radii, double weight) {
     const cv::Point2d middle = center * zoom_;
-    const double outer = radius * zoom_;
+    const double outer = radii.width * zoom_;
+    const double down = radii.height * zoom_;
+    const double squeeze = radii.width / radii.height;  // measured across, an oval is a circle squeezed down
     const double halfWeight = weight * zoom_ / 2;
-    const cv::Rect pixels(cv::Point(cvFloor(middle.x - outer), cvFloor(middle.y - outer)),
-                          cv::Point(cvCeil(middle.x + outer), cvCeil(middle.y + outer)));
+    const cv::Rect pixels(cv::Point(cvFloor(middle.x - outer), cvFloor(middle.y - down)),
+                          cv::Point(cvCeil(middle.x + outer), cvCeil(middle.y + down)));
     cv::Mat1b coverage(pixels.size());
     for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
             // A pixel is covered by the share of its width that lies within the outline, measured across it.
             const cv::Point2d offset = cv::Point2d(pixels.x + x + 0.5, pixels.y + y + 0.5) - middle;
-            const double across = std::abs(std::hypot(offset.x, offset.y) - (outer - halfWeight));
+            const double across = std::abs(std::hypot(offset.x, offset.y * squeeze) - (outer - halfWeight));
             coverage(y, x) = cv::saturate_cast<uchar>(kFull * std::clamp(halfWeight + 0.5 - across, 0.0, 1.0));
         }
     }

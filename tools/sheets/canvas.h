@@ -60,8 +60,9 @@ public:
     // The border lies inside the rectangle.
     void frame(cv::Rect2d rect, double weight);
 
-    // A circle's outline, which lies inside the circle.
-    void ring(cv::Point2d center, double radius, double weight);
+    // A circle's outline, or an oval's of `radii` across and down, which lies inside it.
+    void ring(cv::Point2d center, double radius, double weight) { ring(center, {radius, radius}, weight); }
+    void ring(cv::Point2d center, cv::Size2d radii, double weight);
 
     // `at` is half-way up the line, at its left end or its middle. Returns the line's width.
     double text(std::wstring_view text, cv::Point2d at, const Type& type = {});

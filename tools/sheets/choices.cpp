@@ -28,7 +28,8 @@ Grid gridOf(const Section& section) {
     if (section.circle == 0)
         return kBoxGrid;
     const int d = section.circle;
-    return {{d, d}, {d + kCircleGap, 0}, {0, d + kCircleGapDown}, d + kCircleGap, d + kCircleColumnGap};
+    const int wide = cvRound(d * section.oval);
+    return {{wide, d}, {wide + kCircleGap, 0}, {0, d + kCircleGapDown}, d + kCircleGap, wide + kCircleColumnGap};
 }
 
 std::wstring_view heading(const Section& section) {

@@ -52,13 +52,13 @@ std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring
                                     bool round, bool lettered) {
     Type label = kBubbleLabel;
     if (round)
-        label.size = std::min(label.size, first.width * kRoundLabelShare);
+        label.size = std::min(label.size, std::min(first.width, first.height) * kRoundLabelShare);
     std::vector<cv::Rect> places;
     std::vector<size_t> chosen;
     for (size_t i = 0; i < labels.size(); ++i) {
         places.push_back(first + step * static_cast<int>(i));
         if (round)
-            canvas.ring(centerOf(places.back()), places.back().width / 2.0, kBubbleOutline);
+            canvas.ring(centerOf(places.back()), cv::Size2d(places.back().size()) / 2.0, kBubbleOutline);
         else
             canvas.frame(places.back(), kBubbleOutline);
         if (lettered)

@@ -55,7 +55,7 @@ void Pencil::fillRound(cv::Rect2d bubble) {
     const cv::Point2d center = centerOf(bubble) + dice_.offset(aim);
     const double radius = bubble.width / 2 * dice_.real(kLeastReach, kMostReach);
     const double width = 2 * radius * (dice_.chance(kBareSideChance) ? dice_.real(kLeastCoveredWidth, 1) : 1);
-    shadeDisc(center, radius, width, usualGray_ + dice_.whole(-kGraySpread, kGraySpread));
+    shadeDisc(center, radius, width, usualGray_ + dice_.whole(-kGraySpread, kGraySpread), bubble.height / bubble.width);
 }
 
 void Pencil::choose(const std::vector<cv::Rect>& bubbles, const std::vector<size_t>& chosen, bool round) {
@@ -63,7 +63,8 @@ void Pencil::choose(const std::vector<cv::Rect>& bubbles, const std::vector<size
         const cv::Rect regretted = dice_.pick(bubbles);
         const int gray = dice_.whole(kDarkestErasure, kLightestErasure);
         if (round)
-            shadeDisc(centerOf(regretted), regretted.width / 2.0, regretted.width, gray);
+            shadeDisc(centerOf(regretted), regretted.width / 2.0, regretted.width, gray,
+                      static_cast<double>(regretted.height) / regretted.width);
         else
             shade(regretted, gray);
     }
@@ -87,8 +88,9 @@ void Pencil::shade(cv::Rect2d area, int gray) {
     canvas_.draw(zigzag, {kLeadWidth, grayInk(gray), kLeadGrain}, dice_);
 }
 
-// As `shade`, but each stroke reaches only as far as the circle, over the first `width` of it from the left.
-void Pencil::shadeDisc(cv::Point2d center, double radius, double width, int gray) {
+// As `shade`, but each stroke reaches only as far as the circle, over the first `width` of it from the left; an oval's
+// strokes as far as the circle squeezed down to `aspect` of its height.
+void Pencil::shadeDisc(cv::Point2d center, double radius, double width, int gray, double aspect) {
     const double inset = kLeadWidth / 2;
     const double reach = std::max(radius - inset, 0.0);
     const double left = center.x - radius + inset;
@@ -96,7 +98,7 @@ void Pencil::shadeDisc(cv::Point2d center, double radius, double width, int gray
     Stroke zigzag;
     for (int i = 0; i <= strokes; ++i) {
         const double x = left + i * kStrokePitch;
-        const double half = std::sqrt(std::max(reach * reach - (x - center.x) * (x - center.x), 0.0));
+        const double half = std::sqrt(std::max(reach * reach - (x - center.x) * (x - center.x), 0.0)) * aspect;
         const cv::Point2d turn(x, i % 2 == 0 ? center.y - half : center.y + half);
         zigzag.push_back(turn + dice_.offset(kStrokeWobble));
     }

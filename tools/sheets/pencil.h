@@ -22,7 +22,7 @@ public:
 
 private:
     void shade(cv::Rect2d area, int gray);
-    void shadeDisc(cv::Point2d center, double radius, double width, int gray);
+    void shadeDisc(cv::Point2d center, double radius, double width, int gray, double aspect = 1);
 
     Canvas& canvas_;
     Dice dice_;

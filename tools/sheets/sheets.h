@@ -57,6 +57,7 @@ struct Section {
     int rowsPerBox = 5;       // of choice rows, numbered down each column of a box
     bool lettered = true;     // each option's letter inside it; some forms print their options empty
     bool shadedRows = false;  // every other row of choice rows on a grey band, to lead the eye along it
+    double oval = 1;          // how much wider than high round options are: ovals on some forms
 
     std::wstring_view labels() const {
         return options == 2 ? L"TF" : std::wstring_view(L"ABCDEFGHIJ").substr(0, options);
