@@ -49,6 +49,7 @@ const struct {
                          {"circles", "empty small circles"},
                          {"circles", "ovals"},
                          {"circles", "empty ovals"},
+                         {"circles", "letters before"},
                          {"circles", "shaded rows"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},

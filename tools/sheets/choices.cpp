@@ -23,13 +23,19 @@ constexpr Ink kRowShade = grayInk(215);
 constexpr int kCircleGap = 6;
 constexpr int kCircleGapDown = 4;
 constexpr int kCircleColumnGap = 14;
+constexpr int kLetterRoom = 8;  // more between bubbles that have their letters before them
 
 Grid gridOf(const Section& section) {
     if (section.circle == 0)
         return kBoxGrid;
     const int d = section.circle;
     const int wide = cvRound(d * section.oval);
-    return {{wide, d}, {wide + kCircleGap, 0}, {0, d + kCircleGapDown}, d + kCircleGap, wide + kCircleColumnGap};
+    const int letter = section.letters == Letters::Before ? kLetterRoom : 0;
+    return {{wide, d},
+            {wide + kCircleGap + letter, 0},
+            {0, d + kCircleGapDown},
+            d + kCircleGap,
+            wide + kCircleColumnGap + letter};
 }
 
 std::wstring_view heading(const Section& section) {
@@ -55,7 +61,7 @@ void printChoice(Form& form, const Section& section, cv::Point at, cv::Point ste
     form.canvas.text(question.questionNo, centerOf(number) - clearance, kQuestionNumber);
     question.itemText = eachOf(section.labels());
     question.itemPos =
-        form.bubbles(number + step, step, section.labels(), question.answer, section.circle > 0, section.lettered);
+        form.bubbles(number + step, step, section.labels(), question.answer, section.circle > 0, section.letters);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ constexpr auto kTeacherInks = std::to_array<Ink>({{45, 35, 215}, {70, 60, 230}, 
 constexpr int kTallBlockRoom = 56;
 constexpr Type kBubbleLabel = {.size = 9, .align = Align::Center};
 constexpr double kBubbleOutline = 0.9;
+constexpr double kLetterBefore = 5;       // pixels from a bubble's left to the middle of its letter before it
 constexpr double kRoundLabelShare = 0.5;  // of the circle's diameter: the letter keeps clear of the outline
 constexpr int kQrModule = 4;
 constexpr int kQrQuietZone = 4 * kQrModule;
@@ -49,7 +50,7 @@ QvQuestionInfo& Form::addQuestion(QV_QUESTION_TYPE type, cv::Rect pos, double fu
 }
 
 std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring_view labels, std::wstring_view answer,
-                                    bool round, bool lettered) {
+                                    bool round, Letters letters) {
     Type label = kBubbleLabel;
     if (round)
         label.size = std::min(label.size, std::min(first.width, first.height) * kRoundLabelShare);
@@ -61,8 +62,12 @@ std::vector<cv::Rect> Form::bubbles(cv::Rect first, cv::Point step, std::wstring
             canvas.ring(centerOf(places.back()), cv::Size2d(places.back().size()) / 2.0, kBubbleOutline);
         else
             canvas.frame(places.back(), kBubbleOutline);
-        if (lettered)
-            canvas.text(labels.substr(i, 1), centerOf(places.back()), label);
+        const cv::Point2d middle = centerOf(places.back());
+        if (letters == Letters::Inside)
+            canvas.text(labels.substr(i, 1), middle, label);
+        else if (letters == Letters::Before)
+            canvas.text(labels.substr(i, 1), middle - cv::Point2d(places.back().width / 2.0 + kLetterBefore, 0),
+                        kBubbleLabel);
         if (answer.find(labels[i]) != std::wstring_view::npos)
             chosen.push_back(i);
     }

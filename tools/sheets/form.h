@@ -38,10 +38,10 @@ struct Form {
     // Appends the next question, numbered and with its answer, to the truth.
     QvQuestionInfo& addQuestion(QV_QUESTION_TYPE type, cv::Rect pos, double fullScore);
 
-    // Prints `labels`, one to a bubble unless they are left empty, and fills those that are in `answer`. Round
+    // Prints `labels`, one to a bubble where `letters` puts them, and fills those that are in `answer`. Round
     // bubbles are circles within the rectangles.
     std::vector<cv::Rect> bubbles(cv::Rect first, cv::Point step, std::wstring_view labels, std::wstring_view answer,
-                                  bool round = false, bool lettered = true);
+                                  bool round = false, Letters letters = Letters::Inside);
 
     QvCodeResult qrCode(const std::wstring& text, cv::Point origin);
 

@@ -48,14 +48,18 @@ enum class Kind {
     ErrorStrips,  // no questions, but strips of ten cells
 };
 
+// Where a choice's options have their letters: inside them, nowhere (the form says which is which), or just before
+// each.
+enum class Letters { Inside, None, Before };
+
 struct Section {
     Kind kind = Kind::ChoiceRows;
     int count = 1;
-    int options = 4;          // of a choice question; two are "T" and "F"
-    bool multiple = false;    // several options may be right
-    int circle = 0;           // the diameter of round options, as other schools print them; 0 prints boxes
-    int rowsPerBox = 5;       // of choice rows, numbered down each column of a box
-    bool lettered = true;     // each option's letter inside it; some forms print their options empty
+    int options = 4;        // of a choice question; two are "T" and "F"
+    bool multiple = false;  // several options may be right
+    int circle = 0;         // the diameter of round options, as other schools print them; 0 prints boxes
+    int rowsPerBox = 5;     // of choice rows, numbered down each column of a box
+    Letters letters = Letters::Inside;
     bool shadedRows = false;  // every other row of choice rows on a grey band, to lead the eye along it
     double oval = 1;          // how much wider than high round options are: ovals on some forms
 
