@@ -103,7 +103,8 @@ QvPaperInfo makeModelPaper(const cv::Mat& scan, const std::vector<cv::RotatedRec
     require(model.state == QV_TASK_STATE_SUCCESS, L"the model is not recognised: " + qvTaskStateText(model.state));
     for (int number = 1; const DrawnObject& object : objects) {
         require(qvAddDrawnObject(model.paper, model.image, object.rect, object.info, {}),
-                qvFormatWstring(L"drawn object %d is not found: %s", number++, qvObjectNotFoundText(object.info.type)));
+                qvFormatWstring(L"drawn object %d is not found: %ls", number++,
+                                qvObjectNotFoundText(object.info.type).c_str()));
     }
     return model.paper;
 }

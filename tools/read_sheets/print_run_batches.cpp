@@ -102,6 +102,7 @@ struct GeneratedForm {
     Drawing drawing = Drawing::None;
     bool thinHeader = false;             // shared by the foreign forms, whose header is the same
     sheets::Ink print = sheets::kPrint;  // so is the colour of the print
+    sheets::Format format = sheets::Format::A4;
 };
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
@@ -195,6 +196,14 @@ const GeneratedForm kGeneratedForms[] = {
      {Kind::ChoiceRows, 60, 5, false, kCircle, 5, sheets::Letters::Inside, true},
      {Kind::ChoiceColumns, 60, 4, false, kCircle},
      Drawing::EachQuestion},
+    {"two pages",
+     {Kind::ChoiceRows, 200, 4, false, kCircle},
+     {Kind::ChoiceRows, 200, 5, false, kCircle},
+     {Kind::ChoiceColumns, 100, 4, false, kCircle},
+     Drawing::EachQuestion,
+     false,
+     sheets::kPrint,
+     sheets::Format::A3},
     {"red circles",
      {Kind::ChoiceRows, 40, 4, false, kCircle},
      {Kind::ChoiceRows, 40, 5, false, kCircle},
@@ -230,6 +239,7 @@ sheets::Design formDesign(const sheets::Section& section, const GeneratedForm& f
     sheets::Design design{.printedNumber = {}, .identity = sheets::Identity::None};
     design.thinHeader = form.thinHeader;
     design.print = form.print;
+    design.format = form.format;
     design.sections = {section};
     design.locatingMarks = false;
     design.heavyFrames = false;
@@ -250,9 +260,17 @@ sheets::Sheet modelSheet(const sheets::Design& design, bool filledIn) {
     return sheets::make(design, answers, {.dpi = 200});
 }
 
+// The operator frames every page of a form, front first.
+std::vector<cv::RotatedRect> framesOf(const QvPaperInfo& truth) {
+    std::vector<cv::RotatedRect> frames;
+    for (const QvPageLocation& page : truth.pages)
+        frames.push_back(page.position);
+    return frames;
+}
+
 QvPaperInfo generatedModel(const sheets::Design& design) {
     const sheets::Sheet blank = sheets::make(design, {}, {.dpi = 200});
-    QvPaperInfo model = makeModelPaper(blank.image, {blank.truth.pages[0].position}, {}, design.mode());
+    QvPaperInfo model = makeModelPaper(blank.image, framesOf(blank.truth), {}, design.mode());
     model.questions = blank.truth.questions;
     return model;
 }
@@ -288,8 +306,8 @@ QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, bool filledIn,
     const sheets::Sheet form = modelSheet(design, filledIn);
     const wchar_t* which = filledIn ? L"the first pupil's sheet" : L"the blank form";
     try {
-        QvPaperInfo model = makeModelPaper(form.image, {form.truth.pages[0].position},
-                                           drawnQuestions(design, form.truth, how), design.mode());
+        QvPaperInfo model =
+            makeModelPaper(form.image, framesOf(form.truth), drawnQuestions(design, form.truth, how), design.mode());
         drawing = qvFormatWstring(L"drawn on %ls, %zu questions found", which, model.questions.size());
         return model;
     } catch (const std::runtime_error& error) {

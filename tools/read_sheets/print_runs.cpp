@@ -51,6 +51,7 @@ const struct {
                          {"circles", "empty ovals"},
                          {"circles", "letters before"},
                          {"circles", "shaded rows"},
+                         {"dense", "two pages"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},
                          {"colours", "faint circles"}};
