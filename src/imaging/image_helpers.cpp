@@ -220,6 +220,21 @@ void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
         dst.convertTo(dst, CV_8UC1, gain);
 }
 
+LwcvHistogram lwcvThinPrintDepths(const cv::Mat& gray) {
+    // Pixels, of a page at 100 dpi: a closing of this side fills in lines and letters, not pencil marks; and grey
+    // levels below what it fills in, less than which is no print at all.
+    constexpr int kThinPrint = 5;
+    constexpr int kLeastPrintDepth = 20;
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    cv::Mat closed;
+    cv::morphologyEx(gray, closed, cv::MORPH_CLOSE, cv::Mat(kThinPrint, kThinPrint, CV_8UC1, cv::Scalar(1)));
+    cv::Mat1b depth;
+    cv::subtract(closed, gray, depth);
+    Histogram depths = lwcvHistogram(depth);
+    std::fill_n(depths.begin(), kLeastPrintDepth, 0);
+    return depths;
+}
+
 cv::Mat lwcvDeepenFaintPrint(const cv::Mat& gray) {
     constexpr double kDeepPrint = 120;
     constexpr double kMostDeepening = 4;

@@ -29,6 +29,11 @@ int lwcvMedianLevel(const LwcvHistogram& counts);
 // Makes the darkest ink black and the paper white. `dst` may be `src`.
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);
 
+// How far each pixel of a page's thin print, its lines and letters but not pencil marks, lies below what surrounds it:
+// the counts of its depths under a closing that fills the print in, in grey levels, with none below 20. The page is
+// at about 100 dpi.
+LwcvHistogram lwcvThinPrintDepths(const cv::Mat& gray);
+
 // A page whose print is faint, as a form's printed in a pale colour, with every level's distance from the paper
 // multiplied until the print is about as far from it as black print is; any other page as it is, sharing its pixels.
 // Stretching by the darkest ink does not do it, since the pencil on such a form is far darker than its print.

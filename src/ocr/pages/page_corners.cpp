@@ -75,23 +75,11 @@ cv::Mat resized(const cv::Mat& gray, double scale) {
 }  // namespace
 
 bool qvCornersMissThePrint(const cv::Mat& gray) {
-    // Pixels: a closing of this side fills in lines and letters of a page at 100 dpi, not pencil marks, so the depth
-    // of a pixel below it is that of the print it lies on; the least depth that is print at all, in grey levels.
-    constexpr int kThinPrint = 5;
-    constexpr int kLeastDepth = 20;
     constexpr double kMostPrintRank = 0.75;
-    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
-    cv::Mat closed;
-    cv::morphologyEx(gray, closed, cv::MORPH_CLOSE, cv::Mat(kThinPrint, kThinPrint, CV_8UC1, cv::Scalar(1)));
-    cv::Mat1b depth;
-    cv::subtract(closed, gray, depth);
-    LwcvHistogram counts = lwcvHistogram(depth);
-    std::fill_n(counts.begin(), kLeastDepth, 0);
-    const long print = std::accumulate(counts.begin(), counts.end(), 0L);
-    long deeper = 0;
-    for (int level = kQvQuickCornerContrast; level < static_cast<int>(counts.size()); ++level)
-        deeper += counts[level];
-    return print > 0 && static_cast<double>(deeper) < (1 - kMostPrintRank) * static_cast<double>(print);
+    const LwcvHistogram depths = lwcvThinPrintDepths(gray);
+    const long print = std::accumulate(depths.begin(), depths.end(), 0L);
+    const long deep = std::accumulate(depths.begin() + kQvQuickCornerContrast, depths.end(), 0L);
+    return print > 0 && static_cast<double>(deep) < (1 - kMostPrintRank) * static_cast<double>(print);
 }
 
 QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale, int contrast) {
