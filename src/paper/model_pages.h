@@ -54,7 +54,8 @@ using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQues
 struct QvModelPages {
     std::vector<std::vector<QvPageFeature>> surfFeatures;  // by speed level, then by page
     std::vector<QvPageFeature> quickFeatures;              // by page
-    std::vector<QvPageFeature> faintFeatures;  // by page, the same found at a lower contrast, for the page fit alone
+    // By page, where the print is too faint for those: corners of a lower contrast, for the page fit alone.
+    std::vector<QvPageFeature> faintFeatures;
     std::vector<cv::Mat> pageGrayImgs;
     mutable QvGuardedMatchHistory history;  // all that recognising a sheet changes in its model
     // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
