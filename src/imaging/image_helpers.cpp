@@ -197,14 +197,8 @@ LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
 }
 
 int lwcvMedianLevel(const LwcvHistogram& counts) {
-    const int middle = std::accumulate(counts.begin(), counts.end(), 0) / 2;
-    int darker = 0;
-    for (int level = 0; level < static_cast<int>(counts.size()); ++level) {
-        darker += counts[level];
-        if (darker > middle)
-            return level;
-    }
-    return 0;
+    const std::int64_t total = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+    return total == 0 ? 0 : levelAtRank(counts, total / 2);
 }
 
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {

@@ -18,6 +18,7 @@ struct Grid {
 const Grid kBoxGrid{{21, 11}, {27, 0}, {0, 16}, 20, 30};
 
 constexpr Ink kRowShade = grayInk(215);
+constexpr int kFirstRowTop = 14;  // pixels below the top of a box of choice rows
 
 // Round bubbles keep a little more than a third of their diameter clear around them, as printed forms do.
 constexpr int kCircleGap = 6;
@@ -75,13 +76,13 @@ void printChoiceRows(Form& form, const Section& section) {
         const int rows = section.rowsPerBox;
         const cv::Rect box = printBox(form, std::min(left, rows) * grid.rowPitch + 20);
         // Each band reaches half the gap between the rows above and below it, and runs across the whole box.
-        const int bandTop = 14 - (grid.rowPitch - grid.bubble.height) / 2;
+        const int bandTop = kFirstRowTop - (grid.rowPitch - grid.bubble.height) / 2;
         for (int row = 1; section.shadedRows && row < std::min(left, rows); row += 2)
             form.canvas.fill(cv::Rect2d(box.x + 3, box.y + bandTop + row * grid.rowPitch, box.width - 6, grid.rowPitch),
                              kRowShade);
         const int capacity = box.width / groupPitch * rows;
         for (int i = 0; i < capacity && left > 0; ++i, --left) {
-            const cv::Point place(12 + i / rows * groupPitch, 14 + i % rows * grid.rowPitch);
+            const cv::Point place(12 + i / rows * groupPitch, kFirstRowTop + i % rows * grid.rowPitch);
             printChoice(form, section, box.tl() + place, grid.across);
         }
     }

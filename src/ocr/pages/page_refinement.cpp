@@ -71,16 +71,18 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const QvPageFeature
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
                                    QvScanViews& views) {
     const cv::Size modelSize = model.pageGrayImgs[page].size();
-    std::optional<Refined> quick;
-    if (page < model.quickFeatures.size()) {
-        if (const QvFitView* view = views.forPage(start, modelSize))
-            quick = refined(start, model.quickFeatures[page], modelSize, *view);
-    }
-    if ((quick && quick->agreeingShare >= kQvSettledAgreeingShare) || page >= model.faintFeatures.size())
+    const auto fitBy = [&](const std::vector<QvPageFeature>& features, int contrast) -> std::optional<Refined> {
+        const QvFitView* view = page < features.size() ? views.forPage(start, modelSize, contrast) : nullptr;
+        return view ? refined(start, features[page], modelSize, *view) : std::nullopt;
+    };
+    const auto settles = [](const std::optional<Refined>& fit) {
+        return fit && fit->agreeingShare >= kQvSettledAgreeingShare;
+    };
+    const std::optional<Refined> quick = fitBy(model.quickFeatures, kQvQuickCornerContrast);
+    if (settles(quick) || page >= model.faintFeatures.size())
         return quick;
-    const QvFitView* view = views.forPage(start, modelSize, kQvFaintCornerContrast);
-    std::optional<Refined> faint = view ? refined(start, model.faintFeatures[page], modelSize, *view) : std::nullopt;
-    return faint && faint->agreeingShare >= kQvSettledAgreeingShare ? faint : quick;
+    const std::optional<Refined> faint = fitBy(model.faintFeatures, kQvFaintCornerContrast);
+    return settles(faint) ? faint : quick;
 }
 
 }  // namespace
