@@ -12,6 +12,7 @@
 #include "foundation/timer.h"
 #include "imaging/image_helpers.h"
 #include "ocr/codes/qr_code_reader.h"
+#include "ocr/gray_image.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/page_refinement.h"
 #include "ocr/pages/pages_find_ostrel.h"
@@ -19,6 +20,7 @@
 #include "ocr/pages/pages_layout.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
+#include "ocr/pages/scanner_streaks.h"
 #include "ocr/sheet_reading.h"
 
 namespace {
@@ -299,14 +301,35 @@ struct Recognition {
         const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kJoinFailed, state);
-        if (joined.type() != CV_8UC1)
-            return logged(kReadingFailed, qvDiscernPaperInfo(paper, joined, params, mode, reference));
-        // Grey made BGR and back is the same grey: the weights of the grey conversion add up to its whole unit.
-        const cv::Mat gray = joined;
-        cv::cvtColor(gray, joined, cv::COLOR_GRAY2BGR);
         return logged(kReadingFailed, failingOnException([&] {
-                          return qvReadJoinedPages(paper, joined, gray, params, mode, reference);
+                          cv::Mat gray;
+                          if (joined.type() == CV_8UC1) {
+                              // Grey made BGR and back is the same grey: the weights of the grey conversion add up
+                              // to its whole unit.
+                              gray = joined;
+                              cv::cvtColor(gray, joined, cv::COLOR_GRAY2BGR);
+                          } else {
+                              gray = qvRequireGray(joined, "qvDiscernPaperInfo");
+                          }
+                          const cv::Mat colour = withoutStreaks(gray, joined);
+                          return qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                       }));
+    }
+
+    // The readers see the pages without the streaks that the scanner drew through them; the joined image that is
+    // kept and shown stays as scanned. `gray` is the readers' own and is wiped in place; the colour image is wiped
+    // in a copy, and the same as `joined` where there is nothing to wipe.
+    cv::Mat withoutStreaks(cv::Mat& gray, const cv::Mat& colour) const {
+        if (! reference)
+            return colour;
+        const std::vector<QvPageStreak> streaks = qvStreaksOffTheModel(gray, paper, *reference);
+        if (streaks.empty())
+            return colour;
+        qvLogf(L"去除扫描条纹%d条", streaks.size());
+        qvWipeStreaks(gray, streaks);
+        cv::Mat wiped = colour.clone();
+        qvWipeStreaks(wiped, streaks);
+        return wiped;
     }
 };
 

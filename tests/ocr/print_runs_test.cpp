@@ -498,4 +498,54 @@ TEST(PrintRuns, CirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
     }
 }
 
+// Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
+// of a column, or just after their last options, where another form would have an option more; a worn sensor draws a
+// grey one. Neither is the form's print nor a pupil's mark, so the sheet reads as it does without, skewed or straight,
+// and a foreign grid with the streaks is still refused.
+TEST(PrintRuns, AStreakThatTheScannerDrewDownTheSheetIsNeitherPrintNorMark) {
+    const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16});
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet straight = pupilsSheet(design, 0, {});
+    const cv::Point offset = straight.truth.pages[0].position.boundingRect().tl();
+    // Down the scan of 200 dpi, two pixels wide, where it crosses the first question of each column of the grid
+    // straight: through its second option, and through the place of one more.
+    std::vector<int> columns;
+    for (std::size_t i = 0; i < straight.truth.questions.size(); ++i) {
+        const std::vector<cv::Rect>& options = straight.truth.questions[i].itemPos;
+        if (i > 0 && straight.truth.questions[i - 1].itemPos.front().x == options.front().x)
+            continue;
+        const cv::Rect oneMore = options.back() + (options.back().tl() - options[options.size() - 2].tl());
+        for (const cv::Rect& place : {options[1], oneMore})
+            columns.push_back(offset.x + (place.x + place.width / 2) * 2);
+    }
+    ASSERT_GE(columns.size(), 4U);
+    const auto streaked = [&](const cv::Mat& scan, double darkness) {
+        cv::Mat lined = scan.clone();
+        for (const int x : columns) {
+            cv::Mat column = lined.colRange(x, x + 2);
+            column.convertTo(column, -1, darkness);
+        }
+        return lined;
+    };
+    const struct {
+        const char* name;
+        sheets::Scanner scanner;
+        double darkness;
+    } cases[] = {
+        {"black, straight", {}, 0.1},
+        {"black, skewed", {.skew = 1, .printScale = {1.01, 0.99}}, 0.1},
+        {"grey, skewed the other way", {.skew = -0.7}, 0.75},
+    };
+    for (unsigned seed = 1; const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, c.scanner);
+        const Reading reading = read(streaked(sheet.image, c.darkness), QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(reading.text(), read(sheet.image, QvPaperInfo(model)).text());
+        EXPECT_EQ(grade(reading, sheet.truth).right, static_cast<int>(sheet.truth.questions.size()));
+    }
+    const cv::Mat foreign = pupilsSheet(form({Kind::ChoiceRows, 60, 5, false, 16}), 9, {}).image;
+    EXPECT_EQ(read(streaked(foreign, 0.1), model).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+}
+
 }  // namespace

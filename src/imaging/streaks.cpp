@@ -1,0 +1,208 @@
+#include "imaging/streaks.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "foundation/check.h"
+#include "imaging/image_helpers.h"
+
+namespace {
+
+// Darker than this share of the paper is print, as ink is where the print is compared with a model's. A streak may be
+// lighter: a line of grey a pixel wide on the scan that lies between two pixels of the page greys both but little.
+constexpr double kPrintShareOfPaper = 0.8;
+constexpr double kStreakShareOfPaper = 0.9;
+// The paper is the middle level of every so many pixels of every so many rows: no page is mostly ink.
+constexpr int kPaperSampleStep = 16;
+constexpr int kPaperSampleStepAcross = 4;
+
+// Of a line's length: dark along this much of it, where no pencil mark, hatching or letter goes on so long, and
+// within the image along half of it at least. The rest allows for light pencil and paper that the line crosses.
+constexpr double kMinDarkShare = 0.7;
+constexpr double kMinInsideShare = 0.5;
+// Pixels across: dust on the glass draws a line a pixel or two wide at 100 dpi, and a wider one is some other thing.
+constexpr int kMaxStreakWidth = 3;
+// A line that lies between two columns of pixels darkens both, the one less than the dark level; a pixel to each side
+// of it is wiped too.
+constexpr int kFringe = 1;
+
+// The lightest level that is dark on this image.
+int lightestDarkOf(const cv::Mat& gray, double shareOfPaper) {
+    LwcvHistogram counts{};
+    for (int y = 0; y < gray.rows; y += kPaperSampleStep) {
+        const uchar* row = gray.ptr(y);
+        for (int x = 0; x < gray.cols; x += kPaperSampleStepAcross)
+            ++counts[row[x]];
+    }
+    return cvCeil(shareOfPaper * lwcvMedianLevel(counts)) - 1;
+}
+
+// Rows and columns as a line down or across an image sees them.
+struct Axes {
+    int along;
+    int across;
+};
+
+Axes axesOf(const cv::Mat& image, bool down) {
+    return down ? Axes{image.rows, image.cols} : Axes{image.cols, image.rows};
+}
+
+// Of a line through the image: its pixels that lie on the image, and how many of those are dark.
+struct LineCount {
+    int inside = 0;
+    int dark = 0;
+
+    bool isDarkAllAlong(int length) const {
+        return inside >= kMinInsideShare * length && dark >= kMinDarkShare * inside;
+    }
+};
+
+// Every `step`th pixel along the line that crosses the first row (or column) at `at`.
+LineCount countAlong(const cv::Mat& gray, const LwcvStreak& line, int lightestDark, int step) {
+    const Axes axes = axesOf(gray, line.down);
+    LineCount count;
+    for (int along = 0; along < axes.along; along += step) {
+        const int at = line.first + cvRound(line.slope * along);
+        if (at < 0 || at >= axes.across)
+            continue;
+        ++count.inside;
+        count.dark += (line.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark ? 1 : 0;
+    }
+    return count;
+}
+
+// Lines looked at in full: those dark at most of a few places along them, where no streak fails, and their
+// neighbours, which tell how wide it is.
+constexpr int kSamplesAlong = 16;
+constexpr double kMinSampledDarkShare = 0.5;
+
+// The counts at every `step`th pixel along of each line, from `reach` before the first row (or column) on: place by
+// place along, each across the image in one go.
+std::vector<LineCount> sampledCounts(const cv::Mat& gray, bool down, double slope, int lightestDark, int step,
+                                     int reach) {
+    const Axes axes = axesOf(gray, down);
+    std::vector<LineCount> counts(axes.across + 2 * static_cast<std::size_t>(reach));
+    for (int along = 0; along < axes.along; along += step) {
+        // The pixel at `at` lies on line at + offset, as line i crosses this place at i - reach + shift.
+        const int offset = reach - cvRound(slope * along);
+        for (int at = 0; at < axes.across; ++at) {
+            LineCount& line = counts[at + offset];
+            ++line.inside;
+            line.dark += (down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
+// The pixels of a streak in one row (down) or column (across), `slack` more to each side, as far as the image goes.
+struct Span {
+    int first;
+    int last;
+};
+
+Span spanAt(const LwcvStreak& streak, int along, int slack, int across) {
+    const int shift = cvRound(streak.slope * along);
+    return {std::max(streak.first + shift - slack, 0), std::min(streak.last + shift + slack, across - 1)};
+}
+
+}  // namespace
+
+std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double slope) {
+    QV_ASSERT(gray.type() == CV_8UC1);
+    std::vector<LwcvStreak> streaks;
+    if (gray.empty())
+        return streaks;
+    const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
+    const Axes axes = axesOf(gray, down);
+    const int step = std::max(axes.along / kSamplesAlong, 1);
+    // Lines that leave the image at a side are looked at as far as they cross it.
+    const int reach = static_cast<int>(std::ceil(std::abs(slope) * axes.along));
+    const std::size_t lines = axes.across + 2 * static_cast<std::size_t>(reach);
+    const auto lineAt = [&](std::size_t i) { return LwcvStreak{down, slope, static_cast<int>(i) - reach, 0}; };
+    std::vector<bool> darkAllAlong(lines);
+    std::vector<bool> counted(lines);
+    const std::vector<LineCount> sampled = sampledCounts(gray, down, slope, lightestDark, step, reach);
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (sampled[i].inside == 0 || sampled[i].dark < kMinSampledDarkShare * sampled[i].inside)
+            continue;
+        const std::size_t last = std::min(i + kMaxStreakWidth + 1, lines - 1);
+        for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
+            if (! counted[j])
+                darkAllAlong[j] = countAlong(gray, lineAt(j), lightestDark, 1).isDarkAllAlong(axes.along);
+            counted[j] = true;
+        }
+    }
+    for (std::size_t i = 0; i < darkAllAlong.size();) {
+        if (! darkAllAlong[i]) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        while (i < darkAllAlong.size() && darkAllAlong[i])
+            ++i;
+        if (i - first <= kMaxStreakWidth)
+            streaks.push_back({down, slope, lineAt(first).first, lineAt(i - 1).first});
+    }
+    return streaks;
+}
+
+double lwcvDarkShareAlong(const cv::Mat& gray, const LwcvStreak& streak, int slack) {
+    QV_ASSERT(gray.type() == CV_8UC1);
+    if (gray.empty())
+        return 0;
+    const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
+    const Axes axes = axesOf(gray, streak.down);
+    int seen = 0;
+    int dark = 0;
+    for (int along = 0; along < axes.along; ++along) {
+        const Span span = spanAt(streak, along, slack, axes.across);
+        if (span.first > span.last)
+            continue;
+        ++seen;
+        for (int at = span.first; at <= span.last; ++at) {
+            const uchar level = streak.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along);
+            if (level <= lightestDark) {
+                ++dark;
+                break;
+            }
+        }
+    }
+    return seen == 0 ? 0 : static_cast<double>(dark) / seen;
+}
+
+void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed) {
+    QV_ASSERT(image.depth() == CV_8U);
+    QV_ASSERT(printed.empty() || (printed.type() == CV_8UC1 && printed.size() == image.size()));
+    const Axes axes = axesOf(image, streak.down);
+    const int lightestDark = printed.empty() ? -1 : lightestDarkOf(printed, kPrintShareOfPaper);
+    const auto isPrinted = [&](int along, int at) {
+        return (streak.down ? printed.at<uchar>(along, at) : printed.at<uchar>(at, along)) <= lightestDark;
+    };
+    const int channels = image.channels();
+    const auto pixel = [&](int along, int at) {
+        return streak.down ? image.ptr(along) + static_cast<std::ptrdiff_t>(at) * channels
+                           : image.ptr(at) + static_cast<std::ptrdiff_t>(along) * channels;
+    };
+    const auto sum = [&](const uchar* colour) { return std::accumulate(colour, colour + channels, 0); };
+    for (int along = 0; along < axes.along; ++along) {
+        const int shift = cvRound(streak.slope * along);
+        const int before = streak.first + shift - 1 - kFringe;
+        const int after = streak.last + shift + 1 + kFringe;
+        const bool hasBefore = before >= 0 && before < axes.across;
+        const bool hasAfter = after >= 0 && after < axes.across;
+        if (! hasBefore && ! hasAfter)
+            continue;
+        const uchar* side = pixel(along, hasBefore ? before : after);
+        if (hasBefore && hasAfter && sum(pixel(along, after)) > sum(side))
+            side = pixel(along, after);
+        for (int at = std::max(before + 1, 0); at <= std::min(after - 1, axes.across - 1); ++at) {
+            if (! printed.empty() && isPrinted(along, at))
+                continue;
+            std::copy_n(side, channels, pixel(along, at));
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "ocr/pages/scanner_streaks.h"
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <cmath>
+
+#include "imaging/image_helpers.h"
+
+namespace {
+
+// Pixels sideways for each along: a page turned further than this (some 11 degrees) is not read anyway.
+constexpr double kMaxSlope = 0.2;
+// A rule that the model has printed there lies within a few pixels of the sheet's line and is dark along nearly as
+// much of it; the sides of a column of options, which a streak may run along, are dark along half of it or less.
+constexpr int kModelSlack = 2;
+constexpr double kRuleShareOfLine = 0.8;
+
+struct Direction {
+    bool down;
+    double slope;
+};
+
+// Where the scan's columns and rows run on an upright page cut out of it: the directions that `map` takes them to.
+std::array<Direction, 2> scanAxesOn(const cv::Mat& map) {
+    std::array<Direction, 2> directions{};
+    for (int axis = 0; axis < 2; ++axis) {
+        const double x = map.at<double>(0, 1 - axis);
+        const double y = map.at<double>(1, 1 - axis);
+        const bool down = std::abs(y) >= std::abs(x);
+        directions[axis] = {down, down ? x / y : y / x};
+    }
+    return directions;
+}
+
+}  // namespace
+
+std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
+                                               const QvPaperInfo& model) {
+    std::vector<QvPageStreak> streaks;
+    const std::vector<cv::Mat>& modelPages = model.modelPages.pageGrayImgs;
+    for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
+        if (i >= modelPages.size() || i >= model.pagePos.size() || model.pagePos[i].tl() != paper.pagePos[i].tl())
+            continue;
+        const cv::Rect& place = paper.pagePos[i];
+        const cv::Rect page = cv::Rect(place.tl(), cv::Size(std::min(place.width, modelPages[i].cols),
+                                                            std::min(place.height, modelPages[i].rows))) &
+                              cv::Rect({}, gray.size());
+        if (page.empty() || page.tl() != place.tl())
+            continue;
+        const cv::Mat onModel = modelPages[i](cv::Rect({}, page.size()));
+        for (const Direction& direction : scanAxesOn(lwcvUprightTransform(paper.pages[i].position, place.size()))) {
+            if (! std::isfinite(direction.slope) || std::abs(direction.slope) > kMaxSlope)
+                continue;
+            for (const LwcvStreak& streak : lwcvFindStreaks(gray(page), direction.down, direction.slope)) {
+                const double onSheet = lwcvDarkShareAlong(gray(page), streak, 0);
+                if (lwcvDarkShareAlong(onModel, streak, kModelSlack) < kRuleShareOfLine * onSheet)
+                    streaks.push_back({page, streak, onModel});
+            }
+        }
+    }
+    return streaks;
+}
+
+void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks) {
+    for (const QvPageStreak& streak : streaks) {
+        cv::Mat page = image(streak.page);
+        lwcvWipeStreak(page, streak.streak, streak.printed);
+    }
+}
