@@ -1,5 +1,7 @@
 #include "ocr/model_print_check.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -27,6 +29,8 @@ constexpr double kWhiteRank = 0.95;
 // Of the grey levels around a question and the model's print there. Print runs of the form itself come to 0.75 and
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
+// Pixels: the spread of a soft scan's print, as a standard deviation.
+constexpr double kSoftScanBlur = 1;
 
 // Pencil is darker than the print of a form printed in a colour, and a mark that runs over an option's ring would
 // outweigh all the print around it, on the sheet as on a model that is a pupil's sheet; so where the print is lighter
@@ -115,15 +119,23 @@ struct SheetSums {
     std::int64_t products = 0;
 };
 
+// The model's print in a patch, and its sums where no pencil goes.
+struct Look {
+    cv::Mat gray;
+    ModelSums sums;
+};
+
 // A patch of the model's print, and where the pencil may be: `pencilFree` is 255 where it does not go and 0 where
 // it may, so that a level masked with it is the level or 0. Levels below `floor` are taken as `floor`, on the
-// model as on the sheet.
+// model as on the sheet. A soft scan, out of focus or smoothed, spreads print a pixel wide over three, so that it
+// looks less like the model's own than another grid does; the print as such a scan shows it is compared there too.
 struct Patch {
-    cv::Mat gray;
+    cv::Mat source;  // part of the model's page, which a blur sees around it
+    Look sharp;
+    Look soft;  // made at once for the model's questions, which are compared on every sheet; else when needed
     cv::Mat1b pencilFree;
     int ink = 0;  // pixels
     int floor = 0;
-    ModelSums sums;
 };
 
 LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
@@ -147,11 +159,29 @@ LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& penci
     return sums;
 }
 
-Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink, int floor) {
+Look lookOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int floor) {
     cv::Mat raised = gray;
     if (floor > 0)
         cv::max(gray, floor, raised);
-    return {raised, pencilFree, ink, floor, modelSums(raised, pencilFree)};
+    return {raised, modelSums(raised, pencilFree)};
+}
+
+// `gray` is part of the model's page.
+Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink, int floor) {
+    return {gray, lookOf(gray, pencilFree, floor), {}, pencilFree, ink, floor};
+}
+
+Look softLookOf(const Patch& patch) {
+    if (! patch.soft.gray.empty())
+        return patch.soft;
+    cv::Mat soft;
+    cv::GaussianBlur(patch.source, soft, {}, kSoftScanBlur);
+    return lookOf(soft, patch.pencilFree, patch.floor);
+}
+
+Patch withSoftLook(Patch patch) {
+    patch.soft = softLookOf(patch);
+    return patch;
 }
 
 // The darkest level of an option's rectangle outside the part where the pencil goes.
@@ -232,13 +262,13 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     if (ink < kMinPrint)
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
-    print->options = patchOf(gray(area), pencilFreeIn(area, options), ink, floor);
+    print->options = withSoftLook(patchOf(gray(area), pencilFreeIn(area, options), ink, floor));
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
     if (inkAfterLast && *inkAfterLast >= kMinPrint) {
         const cv::Mat around = gray(qvGrowRect(*next, kBlankAround));
-        print->afterLast = patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast, floor);
+        print->afterLast = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast, floor));
     }
     return print;
 }
@@ -278,12 +308,13 @@ std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>&
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below
 // `sheetFloor` count as that.
-LW_VECTOR_CLONES double correlation(const Patch& print, const cv::Mat& sheet, int sheetFloor) {
+LW_VECTOR_CLONES double correlation(const Look& print, const cv::Mat1b& pencilFree, const cv::Mat& sheet,
+                                    int sheetFloor) {
     SheetSums sums;
     for (int y = 0; y < sheet.rows; ++y) {
         const uchar* row = sheet.ptr<uchar>(y);
         const uchar* model = print.gray.ptr<uchar>(y);
-        const uchar* free = print.pencilFree.ptr<uchar>(y);
+        const uchar* free = pencilFree.ptr<uchar>(y);
         const auto floor = static_cast<uchar>(sheetFloor);
         int rowSum = 0;
         int rowSquares = 0;
@@ -313,32 +344,43 @@ LW_VECTOR_CLONES double correlation(const Patch& print, const cv::Mat& sheet, in
 
 enum class Likeness { Alike, Unlike, Bare };
 
+// Where the print's likeness tells the form's own sheets, a soft scan's print is compared too; where it tells where
+// another grid goes on, or where the model's own runs end, a soft scan says only less, and needs no second look.
+enum class Looks { SharpOrSoft, Sharp };
+
 struct Comparison {
     int maxShift = kMaxShift;
     double minLikeness = kMinLikeness;
     int sheetFloor = 0;
+    Looks looks = Looks::SharpOrSoft;
 };
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
 // anything is printed there at all.
 Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& gray, Comparison comparison = {}) {
     const int maxShift = comparison.maxShift;
+    const cv::Size size = print.pencilFree.size();
     const cv::Point middle = (located.tl() + located.br()) / 2;
-    const cv::Rect wanted(middle - cv::Point(print.gray.cols / 2 + maxShift, print.gray.rows / 2 + maxShift),
-                          print.gray.size() + cv::Size(2 * maxShift, 2 * maxShift));
+    const cv::Rect wanted(middle - cv::Point(size.width / 2 + maxShift, size.height / 2 + maxShift),
+                          size + cv::Size(2 * maxShift, 2 * maxShift));
     if ((wanted & cv::Rect({}, gray.size())) != wanted)
         return Likeness::Unlike;
     const int side = 2 * maxShift + 1;
     const int shifts = side * side;
-    // The middle one first: the print is nearly always where the options were found.
-    for (int step = 0; step < shifts; ++step) {
-        const int shift = (step + shifts / 2) % shifts;
-        const cv::Point at(shift % side, shift / side);
-        if (correlation(print, gray(wanted)(cv::Rect(at, print.gray.size())), comparison.sheetFloor) >=
-            comparison.minLikeness)
-            return Likeness::Alike;
-    }
-    const cv::Rect unshifted(cv::Point(maxShift, maxShift), print.gray.size());
+    const auto showsAtAnyShift = [&](const Look& look) {
+        // The middle one first: the print is nearly always where the options were found.
+        for (int step = 0; step < shifts; ++step) {
+            const int shift = (step + shifts / 2) % shifts;
+            const cv::Point at(shift % side, shift / side);
+            if (correlation(look, print.pencilFree, gray(wanted)(cv::Rect(at, size)), comparison.sheetFloor) >=
+                comparison.minLikeness)
+                return true;
+        }
+        return false;
+    };
+    if (showsAtAnyShift(print.sharp) || (comparison.looks == Looks::SharpOrSoft && showsAtAnyShift(softLookOf(print))))
+        return Likeness::Alike;
+    const cv::Rect unshifted(cv::Point(maxShift, maxShift), size);
     const bool bare = inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor) < kBareShare * print.ink;
     return bare ? Likeness::Bare : Likeness::Unlike;
 }
@@ -354,7 +396,7 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
         return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
     // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
-    if (print.afterLast.gray.empty() || (seen & cv::Rect({}, gray.size())) != seen)
+    if (print.afterLast.pencilFree.empty() || (seen & cv::Rect({}, gray.size())) != seen)
         return false;
     return likenessOf(print.afterLast, qvGrowRect(*place, kBlankAround), gray,
                       {kAfterLastShift, kMinLikenessAfterLast, sheetFloor}) == Likeness::Unlike;
@@ -418,7 +460,8 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
         const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
         const cv::Rect place = optionsBounds(on->options);
         const int floor = prints[i]->options.floor;
-        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor}) == Likeness::Alike)
+        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
+            Likeness::Alike)
             continue;
         const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
         RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
@@ -442,12 +485,14 @@ Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, cons
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
-    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor}) == Likeness::Alike)
+    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor, Looks::Sharp}) ==
+                    Likeness::Alike)
         return Continuation::GoesOn;
     const bool showsTheModel =
-        end.blankOnModel ? inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) < kMinPrint
-                         : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast, sheetFloor}) ==
-                               Likeness::Alike;
+        end.blankOnModel
+            ? inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) < kMinPrint
+            : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast, sheetFloor, Looks::Sharp}) ==
+                  Likeness::Alike;
     return showsTheModel ? Continuation::Ends : Continuation::Unknown;
 }
 
@@ -470,7 +515,7 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
     }
     return last < end.last &&
            likenessOf(*end.print, optionsBounds(located[last].itemPos), gray,
-                      {kAfterLastShift, kMinLikenessAfterLast, compared.floors[last]}) == Likeness::Alike;
+                      {kAfterLastShift, kMinLikenessAfterLast, compared.floors[last], Looks::Sharp}) == Likeness::Alike;
 }
 
 // `prints` are the model's around each question.

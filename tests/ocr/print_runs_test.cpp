@@ -548,4 +548,30 @@ TEST(PrintRuns, AStreakThatTheScannerDrewDownTheSheetIsNeitherPrintNorMark) {
     EXPECT_EQ(read(streaked(foreign, 0.1), model).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
+// Out of focus, or scanned at a low resolution and smoothed: the print's corners are fainter than the quick matcher's
+// contrast, so that the fit of its corners would not settle anywhere and every question would be left in doubt.
+TEST(PrintRuns, ASoftScanIsSettledWhereItLiesAndRead) {
+    const sheets::Design design = printedIn({.blue = 90, .green = 90, .red = 90}, {Kind::ChoiceRows, 60, 4, false, 16});
+    const QvPaperInfo model = matchingModelOf(design);
+    // Light pencil left lighter still, which the reader may doubt.
+    constexpr int kFewDoubted = 3;
+    const struct {
+        int dpi;
+        sheets::Scanner scanner;
+    } cases[] = {
+        {100, {.blur = 1}},
+        {200, {.skew = 0.6, .blur = 1.2}},
+        {100, {.skew = -0.8, .blur = 1, .printScale = {1.01, 0.995}}},
+    };
+    for (unsigned seed = 1; const auto& [dpi, scanner] : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, scanner, dpi);
+        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_GE(grades.right, static_cast<int>(sheet.truth.questions.size()) - kFewDoubted);
+    }
+}
+
 }  // namespace

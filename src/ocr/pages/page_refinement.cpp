@@ -66,8 +66,18 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const QvPageFeature
     return Refined{rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize), settled->agreeingShare};
 }
 
+// Of the model page's corners: a scan that shows fewer at the quick matcher's contrast is soft, out of focus or
+// smoothed, and its corners are looked for at a lower one too. A sharp scan, of the form or of another, shows as many
+// or more, and there the lower contrast would find nothing more at the cost of every start that a fit is tried from.
+constexpr double kSoftScanShare = 0.5;
+
+bool looksSoft(const QvFitView& view, const QvPageFeature& model) {
+    return static_cast<double>(view.points.size()) < kSoftScanShare * static_cast<double>(model.keypoints.size());
+}
+
 // By the quick matcher's corners, or where those do not settle the page, by the fainter ones: a form printed in a
-// pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet.
+// pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet. On a soft
+// scan the model's own corners are sought among the scan's fainter ones.
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
                                    QvScanViews& views) {
     const cv::Size modelSize = model.pageGrayImgs[page].size();
@@ -79,10 +89,17 @@ std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPa
         return fit && fit->agreeingShare >= kQvSettledAgreeingShare;
     };
     const std::optional<Refined> quick = fitBy(model.quickFeatures, kQvQuickCornerContrast);
-    if (settles(quick) || page >= model.faintFeatures.size())
+    if (settles(quick))
         return quick;
-    const std::optional<Refined> faint = fitBy(model.faintFeatures, kQvFaintCornerContrast);
-    return settles(faint) ? faint : quick;
+    if (page < model.faintFeatures.size()) {
+        const std::optional<Refined> faint = fitBy(model.faintFeatures, kQvFaintCornerContrast);
+        return settles(faint) ? faint : quick;
+    }
+    const QvFitView* sharp = page < model.quickFeatures.size() ? views.forPage(start, modelSize) : nullptr;
+    if (! sharp || ! looksSoft(*sharp, model.quickFeatures[page]))
+        return quick;
+    const std::optional<Refined> soft = fitBy(model.quickFeatures, kQvFaintCornerContrast);
+    return settles(soft) ? soft : quick;
 }
 
 }  // namespace
