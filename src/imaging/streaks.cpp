@@ -24,8 +24,9 @@ constexpr int kPaperSampleStepAcross = 4;
 // within the image along half of it at least. The rest allows for light pencil and paper that the line crosses.
 constexpr double kMinDarkShare = 0.7;
 constexpr double kMinInsideShare = 0.5;
-// Pixels across: dust on the glass draws a line a pixel or two wide at 100 dpi, and a wider one is some other thing.
-constexpr int kMaxStreakWidth = 3;
+// Pixels across: dust on the glass draws a line a pixel or two wide at 100 dpi, which greys one more to each side
+// where it lies between two; a wider one is some other thing.
+constexpr int kMaxStreakWidth = 5;
 // A line that lies between two columns of pixels darkens both, the one less than the dark level; a pixel to each side
 // of it is wiped too.
 constexpr int kFringe = 1;
@@ -77,8 +78,8 @@ LineCount countAlong(const cv::Mat& gray, const LwcvStreak& line, int lightestDa
 
 // Lines looked at in full: those dark at most of a few places along them, where no streak fails, and their
 // neighbours, which tell how wide it is.
-constexpr int kSamplesAlong = 16;
-constexpr double kMinSampledDarkShare = 0.5;
+constexpr int kSamplesAlong = 32;
+constexpr double kMinSampledDarkShare = 0.6;
 
 // The counts at every `step`th pixel along of each line, from `reach` before the first row (or column) on: place by
 // place along, each across the image in one go.

@@ -36,9 +36,9 @@ TEST(Streaks, OnlyThinLinesDarkAlongTheWholePageAreStreaks) {
     } cases[] = {
         {"a line of dust a pixel wide", 1, 60, 0, 400, true},
         {"a grey line two wide", 2, 205, 0, 400, true},
-        {"three wide, the most", 3, 60, 0, 400, true},
+        {"five wide, the most", 5, 60, 0, 400, true},
         {"dark along three quarters", 1, 60, 0, 300, true},
-        {"a bar five wide", 5, 60, 0, 400, false},
+        {"a bar seven wide", 7, 60, 0, 400, false},
         {"dark along half", 1, 60, 100, 300, false},
         {"as light as the paper's grain", 1, 225, 0, 400, false},
     };

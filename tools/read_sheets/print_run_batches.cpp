@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "foundation/format.h"
@@ -582,6 +584,105 @@ std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const st
             TrueSheet& again = rescannedBatch.sheets.emplace_back(
                 rescanned(qvReadImageColor(file), setting, stem, sheet.answers, sheet.what));
             again.foreign = sheet.foreign;
+        }
+    }
+    return batches;
+}
+
+namespace {
+
+// A scanner's faults on sheets that the model reads otherwise. Dust on the glass draws a line down every sheet, black
+// or, from a worn sensor, grey; a scan out of focus, or smoothed, spreads its print. Pixels of the 200 dpi scan.
+constexpr int kStreakWidth = 2;
+constexpr double kBlackStreak = 0.1;  // of the grey level under it
+constexpr double kGreyStreak = 0.75;
+constexpr double kSoftBlur = 2;  // standard deviation, a pixel of the joined page
+constexpr int kLowDpi = 100;
+
+// Down the scan where it crosses each drawn column of questions: through their second option, and just after their
+// last, where another form would have one more.
+std::vector<int> streakColumns(const std::vector<DrawnObject>& drawn, const PagePlace& place) {
+    std::set<int> columns;
+    for (const DrawnObject& object : drawn) {
+        if (! object.info.horizontal || object.info.itemNumber < 2)
+            continue;
+        const double pitch = static_cast<double>(object.rect.width) / object.info.itemNumber;
+        const cv::Point2f middle(0, static_cast<float>(object.rect.y + object.rect.height / 2.0));
+        for (const double x : {object.rect.x + 1.5 * pitch, object.rect.br().x + pitch / 2})
+            columns.insert(cvRound(place.toScan(middle + cv::Point2f(static_cast<float>(x), 0)).x));
+    }
+    return {columns.begin(), columns.end()};
+}
+
+cv::Mat streaked(const cv::Mat& scan, const std::vector<int>& columns, double darkness) {
+    cv::Mat lined = scan.clone();
+    for (const int x : columns) {
+        if (x < 0 || x + kStreakWidth > lined.cols)
+            continue;
+        cv::Mat column = lined.colRange(x, x + kStreakWidth);
+        column.convertTo(column, -1, darkness);
+    }
+    return lined;
+}
+
+cv::Mat softened(const cv::Mat& scan, int dpi) {
+    cv::Mat soft;
+    const double scale = dpi / kFormDpi;
+    cv::resize(scan, soft, {}, scale, scale, cv::INTER_AREA);
+    cv::GaussianBlur(soft, soft, {}, kSoftBlur * scale);
+    return soft;
+}
+
+}  // namespace
+
+std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                                          const std::filesystem::path& folder, int runsPerSheet) {
+    std::filesystem::create_directories(folder);
+    const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
+    const QvPaperInfo model = realModel(forms, frame, drawn);
+    const PagePlace place{
+        frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
+    const std::vector<int> columns = streakColumns(drawn, place);
+    const GeneratedForm& another = generatedForm("columns");
+    const sheets::Design anotherForm = formDesign(another.own, another);
+    const cv::Mat foreign[] = {cv::Mat(qvReadImageColor(forms / "sheet1.jpg").size(), CV_8UC3, kWhite),
+                               sheets::make(anotherForm, sheets::randomAnswers(anotherForm, kOtherFormSeed),
+                                            sheets::batchScanner(kOtherFormSeed))
+                                   .image};
+    const struct {
+        const char* name;
+        std::function<cv::Mat(const cv::Mat&, int)> fault;
+        int dpi;
+    } faults[] = {
+        {"streaked",
+         [&](const cv::Mat& scan, int i) { return streaked(scan, columns, i % 2 ? kGreyStreak : kBlackStreak); },
+         static_cast<int>(kFormDpi)},
+        {"soft", [](const cv::Mat& scan, int) { return softened(scan, static_cast<int>(kFormDpi)); },
+         static_cast<int>(kFormDpi)},
+        {"soft 100 dpi", [](const cv::Mat& scan, int) { return softened(scan, kLowDpi); }, kLowDpi},
+    };
+    std::vector<PrintRunBatch> batches;
+    for (const auto& [name, fault, dpi] : faults) {
+        PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + name, model, {}});
+        std::string prefix = name;
+        std::ranges::replace(prefix, ' ', '_');
+        const auto file = [&](const std::string& what) { return folder / (prefix + "_" + what + ".jpg"); };
+        unsigned seed = 100;
+        int made = 0;
+        for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
+            const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
+            const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
+            batch.sheets.push_back({saved(fault(scan, made++), file(stem)), truth, false, L"as scanned", dpi});
+            for (int run = 0; run < runsPerSheet; ++run) {
+                const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
+                batch.sheets.push_back({saved(fault(printedAgain(scan, printRun), made++),
+                                              file(qvFormatString("%s_run%d", stem.c_str(), run))),
+                                        truth, false, printRun.text(), dpi});
+            }
+        }
+        for (const char* what : {"blank", "another_form"}) {
+            const cv::Mat& page = foreign[std::string(what) == "blank" ? 0 : 1];
+            batch.sheets.push_back({saved(fault(page, made++), file(what)), {}, true, lwUtf8ToWstring(what), dpi});
         }
     }
     return batches;

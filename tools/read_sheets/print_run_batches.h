@@ -57,6 +57,11 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
 // A batch as other scanners save it: each setting of resolutionBatches up to the 200 dpi that it was made at.
 std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const std::filesystem::path& folder);
 
+// The real scans and their print runs as a faulty scanner saves them: with streaks down them, black or grey, and
+// out of focus, at 200 and at 100 dpi; a batch for each fault, with a blank page and another form.
+std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                                          const std::filesystem::path& folder, int runsPerSheet);
+
 // The real scans as they are, upside down, turned by 1.5, by 5 and by 7 or 8 degrees either way, shifted and
 // scaled, in colour and grey, scanned at `dpi`.
 PrintRunBatch turnedBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

@@ -28,7 +28,7 @@ constexpr auto kUsage =
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions or turned\n"
+    "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions, scanner or turned\n"
     "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n";
 
 // The generated batches that each name of --only stands for.
@@ -345,6 +345,10 @@ void run(const Options& options) {
     if (wanted("resolutions"))
         for (const PrintRunBatch& batch :
              resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
+            measure(batch, options.verbose);
+    if (wanted("scanner"))
+        for (const PrintRunBatch& batch :
+             scannerBatches(options.forms, *options.frame, options.folder / "scanner", options.runs))
             measure(batch, options.verbose);
     if (wanted("turned")) {
         for (const int dpi : kTurnedDpis)
