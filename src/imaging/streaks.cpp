@@ -151,28 +151,32 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     return streaks;
 }
 
-double lwcvDarkShareAlong(const cv::Mat& gray, const LwcvStreak& streak, int slack) {
+std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<LwcvStreak>& streaks, int slack) {
     QV_ASSERT(gray.type() == CV_8UC1);
+    std::vector<double> shares;
     if (gray.empty())
-        return 0;
+        return std::vector<double>(streaks.size(), 0);
     const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
-    const Axes axes = axesOf(gray, streak.down);
-    int seen = 0;
-    int dark = 0;
-    for (int along = 0; along < axes.along; ++along) {
-        const Span span = spanAt(streak, along, slack, axes.across);
-        if (span.first > span.last)
-            continue;
-        ++seen;
-        for (int at = span.first; at <= span.last; ++at) {
-            const uchar level = streak.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along);
-            if (level <= lightestDark) {
-                ++dark;
-                break;
+    for (const LwcvStreak& streak : streaks) {
+        const Axes axes = axesOf(gray, streak.down);
+        int seen = 0;
+        int dark = 0;
+        for (int along = 0; along < axes.along; ++along) {
+            const Span span = spanAt(streak, along, slack, axes.across);
+            if (span.first > span.last)
+                continue;
+            ++seen;
+            for (int at = span.first; at <= span.last; ++at) {
+                const uchar level = streak.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along);
+                if (level <= lightestDark) {
+                    ++dark;
+                    break;
+                }
             }
         }
+        shares.push_back(seen == 0 ? 0 : static_cast<double>(dark) / seen);
     }
-    return seen == 0 ? 0 : static_cast<double>(dark) / seen;
+    return shares;
 }
 
 void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed) {

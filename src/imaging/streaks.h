@@ -20,8 +20,8 @@ struct LwcvStreak {
 // has printed there.
 std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double slope);
 
-// The share of the streak's length at which `gray` is dark within `slack` pixels of it to either side.
-double lwcvDarkShareAlong(const cv::Mat& gray, const LwcvStreak& streak, int slack);
+// For each streak, the share of its length at which `gray` is dark within `slack` pixels of it to either side.
+std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<LwcvStreak>& streaks, int slack);
 
 // Paints each pixel of the streak and one to each side of it, in any number of channels, as the lighter of the two
 // pixels beyond: a line that crosses the streak is dark on both sides and stays, an edge along it is not smeared

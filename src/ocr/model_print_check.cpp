@@ -378,11 +378,14 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
         }
         return false;
     };
-    if (showsAtAnyShift(print.sharp) || (comparison.looks == Looks::SharpOrSoft && showsAtAnyShift(softLookOf(print))))
+    if (showsAtAnyShift(print.sharp))
         return Likeness::Alike;
+    // A place with next to nothing printed shows no print however soft.
     const cv::Rect unshifted(cv::Point(maxShift, maxShift), size);
-    const bool bare = inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor) < kBareShare * print.ink;
-    return bare ? Likeness::Bare : Likeness::Unlike;
+    if (inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor) < kBareShare * print.ink)
+        return Likeness::Bare;
+    return comparison.looks == Looks::SharpOrSoft && showsAtAnyShift(softLookOf(print)) ? Likeness::Alike
+                                                                                        : Likeness::Unlike;
 }
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and

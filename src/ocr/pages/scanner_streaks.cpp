@@ -52,10 +52,14 @@ std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPape
         for (const Direction& direction : scanAxesOn(lwcvUprightTransform(paper.pages[i].position, place.size()))) {
             if (! std::isfinite(direction.slope) || std::abs(direction.slope) > kMaxSlope)
                 continue;
-            for (const LwcvStreak& streak : lwcvFindStreaks(gray(page), direction.down, direction.slope)) {
-                const double onSheet = lwcvDarkShareAlong(gray(page), streak, 0);
-                if (lwcvDarkShareAlong(onModel, streak, kModelSlack) < kRuleShareOfLine * onSheet)
-                    streaks.push_back({page, streak, onModel});
+            const std::vector<LwcvStreak> found = lwcvFindStreaks(gray(page), direction.down, direction.slope);
+            if (found.empty())
+                continue;
+            const std::vector<double> onSheet = lwcvDarkSharesAlong(gray(page), found, 0);
+            const std::vector<double> onModelPage = lwcvDarkSharesAlong(onModel, found, kModelSlack);
+            for (std::size_t k = 0; k < found.size(); ++k) {
+                if (onModelPage[k] < kRuleShareOfLine * onSheet[k])
+                    streaks.push_back({page, found[k], onModel});
             }
         }
     }
