@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numeric>
+#include <utility>
 
 #include "foundation/check.h"
 #include "imaging/image_helpers.h"
@@ -99,6 +99,23 @@ std::vector<LineCount> sampledCounts(const cv::Mat& gray, bool down, double slop
     return counts;
 }
 
+// The runs of lines that are dark all along, first and last, that are thin enough for a streak.
+std::vector<std::pair<std::size_t, std::size_t>> thinRuns(const std::vector<bool>& darkAllAlong) {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < darkAllAlong.size();) {
+        if (! darkAllAlong[i]) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        while (i < darkAllAlong.size() && darkAllAlong[i])
+            ++i;
+        if (i - first <= kMaxStreakWidth)
+            runs.emplace_back(first, i - 1);
+    }
+    return runs;
+}
+
 // The pixels of a streak in one row (down) or column (across), `slack` more to each side, as far as the image goes.
 struct Span {
     int first;
@@ -114,40 +131,30 @@ Span spanAt(const LwcvStreak& streak, int along, int slack, int across) {
 
 std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double slope) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    std::vector<LwcvStreak> streaks;
     if (gray.empty())
-        return streaks;
+        return {};
     const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
     const Axes axes = axesOf(gray, down);
-    const int step = std::max(axes.along / kSamplesAlong, 1);
     // Lines that leave the image at a side are looked at as far as they cross it.
     const int reach = static_cast<int>(std::ceil(std::abs(slope) * axes.along));
-    const std::size_t lines = axes.across + 2 * static_cast<std::size_t>(reach);
     const auto lineAt = [&](std::size_t i) { return LwcvStreak{down, slope, static_cast<int>(i) - reach, 0}; };
-    std::vector<bool> darkAllAlong(lines);
-    std::vector<bool> counted(lines);
-    const std::vector<LineCount> sampled = sampledCounts(gray, down, slope, lightestDark, step, reach);
-    for (std::size_t i = 0; i < lines; ++i) {
+    const std::vector<LineCount> sampled =
+        sampledCounts(gray, down, slope, lightestDark, std::max(axes.along / kSamplesAlong, 1), reach);
+    std::vector<bool> darkAllAlong(sampled.size());
+    std::vector<bool> counted(sampled.size());
+    for (std::size_t i = 0; i < sampled.size(); ++i) {
         if (sampled[i].inside == 0 || sampled[i].dark < kMinSampledDarkShare * sampled[i].inside)
             continue;
-        const std::size_t last = std::min(i + kMaxStreakWidth + 1, lines - 1);
+        const std::size_t last = std::min(i + kMaxStreakWidth + 1, sampled.size() - 1);
         for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
             if (! counted[j])
                 darkAllAlong[j] = countAlong(gray, lineAt(j), lightestDark, 1).isDarkAllAlong(axes.along);
             counted[j] = true;
         }
     }
-    for (std::size_t i = 0; i < darkAllAlong.size();) {
-        if (! darkAllAlong[i]) {
-            ++i;
-            continue;
-        }
-        const std::size_t first = i;
-        while (i < darkAllAlong.size() && darkAllAlong[i])
-            ++i;
-        if (i - first <= kMaxStreakWidth)
-            streaks.push_back({down, slope, lineAt(first).first, lineAt(i - 1).first});
-    }
+    std::vector<LwcvStreak> streaks;
+    for (const auto& [first, last] : thinRuns(darkAllAlong))
+        streaks.push_back({down, slope, lineAt(first).first, lineAt(last).first});
     return streaks;
 }
 

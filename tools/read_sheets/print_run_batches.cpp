@@ -635,6 +635,44 @@ cv::Mat softened(const cv::Mat& scan, int dpi) {
 
 }  // namespace
 
+namespace {
+
+// A scanner's fault: what it makes of the `n`th page that it scans.
+struct Fault {
+    const char* name;
+    std::function<cv::Mat(const cv::Mat&, int)> onPage;
+    int dpi;
+};
+
+// The real scans and their print runs, then the foreign pages, each as `fault` makes it.
+PrintRunBatch faultyBatch(const Fault& fault, const QvPaperInfo& model, const std::filesystem::path& forms,
+                          const std::filesystem::path& folder, int runsPerSheet,
+                          const std::vector<std::pair<const char*, cv::Mat>>& foreign) {
+    PrintRunBatch batch{std::string("real, ") + fault.name, model, {}};
+    std::string prefix = fault.name;
+    std::ranges::replace(prefix, ' ', '_');
+    const auto file = [&](const std::string& what) { return folder / (prefix + "_" + what + ".jpg"); };
+    unsigned seed = 100;
+    int made = 0;
+    for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
+        const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
+        const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
+        batch.sheets.push_back({saved(fault.onPage(scan, made++), file(stem)), truth, false, L"as scanned", fault.dpi});
+        for (int run = 0; run < runsPerSheet; ++run) {
+            const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
+            batch.sheets.push_back({saved(fault.onPage(printedAgain(scan, printRun), made++),
+                                          file(qvFormatString("%s_run%d", stem.c_str(), run))),
+                                    truth, false, printRun.text(), fault.dpi});
+        }
+    }
+    for (const auto& [what, page] : foreign)
+        batch.sheets.push_back(
+            {saved(fault.onPage(page, made++), file(what)), {}, true, lwUtf8ToWstring(what), fault.dpi});
+    return batch;
+}
+
+}  // namespace
+
 std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                           const std::filesystem::path& folder, int runsPerSheet) {
     std::filesystem::create_directories(folder);
@@ -645,45 +683,20 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
     const std::vector<int> columns = streakColumns(drawn, place);
     const GeneratedForm& another = generatedForm("columns");
     const sheets::Design anotherForm = formDesign(another.own, another);
-    const cv::Mat foreign[] = {cv::Mat(qvReadImageColor(forms / "sheet1.jpg").size(), CV_8UC3, kWhite),
-                               sheets::make(anotherForm, sheets::randomAnswers(anotherForm, kOtherFormSeed),
-                                            sheets::batchScanner(kOtherFormSeed))
-                                   .image};
-    const struct {
-        const char* name;
-        std::function<cv::Mat(const cv::Mat&, int)> fault;
-        int dpi;
-    } faults[] = {
+    const std::vector<std::pair<const char*, cv::Mat>> foreign{
+        {"blank", cv::Mat(qvReadImageColor(forms / "sheet1.jpg").size(), CV_8UC3, kWhite)},
+        {"another_form", sheets::make(anotherForm, sheets::randomAnswers(anotherForm, kOtherFormSeed),
+                                      sheets::batchScanner(kOtherFormSeed))
+                             .image}};
+    constexpr int kDpi = static_cast<int>(kFormDpi);
+    const Fault faults[] = {
         {"streaked",
-         [&](const cv::Mat& scan, int i) { return streaked(scan, columns, i % 2 ? kGreyStreak : kBlackStreak); },
-         static_cast<int>(kFormDpi)},
-        {"soft", [](const cv::Mat& scan, int) { return softened(scan, static_cast<int>(kFormDpi)); },
-         static_cast<int>(kFormDpi)},
+         [&](const cv::Mat& scan, int n) { return streaked(scan, columns, n % 2 ? kGreyStreak : kBlackStreak); }, kDpi},
+        {"soft", [](const cv::Mat& scan, int) { return softened(scan, kDpi); }, kDpi},
         {"soft 100 dpi", [](const cv::Mat& scan, int) { return softened(scan, kLowDpi); }, kLowDpi},
     };
     std::vector<PrintRunBatch> batches;
-    for (const auto& [name, fault, dpi] : faults) {
-        PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + name, model, {}});
-        std::string prefix = name;
-        std::ranges::replace(prefix, ' ', '_');
-        const auto file = [&](const std::string& what) { return folder / (prefix + "_" + what + ".jpg"); };
-        unsigned seed = 100;
-        int made = 0;
-        for (const std::string stem : {"sheet1", "sheet2", "sheet3"}) {
-            const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
-            const std::vector<std::wstring> truth = readAnswers(forms / (stem + ".txt"));
-            batch.sheets.push_back({saved(fault(scan, made++), file(stem)), truth, false, L"as scanned", dpi});
-            for (int run = 0; run < runsPerSheet; ++run) {
-                const PrintRun printRun = run == 0 ? kSecondRun : PrintRun::random(seed++);
-                batch.sheets.push_back({saved(fault(printedAgain(scan, printRun), made++),
-                                              file(qvFormatString("%s_run%d", stem.c_str(), run))),
-                                        truth, false, printRun.text(), dpi});
-            }
-        }
-        for (const char* what : {"blank", "another_form"}) {
-            const cv::Mat& page = foreign[std::string(what) == "blank" ? 0 : 1];
-            batch.sheets.push_back({saved(fault(page, made++), file(what)), {}, true, lwUtf8ToWstring(what), dpi});
-        }
-    }
+    for (const Fault& fault : faults)
+        batches.push_back(faultyBatch(fault, model, forms, folder, runsPerSheet, foreign));
     return batches;
 }

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -33,32 +34,40 @@ std::array<Direction, 2> scanAxesOn(const cv::Mat& map) {
     return directions;
 }
 
+// The part of the sheet's page `i` in the joined image that the model's page covers, from their common corner; empty
+// where they do not begin at one.
+cv::Rect sharedPart(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model, std::size_t i) {
+    const std::vector<cv::Mat>& modelPages = model.modelPages.pageGrayImgs;
+    if (i >= modelPages.size() || i >= model.pagePos.size() || model.pagePos[i].tl() != paper.pagePos[i].tl())
+        return {};
+    const cv::Rect& place = paper.pagePos[i];
+    const cv::Rect part = cv::Rect(place.tl(), cv::Size(std::min(place.width, modelPages[i].cols),
+                                                        std::min(place.height, modelPages[i].rows))) &
+                          cv::Rect({}, gray.size());
+    return part.tl() == place.tl() ? part : cv::Rect();
+}
+
 }  // namespace
 
 std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
                                                const QvPaperInfo& model) {
     std::vector<QvPageStreak> streaks;
-    const std::vector<cv::Mat>& modelPages = model.modelPages.pageGrayImgs;
     for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
-        if (i >= modelPages.size() || i >= model.pagePos.size() || model.pagePos[i].tl() != paper.pagePos[i].tl())
+        const cv::Rect page = sharedPart(gray, paper, model, i);
+        if (page.empty())
             continue;
-        const cv::Rect& place = paper.pagePos[i];
-        const cv::Rect page = cv::Rect(place.tl(), cv::Size(std::min(place.width, modelPages[i].cols),
-                                                            std::min(place.height, modelPages[i].rows))) &
-                              cv::Rect({}, gray.size());
-        if (page.empty() || page.tl() != place.tl())
-            continue;
-        const cv::Mat onModel = modelPages[i](cv::Rect({}, page.size()));
-        for (const Direction& direction : scanAxesOn(lwcvUprightTransform(paper.pages[i].position, place.size()))) {
+        const cv::Mat onModel = model.modelPages.pageGrayImgs[i](cv::Rect({}, page.size()));
+        const cv::Mat map = lwcvUprightTransform(paper.pages[i].position, paper.pagePos[i].size());
+        for (const Direction& direction : scanAxesOn(map)) {
             if (! std::isfinite(direction.slope) || std::abs(direction.slope) > kMaxSlope)
                 continue;
             const std::vector<LwcvStreak> found = lwcvFindStreaks(gray(page), direction.down, direction.slope);
             if (found.empty())
                 continue;
             const std::vector<double> onSheet = lwcvDarkSharesAlong(gray(page), found, 0);
-            const std::vector<double> onModelPage = lwcvDarkSharesAlong(onModel, found, kModelSlack);
+            const std::vector<double> printed = lwcvDarkSharesAlong(onModel, found, kModelSlack);
             for (std::size_t k = 0; k < found.size(); ++k) {
-                if (onModelPage[k] < kRuleShareOfLine * onSheet[k])
+                if (printed[k] < kRuleShareOfLine * onSheet[k])
                     streaks.push_back({page, found[k], onModel});
             }
         }
