@@ -316,20 +316,23 @@ struct Recognition {
                       }));
     }
 
-    // The readers see the pages without the streaks that the scanner drew through them; the joined image that is
-    // kept and shown stays as scanned. `gray` is the readers' own and is wiped in place; the colour image is wiped
-    // in a copy, and the same as `joined` where there is nothing to wipe.
+    // The readers see the pages without the shadows of folds and the streaks that the scanner drew through them; the
+    // joined image that is kept and shown stays as scanned. `gray` is the readers' own and is mended in place; the
+    // colour image is mended in a copy, and the same as `joined` where there is nothing to mend.
     cv::Mat withoutStreaks(cv::Mat& gray, const cv::Mat& colour) const {
         if (! reference)
             return colour;
-        const std::vector<QvPageStreak> streaks = qvStreaksOffTheModel(gray, paper, *reference);
-        if (streaks.empty())
+        const std::vector<QvPageShadow> shadows = qvShadowsOffTheModel(gray, paper, *reference);
+        qvLiftShadows(gray, shadows);
+        const std::vector<QvPageStreak> streaks = qvStreaksOffTheModel(gray, paper, *reference, shadows);
+        if (shadows.empty() && streaks.empty())
             return colour;
-        qvLogf(L"去除扫描条纹%d条", streaks.size());
+        qvLogf(L"去除折痕阴影%d处，扫描条纹%d条", shadows.size(), streaks.size());
         qvWipeStreaks(gray, streaks);
-        cv::Mat wiped = colour.clone();
-        qvWipeStreaks(wiped, streaks);
-        return wiped;
+        cv::Mat mended = colour.clone();
+        qvLiftShadows(mended, shadows);
+        qvWipeStreaks(mended, streaks);
+        return mended;
     }
 };
 

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -571,6 +572,44 @@ TEST(PrintRuns, ASoftScanIsSettledWhereItLiesAndRead) {
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0);
         EXPECT_GE(grades.right, static_cast<int>(sheet.truth.questions.size()) - kFewDoubted);
+    }
+}
+
+// A sheet folded down the middle before it was scanned has a band of shadow along the fold, here over a column of
+// options, which leaves them as grey as light pencil. The fold runs along the page, which the scanner turns.
+TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
+    const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16});
+    const QvPaperInfo model = matchingModelOf(design);
+    const auto folded = [](const sheets::Sheet& sheet, int option) {
+        const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+        const cv::Rect& place = sheet.truth.questions[0].itemPos[option];
+        const double middle = offset.x + (place.x + place.width / 2.0) * 2;
+        cv::Mat shaded = sheet.image.clone();
+        for (int x = 0; x < shaded.cols; ++x) {
+            cv::Mat column = shaded.col(x);
+            column.convertTo(column, -1, 1 - 0.35 * std::exp(-std::pow((x - middle) / 12, 2)));
+        }
+        return shaded;
+    };
+    const auto turned = [](const cv::Mat& scan, double degrees) {
+        cv::Mat turn;
+        cv::warpAffine(scan, turn, cv::getRotationMatrix2D(cv::Point2f(scan.size()) / 2, degrees, 1), scan.size(),
+                       cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+        return turn;
+    };
+    const struct {
+        int option;
+        double degrees;
+    } cases[] = {{1, 0}, {2, 0.6}, {3, -0.9}};
+    for (unsigned seed = 1; const auto& [option, degrees] : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << option);
+        sheets::Answers answers = sheets::randomAnswers(design, seed);
+        answers.sloppy = true;
+        const sheets::Sheet sheet = sheets::make(design, answers, {.seed = seed++});
+        const Reading reading = read(turned(folded(sheet, option), degrees), QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        EXPECT_EQ(reading.text(), read(turned(sheet.image, degrees), QvPaperInfo(model)).text());
     }
 }
 

@@ -47,10 +47,19 @@ cv::Rect sharedPart(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaper
     return part.tl() == place.tl() ? part : cv::Rect();
 }
 
+// Where the streak begins, within a few pixels of a shadow of its page that runs its way.
+bool liesInAShadow(const LwcvStreak& streak, const cv::Rect& page, const std::vector<QvPageShadow>& shadows) {
+    return std::ranges::any_of(shadows, [&](const QvPageShadow& shadow) {
+        const LwcvShadow& band = shadow.shadow;
+        return shadow.page == page && band.down == streak.down && streak.last >= band.first - kModelSlack &&
+               streak.first < band.first + static_cast<int>(band.lift.size()) + kModelSlack;
+    });
+}
+
 }  // namespace
 
-std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
-                                               const QvPaperInfo& model) {
+std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model,
+                                               const std::vector<QvPageShadow>& shadows) {
     std::vector<QvPageStreak> streaks;
     for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
         const cv::Rect page = sharedPart(gray, paper, model, i);
@@ -67,7 +76,7 @@ std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPape
             const std::vector<double> onSheet = lwcvDarkSharesAlong(gray(page), found, 0);
             const std::vector<double> printed = lwcvDarkSharesAlong(onModel, found, kModelSlack);
             for (std::size_t k = 0; k < found.size(); ++k) {
-                if (printed[k] < kRuleShareOfLine * onSheet[k])
+                if (printed[k] < kRuleShareOfLine * onSheet[k] && ! liesInAShadow(found[k], page, shadows))
                     streaks.push_back({page, found[k], onModel});
             }
         }
@@ -79,5 +88,28 @@ void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks) {
     for (const QvPageStreak& streak : streaks) {
         cv::Mat page = image(streak.page);
         lwcvWipeStreak(page, streak.streak, streak.printed);
+    }
+}
+
+std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
+                                               const QvPaperInfo& model) {
+    std::vector<QvPageShadow> shadows;
+    for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
+        const cv::Rect page = sharedPart(gray, paper, model, i);
+        if (page.empty())
+            continue;
+        const cv::Mat onModel = model.modelPages.pageGrayImgs[i](cv::Rect({}, page.size()));
+        for (LwcvShadow& shadow : lwcvFindShadows(gray(page))) {
+            if (lwcvIsLightAlong(onModel, shadow))
+                shadows.push_back({page, std::move(shadow)});
+        }
+    }
+    return shadows;
+}
+
+void qvLiftShadows(cv::Mat& image, const std::vector<QvPageShadow>& shadows) {
+    for (const QvPageShadow& shadow : shadows) {
+        cv::Mat page = image(shadow.page);
+        lwcvLiftShadow(page, shadow.shadow);
     }
 }

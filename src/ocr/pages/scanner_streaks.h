@@ -1,12 +1,14 @@
-// The streaks that a scanner drew through a sheet's pages where the model's pages have nothing printed along them.
-// A streak down a column of options is not the pupil's and not the form's: left in, it makes the print around
-// every question that it crosses look like another form's.
+// The streaks that a scanner drew through a sheet's pages where the model's pages have nothing printed along them,
+// and the shadows of folds that the model's pages do not have. A streak down a column of options is not the pupil's
+// and not the form's: left in, it makes the print around every question that it crosses look like another form's; a
+// fold's shadow over a column of options makes them as grey as light pencil.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
 
 #include <vector>
 
+#include "imaging/shadows.h"
 #include "imaging/streaks.h"
 #include "paper/paper_info.h"
 
@@ -16,9 +18,21 @@ struct QvPageStreak {
     cv::Mat printed;    // the model's page there, whose print the streak leaves where it crosses it
 };
 
-// `gray` is the sheet's joined page image, made from its pages' positions on the scan, along whose columns and rows
-// the streaks run.
-std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model);
-
 // `image` is the joined page image, or another of its size.
 void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks);
+
+struct QvPageShadow {
+    cv::Rect page;  // in the joined page image
+    LwcvShadow shadow;
+};
+
+// `gray` is the sheet's joined page image.
+std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model);
+
+// `image` is the joined page image, or another of its size.
+void qvLiftShadows(cv::Mat& image, const std::vector<QvPageShadow>& shadows);
+
+// `gray` is the sheet's joined page image, made from its pages' positions on the scan, along whose columns and rows
+// the streaks run, and with its shadows lifted: what is left of a shadow along its edges is no streak.
+std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model,
+                                               const std::vector<QvPageShadow>& shadows);

@@ -1,0 +1,25 @@
+// Shadows that lie along a whole page, as a fold's does when the sheet is scanned: bands of columns, or of rows, whose
+// paper is darker than the rest of the page's.
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <vector>
+
+struct LwcvShadow {
+    bool down = true;  // a band of columns, else of rows
+    int first = 0;     // column or row
+    std::vector<float>
+        lift;  // for each from `first` on, what its levels are multiplied by to make its paper the page's
+};
+
+// The bands of a grey page, a few millimetres wide or more, along which the paper is darker than the page's by a tenth
+// or more and by half at most, as no print or pencil is along a whole page.
+std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray);
+
+// Whether `gray`, another page of the same size, has paper of its own along the band, as a model page without the
+// shadow has.
+bool lwcvIsLightAlong(const cv::Mat& gray, const LwcvShadow& shadow);
+
+// Lifts each pixel of the band, in every channel.
+void lwcvLiftShadow(cv::Mat& image, const LwcvShadow& shadow);
