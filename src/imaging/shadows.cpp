@@ -9,7 +9,8 @@
 
 namespace {
 
-// Pixels between those looked at along a line: the lightest of them is its paper, since some fall between the marks.
+// Rows between those looked at down the columns: the lightest of them is a column's paper, since some fall between the
+// marks.
 constexpr int kSampleStep = 4;
 // Of the page's paper: a fold darkens the paper along it by a tenth or more; a band darker than half is no shadow.
 constexpr double kShadowedPaper = 0.9;
@@ -22,7 +23,7 @@ constexpr int kMaxShadowWidth = 80;
 constexpr int kMaxFade = 12;
 constexpr double kFadedPaper = 0.98;
 
-// The lightest of every kSampleStep-th pixel along each column (down) or row.
+// The lightest of every kSampleStep-th pixel down each column, or of every pixel along each row.
 std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
     std::vector<int> lightest(down ? gray.cols : gray.rows, 0);
     if (down) {
@@ -34,10 +35,13 @@ std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
         }
         std::ranges::copy(columns, lightest.begin());
     } else {
+        // Every pixel of a row: taken in one go, that costs less than every fourth.
         for (int y = 0; y < gray.rows; ++y) {
             const uchar* row = gray.ptr(y);
-            for (int x = 0; x < gray.cols; x += kSampleStep)
-                lightest[y] = std::max<int>(lightest[y], row[x]);
+            uchar most = 0;
+            for (int x = 0; x < gray.cols; ++x)
+                most = std::max(most, row[x]);
+            lightest[y] = most;
         }
     }
     return lightest;
