@@ -4,8 +4,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -625,6 +627,22 @@ cv::Mat streaked(const cv::Mat& scan, const std::vector<int>& columns, double da
     return lined;
 }
 
+// A sheet folded before it was scanned: a band of shadow a few millimetres wide along the fold, down the page through
+// the options at `x` or across it at `y` of the scan, whichever is given.
+constexpr double kFoldShadow = 0.35;  // of the grey level at the fold
+constexpr double kFoldSpread = 12;    // pixels of the scan, as a standard deviation
+
+cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y) {
+    cv::Mat shaded = scan.clone();
+    const int lines = x ? shaded.cols : shaded.rows;
+    for (int line = 0; line < lines; ++line) {
+        const double apart = line - static_cast<double>(x ? *x : *y);
+        cv::Mat part = x ? shaded.col(line) : shaded.row(line);
+        part.convertTo(part, -1, 1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
+    }
+    return shaded;
+}
+
 cv::Mat softened(const cv::Mat& scan, int dpi) {
     cv::Mat soft;
     const double scale = dpi / kFormDpi;
@@ -681,6 +699,14 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
     const PagePlace place{
         frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
     const std::vector<int> columns = streakColumns(drawn, place);
+    // Down through the fourth option of the middle column of questions, and across the middle of the page.
+    const DrawnObject& middleColumn = drawn.at(drawn.size() / 2);
+    const double pitch = static_cast<double>(middleColumn.rect.width) / middleColumn.info.itemNumber;
+    const int foldX = cvRound(place
+                                  .toScan(cv::Point2f(static_cast<float>(middleColumn.rect.x + 3.5 * pitch),
+                                                      static_cast<float>(middleColumn.rect.y)))
+                                  .x);
+    const int foldY = cvRound(frame.center.y);
     const GeneratedForm& another = generatedForm("columns");
     const sheets::Design anotherForm = formDesign(another.own, another);
     const std::vector<std::pair<const char*, cv::Mat>> foreign{
@@ -692,6 +718,11 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
     const Fault faults[] = {
         {"streaked",
          [&](const cv::Mat& scan, int n) { return streaked(scan, columns, n % 2 ? kGreyStreak : kBlackStreak); }, kDpi},
+        {"folded",
+         [&](const cv::Mat& scan, int n) {
+             return n % 2 ? folded(scan, std::nullopt, foldY) : folded(scan, foldX, std::nullopt);
+         },
+         kDpi},
         {"soft", [](const cv::Mat& scan, int) { return softened(scan, kDpi); }, kDpi},
         {"soft 100 dpi", [](const cv::Mat& scan, int) { return softened(scan, kLowDpi); }, kLowDpi},
     };

@@ -57,8 +57,8 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
 // A batch as other scanners save it: each setting of resolutionBatches up to the 200 dpi that it was made at.
 std::vector<PrintRunBatch> rescannedBatches(const PrintRunBatch& batch, const std::filesystem::path& folder);
 
-// The real scans and their print runs as a faulty scanner saves them: with streaks down them, black or grey, and
-// out of focus, at 200 and at 100 dpi; a batch for each fault, with a blank page and another form.
+// The real scans and their print runs as a faulty scanner saves them: with streaks down them, black or grey, folded
+// down or across, and out of focus, at 200 and at 100 dpi; a batch for each fault, with a blank page and another form.
 std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                           const std::filesystem::path& folder, int runsPerSheet);
 
