@@ -47,6 +47,16 @@ cv::Rect sharedPart(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaper
     return part.tl() == place.tl() ? part : cv::Rect();
 }
 
+// Calls `visit` with the index of each page of the sheet that the model has a page for, that page's part of `gray`
+// and the model's page there.
+template <typename Visit>
+void forEachSharedPage(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model, Visit visit) {
+    for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
+        if (const cv::Rect page = sharedPart(gray, paper, model, i); ! page.empty())
+            visit(i, page, model.modelPages.pageGrayImgs[i](cv::Rect({}, page.size())));
+    }
+}
+
 // Where the streak begins, within a few pixels of a shadow of its page that runs its way.
 bool liesInAShadow(const LwcvStreak& streak, const cv::Rect& page, const std::vector<QvPageShadow>& shadows) {
     return std::ranges::any_of(shadows, [&](const QvPageShadow& shadow) {
@@ -61,11 +71,7 @@ bool liesInAShadow(const LwcvStreak& streak, const cv::Rect& page, const std::ve
 std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model,
                                                const std::vector<QvPageShadow>& shadows) {
     std::vector<QvPageStreak> streaks;
-    for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
-        const cv::Rect page = sharedPart(gray, paper, model, i);
-        if (page.empty())
-            continue;
-        const cv::Mat onModel = model.modelPages.pageGrayImgs[i](cv::Rect({}, page.size()));
+    forEachSharedPage(gray, paper, model, [&](std::size_t i, const cv::Rect& page, const cv::Mat& onModel) {
         const cv::Mat map = lwcvUprightTransform(paper.pages[i].position, paper.pagePos[i].size());
         for (const Direction& direction : scanAxesOn(map)) {
             if (! std::isfinite(direction.slope) || std::abs(direction.slope) > kMaxSlope)
@@ -80,7 +86,7 @@ std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPape
                     streaks.push_back({page, found[k], onModel});
             }
         }
-    }
+    });
     return streaks;
 }
 
@@ -94,16 +100,12 @@ void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks) {
 std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
                                                const QvPaperInfo& model) {
     std::vector<QvPageShadow> shadows;
-    for (std::size_t i = 0; i < paper.pages.size() && i < paper.pagePos.size(); ++i) {
-        const cv::Rect page = sharedPart(gray, paper, model, i);
-        if (page.empty())
-            continue;
-        const cv::Mat onModel = model.modelPages.pageGrayImgs[i](cv::Rect({}, page.size()));
+    forEachSharedPage(gray, paper, model, [&](std::size_t, const cv::Rect& page, const cv::Mat& onModel) {
         for (LwcvShadow& shadow : lwcvFindShadows(gray(page))) {
             if (lwcvIsLightAlong(onModel, shadow))
                 shadows.push_back({page, std::move(shadow)});
         }
-    }
+    });
     return shadows;
 }
 
