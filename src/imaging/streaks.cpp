@@ -62,20 +62,6 @@ struct LineCount {
     }
 };
 
-// Every `step`th pixel along the line that crosses the first row (or column) at `at`.
-LineCount countAlong(const cv::Mat& gray, const LwcvStreak& line, int lightestDark, int step) {
-    const Axes axes = axesOf(gray, line.down);
-    LineCount count;
-    for (int along = 0; along < axes.along; along += step) {
-        const int at = line.first + cvRound(line.slope * along);
-        if (at < 0 || at >= axes.across)
-            continue;
-        ++count.inside;
-        count.dark += (line.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark ? 1 : 0;
-    }
-    return count;
-}
-
 // Lines looked at in full: those dark at most of a few places along them, where no streak fails, and their
 // neighbours, which tell how wide it is.
 constexpr int kSamplesAlong = 32;
@@ -127,6 +113,26 @@ Span spanAt(const LwcvStreak& streak, int along, int slack, int across) {
     return {std::max(streak.first + shift - slack, 0), std::min(streak.last + shift + slack, across - 1)};
 }
 
+// At every `step`th place along the streak: whether it lies on the image, within `slack` pixels to either side, and
+// whether anything there is dark.
+LineCount countAlong(const cv::Mat& gray, const LwcvStreak& streak, int lightestDark, int step, int slack) {
+    const Axes axes = axesOf(gray, streak.down);
+    LineCount count;
+    for (int along = 0; along < axes.along; along += step) {
+        const Span span = spanAt(streak, along, slack, axes.across);
+        if (span.first > span.last)
+            continue;
+        ++count.inside;
+        for (int at = span.first; at <= span.last; ++at) {
+            if ((streak.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark) {
+                ++count.dark;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double slope) {
@@ -137,7 +143,10 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     const Axes axes = axesOf(gray, down);
     // Lines that leave the image at a side are looked at as far as they cross it.
     const int reach = static_cast<int>(std::ceil(std::abs(slope) * axes.along));
-    const auto lineAt = [&](std::size_t i) { return LwcvStreak{down, slope, static_cast<int>(i) - reach, 0}; };
+    const auto lineAt = [&](std::size_t i) {
+        const int first = static_cast<int>(i) - reach;
+        return LwcvStreak{down, slope, first, first};
+    };
     const std::vector<LineCount> sampled =
         sampledCounts(gray, down, slope, lightestDark, std::max(axes.along / kSamplesAlong, 1), reach);
     std::vector<bool> darkAllAlong(sampled.size());
@@ -148,7 +157,7 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
         const std::size_t last = std::min(i + kMaxStreakWidth + 1, sampled.size() - 1);
         for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
             if (! counted[j])
-                darkAllAlong[j] = countAlong(gray, lineAt(j), lightestDark, 1).isDarkAllAlong(axes.along);
+                darkAllAlong[j] = countAlong(gray, lineAt(j), lightestDark, 1, 0).isDarkAllAlong(axes.along);
             counted[j] = true;
         }
     }
@@ -160,28 +169,13 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
 
 std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<LwcvStreak>& streaks, int slack) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    std::vector<double> shares;
     if (gray.empty())
         return std::vector<double>(streaks.size(), 0);
     const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
+    std::vector<double> shares;
     for (const LwcvStreak& streak : streaks) {
-        const Axes axes = axesOf(gray, streak.down);
-        int seen = 0;
-        int dark = 0;
-        for (int along = 0; along < axes.along; ++along) {
-            const Span span = spanAt(streak, along, slack, axes.across);
-            if (span.first > span.last)
-                continue;
-            ++seen;
-            for (int at = span.first; at <= span.last; ++at) {
-                const uchar level = streak.down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along);
-                if (level <= lightestDark) {
-                    ++dark;
-                    break;
-                }
-            }
-        }
-        shares.push_back(seen == 0 ? 0 : static_cast<double>(dark) / seen);
+        const LineCount count = countAlong(gray, streak, lightestDark, 1, slack);
+        shares.push_back(count.inside == 0 ? 0 : static_cast<double>(count.dark) / count.inside);
     }
     return shares;
 }

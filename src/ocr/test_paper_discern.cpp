@@ -311,7 +311,7 @@ struct Recognition {
                           } else {
                               gray = qvRequireGray(joined, "qvDiscernPaperInfo");
                           }
-                          const cv::Mat colour = withoutStreaks(gray, joined);
+                          const cv::Mat colour = withoutShadowsAndStreaks(gray, joined);
                           return qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                       }));
     }
@@ -319,7 +319,7 @@ struct Recognition {
     // The readers see the pages without the shadows of folds and the streaks that the scanner drew through them; the
     // joined image that is kept and shown stays as scanned. `gray` is the readers' own and is mended in place; the
     // colour image is mended in a copy, and the same as `joined` where there is nothing to mend.
-    cv::Mat withoutStreaks(cv::Mat& gray, const cv::Mat& colour) const {
+    cv::Mat withoutShadowsAndStreaks(cv::Mat& gray, const cv::Mat& colour) const {
         if (! reference)
             return colour;
         const std::vector<QvPageShadow> shadows = qvShadowsOffTheModel(gray, paper, *reference);

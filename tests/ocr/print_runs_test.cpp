@@ -578,16 +578,18 @@ TEST(PrintRuns, ASoftScanIsSettledWhereItLiesAndRead) {
 // A sheet folded down the middle before it was scanned has a band of shadow along the fold, here over a column of
 // options, which leaves them as grey as light pencil. The fold runs along the page, which the scanner turns.
 TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
+    constexpr double kShadow = 0.35;  // of the grey level at the fold
+    constexpr double kSpread = 12;    // pixels of the 200 dpi scan, as a standard deviation
     const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16});
     const QvPaperInfo model = matchingModelOf(design);
-    const auto folded = [](const sheets::Sheet& sheet, int option) {
+    const auto folded = [&](const sheets::Sheet& sheet, int option) {
         const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
         const cv::Rect& place = sheet.truth.questions[0].itemPos[option];
         const double middle = offset.x + (place.x + place.width / 2.0) * 2;
         cv::Mat shaded = sheet.image.clone();
         for (int x = 0; x < shaded.cols; ++x) {
             cv::Mat column = shaded.col(x);
-            column.convertTo(column, -1, 1 - 0.35 * std::exp(-std::pow((x - middle) / 12, 2)));
+            column.convertTo(column, -1, 1 - kShadow * std::exp(-std::pow((x - middle) / kSpread, 2)));
         }
         return shaded;
     };

@@ -16,6 +16,8 @@ constexpr double kMaxSlope = 0.2;
 // much of it; the sides of a column of options, which a streak may run along, are dark along half of it or less.
 constexpr int kModelSlack = 2;
 constexpr double kRuleShareOfLine = 0.8;
+// Pixels beyond a lifted shadow's band within which what is left along its edge may look like a streak.
+constexpr int kShadowEdge = 2;
 
 struct Direction {
     bool down;
@@ -61,8 +63,8 @@ void forEachSharedPage(const cv::Mat& gray, const QvPaperInfo& paper, const QvPa
 bool liesInAShadow(const LwcvStreak& streak, const cv::Rect& page, const std::vector<QvPageShadow>& shadows) {
     return std::ranges::any_of(shadows, [&](const QvPageShadow& shadow) {
         const LwcvShadow& band = shadow.shadow;
-        return shadow.page == page && band.down == streak.down && streak.last >= band.first - kModelSlack &&
-               streak.first < band.first + static_cast<int>(band.lift.size()) + kModelSlack;
+        return shadow.page == page && band.down == streak.down && streak.last >= band.first - kShadowEdge &&
+               streak.first < band.first + static_cast<int>(band.lift.size()) + kShadowEdge;
     });
 }
 
