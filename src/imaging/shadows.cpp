@@ -3,6 +3,10 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <optional>
 #include <span>
 
 #include "foundation/check.h"
@@ -22,13 +26,44 @@ constexpr int kMaxShadowWidth = 80;
 // of the paper is lifted with it, so that no edge is left that looks like a line.
 constexpr int kMaxFade = 12;
 constexpr double kFadedPaper = 0.98;
+// A sheet folded by hand is folded a little askew, so its fold's shadow may cross the page's columns or rows. It is
+// looked for in strips across an eighth of the page each, along which a fold askew by up to some three degrees moves
+// less than a band is wide, and its bands in the strips must lie on one line, within a few pixels. A page that leaves
+// the scan at one end is paper there, so one strip at an end may miss it.
+constexpr int kStrips = 8;
+constexpr int kMinStrips = kStrips - 1;
+constexpr double kMaxSlope = 0.05;  // pixels sideways for each along
+constexpr int kStripSlack = 3;
+// Pixels sideways over the whole page: a band that moves less is lifted along the page's own lines, as one that runs
+// straight along them.
+constexpr int kMinAskewShift = 2;
+// Lines to either side of a fold askew that are looked along again, at its slope: room for the widest band and its
+// fades.
+constexpr int kAskewReach = kMaxShadowWidth + kMaxFade + kStripSlack;
 
-// The lightest of every kSampleStep-th pixel down each column, or of every pixel along each row.
-std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
+bool isShadowed(int lightest, int paper) {
+    return lightest < kShadowedPaper * paper;
+}
+
+// Rows and columns as a line down or across an image sees them.
+struct Axes {
+    int along;
+    int across;
+};
+
+Axes axesOf(const cv::Mat& gray, bool down) {
+    return down ? Axes{gray.rows, gray.cols} : Axes{gray.cols, gray.rows};
+}
+
+// The lightest of every kSampleStep-th pixel down each column, or of every pixel along each row, of the places from
+// `from` to `to` along them.
+std::vector<int> lightestAlong(const cv::Mat& gray, bool down, int from, int to) {
     std::vector<int> lightest(down ? gray.cols : gray.rows, 0);
+    if (from >= to)
+        return lightest;
     if (down) {
         std::vector<uchar> columns(gray.cols, 0);
-        for (int y = 0; y < gray.rows; y += kSampleStep) {
+        for (int y = (from + kSampleStep - 1) / kSampleStep * kSampleStep; y < to; y += kSampleStep) {
             const uchar* row = gray.ptr(y);
             for (int x = 0; x < gray.cols; ++x)
                 columns[x] = std::max(columns[x], row[x]);
@@ -38,10 +73,51 @@ std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
         // Every pixel of a row: taken in one go, that costs less than every fourth.
         for (int y = 0; y < gray.rows; ++y) {
             const uchar* row = gray.ptr(y);
-            uchar most = 0;
-            for (int x = 0; x < gray.cols; ++x)
-                most = std::max(most, row[x]);
-            lightest[y] = most;
+            lightest[y] = *std::max_element(row + from, row + to);
+        }
+    }
+    return lightest;
+}
+
+std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
+    return lightestAlong(gray, down, 0, axesOf(gray, down).along);
+}
+
+// The same in kStrips strips, one after the other along the lines.
+using Strips = std::array<std::vector<int>, kStrips>;
+
+Strips lightestInStrips(const cv::Mat& gray, bool down) {
+    const int length = axesOf(gray, down).along;
+    Strips strips;
+    for (int strip = 0; strip < kStrips; ++strip)
+        strips[strip] = lightestAlong(gray, down, strip * length / kStrips, (strip + 1) * length / kStrips);
+    return strips;
+}
+
+// Along the whole lines, as the strips together see them.
+std::vector<int> lightestOfAll(const Strips& strips) {
+    std::vector<int> lightest = strips.front();
+    for (const std::vector<int>& strip : strips)
+        std::ranges::transform(lightest, strip, lightest.begin(), [](int a, int b) { return std::max(a, b); });
+    return lightest;
+}
+
+// The same along `count` lines of `slope` from line `first` on, each of which crosses place `along` at its line plus
+// slope times `along`, rounded, from place `from` to `to` along them. A line that leaves the image is read where it
+// lies on it.
+std::vector<int> lightestAlongAskew(const cv::Mat& gray, bool down, double slope, int first, int count, int from,
+                                    int to) {
+    const Axes axes = axesOf(gray, down);
+    std::vector<int> lightest(count, 0);
+    const int step = down ? kSampleStep : 1;
+    for (int along = (from + step - 1) / step * step; along < std::min(to, axes.along); along += step) {
+        const int shift = cvRound(slope * along);
+        const int begin = std::max(first + shift, 0);
+        const int end = std::min(first + shift + count, axes.across);
+        for (int at = begin; at < end; ++at) {
+            const uchar level = down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along);
+            int& line = lightest[at - shift - first];
+            line = std::max<int>(line, level);
         }
     }
     return lightest;
@@ -56,8 +132,135 @@ int paperOf(std::vector<int> lightest) {
     return *middle;
 }
 
-bool isShadowed(int lightest, int paper) {
-    return lightest < kShadowedPaper * paper;
+// The lines from `first` to before `last` that are shadowed, as a fold shadows them.
+struct Band {
+    int first;
+    int last;
+
+    double middle() const { return (first + last - 1) / 2.0; }
+    bool holds(double line) const { return line >= first - kStripSlack && line <= last - 1 + kStripSlack; }
+};
+
+std::vector<Band> foldBands(const std::vector<int>& lightest, int paper) {
+    std::vector<Band> bands;
+    for (std::size_t i = 0; i < lightest.size();) {
+        if (! isShadowed(lightest[i], paper)) {
+            ++i;
+            continue;
+        }
+        const std::size_t first = i;
+        while (i < lightest.size() && isShadowed(lightest[i], paper))
+            ++i;
+        const auto band = std::span(lightest).subspan(first, i - first);
+        const auto width = static_cast<int>(band.size());
+        if (width >= kMinShadowWidth && width <= kMaxShadowWidth && std::ranges::min(band) >= kDarkestShadow * paper)
+            bands.push_back({static_cast<int>(first), static_cast<int>(i)});
+    }
+    return bands;
+}
+
+// The band and the lines to either side that it fades over, each lifted to the paper; `lightest` begins at line
+// `offset`.
+LwcvShadow shadowOf(const std::vector<int>& lightest, const Band& band, int paper, bool down, double slope,
+                    int offset) {
+    const auto lines = static_cast<int>(lightest.size());
+    const auto fades = [&](int line) { return lightest[line] < kFadedPaper * paper; };
+    int from = band.first;
+    while (from > 0 && band.first - from < kMaxFade && fades(from - 1))
+        --from;
+    int to = band.last;
+    while (to < lines && to - band.last < kMaxFade && fades(to))
+        ++to;
+    LwcvShadow shadow{down, from + offset, slope, {}};
+    for (int line = from; line < to; ++line)
+        shadow.lift.push_back(static_cast<float>(paper) / static_cast<float>(lightest[line]));
+    return shadow;
+}
+
+// Where the middle of the shadow's lines crosses the middle of the page.
+double middleOf(const LwcvShadow& shadow, int length) {
+    return shadow.first + (static_cast<double>(shadow.lift.size()) - 1) / 2 + shadow.slope * length / 2;
+}
+
+// Whether `shadow` crosses the middle of the page near `middle`.
+bool liesAt(const LwcvShadow& shadow, bool down, double middle, int length) {
+    return shadow.down == down &&
+           std::abs(middleOf(shadow, length) - middle) < static_cast<double>(shadow.lift.size()) / 2 + kStripSlack;
+}
+
+// A fold askew: bands in strips `top` to `bottom` that lie on a line from the first of them to the last, through a
+// band of each between. The line's place at the start of the page, its slope, and where along it the strips lie.
+struct Line {
+    double place;
+    double slope;
+    int from;
+    int to;
+};
+
+using StripBands = std::array<std::vector<Band>, kStrips>;
+
+std::optional<Line> lineThrough(const StripBands& strips, int top, int bottom, const Band& first, const Band& last,
+                                int length) {
+    const auto middleOfStrip = [&](int strip) { return (strip + 0.5) * length / kStrips; };
+    const double slope = (last.middle() - first.middle()) / (middleOfStrip(bottom) - middleOfStrip(top));
+    if (std::abs(slope) > kMaxSlope)
+        return std::nullopt;
+    const double place = first.middle() - slope * middleOfStrip(top);
+    for (int strip = top + 1; strip < bottom; ++strip) {
+        const double there = place + slope * middleOfStrip(strip);
+        if (std::ranges::none_of(strips[strip], [&](const Band& band) { return band.holds(there); }))
+            return std::nullopt;
+    }
+    return Line{place, slope, top * length / kStrips, (bottom + 1) * length / kStrips};
+}
+
+// Looks along the line again at its slope, where its strips lie, for the band that crosses it.
+std::optional<LwcvShadow> askewShadowAlong(const cv::Mat& gray, bool down, const Line& line, int paper) {
+    const int first = cvRound(line.place) - kAskewReach;
+    const std::vector<int> lightest =
+        lightestAlongAskew(gray, down, line.slope, first, 2 * kAskewReach + 1, line.from, line.to);
+    for (const Band& band : foldBands(lightest, paper)) {
+        if (band.holds(kAskewReach) && band.first > 0 && band.last < static_cast<int>(lightest.size()))
+            return shadowOf(lightest, band, paper, down, line.slope, first);
+    }
+    return std::nullopt;
+}
+
+void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, int paper,
+                      std::vector<LwcvShadow>& shadows) {
+    const int length = axesOf(gray, down).along;
+    StripBands strips;
+    for (int strip = 0; strip < kStrips; ++strip)
+        strips[strip] = foldBands(lightest[strip], paper);
+    // Through every strip first, then through all but one at either end.
+    std::vector<Line> lines;
+    for (int missed = 0; missed <= kStrips - kMinStrips; ++missed) {
+        for (int top = 0; top <= missed; ++top) {
+            const int bottom = kStrips - 1 - (missed - top);
+            for (const Band& first : strips[top]) {
+                for (const Band& last : strips[bottom]) {
+                    if (const std::optional<Line> line = lineThrough(strips, top, bottom, first, last, length))
+                        lines.push_back(*line);
+                }
+            }
+        }
+    }
+    for (const Line& line : lines) {
+        // A band found straight along the page's lines stands, unless it is askew: then its lines were lifted by
+        // their lightest, where they leave the shadow.
+        const double middle = line.place + line.slope * length / 2;
+        const bool askew = std::abs(line.slope) * length >= kMinAskewShift;
+        const auto taken = [&](const LwcvShadow& shadow) {
+            return (! askew || shadow.slope != 0) && liesAt(shadow, down, middle, length);
+        };
+        if (std::ranges::any_of(shadows, taken))
+            continue;
+        std::optional<LwcvShadow> shadow = askewShadowAlong(gray, down, line, paper);
+        if (! shadow)
+            continue;
+        std::erase_if(shadows, [&](const LwcvShadow& straight) { return liesAt(straight, down, middle, length); });
+        shadows.push_back(std::move(*shadow));
+    }
 }
 
 }  // namespace
@@ -66,54 +269,37 @@ std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray) {
     QV_ASSERT(gray.type() == CV_8UC1);
     std::vector<LwcvShadow> shadows;
     for (const bool down : {true, false}) {
-        const std::vector<int> lightest = lightestAlong(gray, down);
+        const Strips strips = lightestInStrips(gray, down);
+        const std::vector<int> lightest = lightestOfAll(strips);
         const int paper = paperOf(lightest);
-        for (std::size_t i = 0; i < lightest.size();) {
-            if (! isShadowed(lightest[i], paper)) {
-                ++i;
-                continue;
-            }
-            const std::size_t first = i;
-            while (i < lightest.size() && isShadowed(lightest[i], paper))
-                ++i;
-            const auto band = std::span(lightest).subspan(first, i - first);
-            const auto width = static_cast<int>(band.size());
-            const bool isFold = width >= kMinShadowWidth && width <= kMaxShadowWidth &&
-                                std::ranges::min(band) >= kDarkestShadow * paper;
-            if (! isFold)
-                continue;
-            const auto fades = [&](std::size_t line) { return lightest[line] < kFadedPaper * paper; };
-            std::size_t from = first;
-            while (from > 0 && first - from < kMaxFade && fades(from - 1))
-                --from;
-            std::size_t to = i;
-            while (to < lightest.size() && to - i < kMaxFade && fades(to))
-                ++to;
-            LwcvShadow& shadow = shadows.emplace_back(LwcvShadow{down, static_cast<int>(from), {}});
-            for (std::size_t line = from; line < to; ++line)
-                shadow.lift.push_back(static_cast<float>(paper) / static_cast<float>(lightest[line]));
-        }
+        for (const Band& band : foldBands(lightest, paper))
+            shadows.push_back(shadowOf(lightest, band, paper, down, 0, 0));
+        findAskewShadows(gray, down, strips, paper, shadows);
     }
     return shadows;
 }
 
 bool lwcvIsLightAlong(const cv::Mat& gray, const LwcvShadow& shadow) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    const std::vector<int> lightest = lightestAlong(gray, shadow.down);
-    const int paper = paperOf(lightest);
-    for (std::size_t i = 0; i < shadow.lift.size(); ++i) {
-        const std::size_t line = shadow.first + i;
-        if (line >= lightest.size() || isShadowed(lightest[line], paper))
-            return false;
-    }
-    return true;
+    const int paper = paperOf(lightestAlong(gray, shadow.down));
+    const std::vector<int> lightest = lightestAlongAskew(gray, shadow.down, shadow.slope, shadow.first,
+                                                         static_cast<int>(shadow.lift.size()), 0, INT_MAX);
+    return std::ranges::none_of(lightest, [&](int line) { return isShadowed(line, paper); });
 }
 
 void lwcvLiftShadow(cv::Mat& image, const LwcvShadow& shadow) {
     QV_ASSERT(image.depth() == CV_8U);
-    for (std::size_t i = 0; i < shadow.lift.size(); ++i) {
-        const int line = shadow.first + static_cast<int>(i);
-        cv::Mat part = shadow.down ? image.col(line) : image.row(line);
-        part.convertTo(part, -1, shadow.lift[i]);
+    const Axes axes = axesOf(image, shadow.down);
+    const int channels = image.channels();
+    const auto count = static_cast<int>(shadow.lift.size());
+    for (int along = 0; along < axes.along; ++along) {
+        const int first = shadow.first + cvRound(shadow.slope * along);
+        for (int line = std::max(first, 0); line < std::min(first + count, axes.across); ++line) {
+            uchar* pixel = shadow.down ? image.ptr(along, line) : image.ptr(line, along);
+            // As convertTo scales a pixel: the product in single precision, rounded to the nearest.
+            const float lift = shadow.lift[line - first];
+            for (int c = 0; c < channels; ++c)
+                pixel[c] = cv::saturate_cast<uchar>(static_cast<float>(pixel[c]) * lift);
+        }
     }
 }

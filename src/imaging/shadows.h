@@ -1,14 +1,18 @@
 // Shadows that lie along a whole page, as a fold's does when the sheet is scanned: bands of columns, or of rows, whose
-// paper is darker than the rest of the page's.
+// paper is darker than the rest of the page's. A fold made by hand may lie a little askew on the page, and so may its
+// band.
 #pragma once
 
 #include <opencv2/core/mat.hpp>
 
 #include <vector>
 
+// Down the page, line i of the band is the pixels first + i + o(y) of each row y, where o(y) is slope times y rounded;
+// across it, the same with rows and columns swapped.
 struct LwcvShadow {
     bool down = true;  // a band of columns, else of rows
     int first = 0;     // column or row
+    double slope = 0;  // pixels sideways for each pixel along
     std::vector<float>
         lift;  // for each from `first` on, what its levels are multiplied by to make its paper the page's
 };

@@ -9,16 +9,17 @@ namespace {
 
 constexpr uchar kPaper = 240;
 
-// Paper with a column of option boxes, darkened by `depth` along a band about `middle` of `width` pixels, as a fold
-// leaves it.
-cv::Mat1b foldedPage(int middle, double width, double depth) {
+// Paper with a column of option boxes, darkened by `depth` along a band of `width` pixels through `middle` halfway
+// down, as a fold leaves it, `slope` pixels sideways for each down.
+cv::Mat1b foldedPage(int middle, double width, double depth, double slope = 0) {
     cv::Mat1b gray(400, 300, kPaper);
     for (int y = 20; y < 380; y += 30)
         cv::rectangle(gray, cv::Rect(100, y, 20, 20), 30);
-    for (int x = 0; x < gray.cols; ++x) {
-        const double shade = 1 - depth * std::exp(-std::pow((x - middle) / width, 2));
-        cv::Mat column = gray.col(x);
-        column.convertTo(column, -1, shade);
+    for (int y = 0; y < gray.rows; ++y) {
+        const double along = middle + slope * (y - gray.rows / 2);
+        for (int x = 0; x < gray.cols; ++x)
+            gray(y, x) =
+                cv::saturate_cast<uchar>(gray(y, x) * (1 - depth * std::exp(-std::pow((x - along) / width, 2))));
     }
     return gray;
 }
@@ -54,12 +55,42 @@ TEST(Shadows, AFoldsShadowIsFoundAndLiftedAndNothingElse) {
     }
 }
 
+// By hand a sheet is folded a little askew, up to a few degrees, and the band crosses the page's columns; further askew
+// it is some other thing.
+TEST(Shadows, AFoldAskewIsFoundAtItsSlope) {
+    const struct {
+        double slope;
+        bool shadow;
+    } cases[] = {{0.01, true}, {-0.03, true}, {0.045, true}, {0.15, false}};
+    for (const auto& [slope, shadow] : cases) {
+        SCOPED_TRACE(testing::Message() << "slope " << slope);
+        cv::Mat1b gray = foldedPage(200, 6, 0.35, slope);
+        const std::vector<LwcvShadow> shadows = lwcvFindShadows(gray);
+        ASSERT_EQ(shadows.size(), shadow ? 1U : 0U);
+        if (! shadow)
+            continue;
+        EXPECT_NEAR(shadows[0].slope, slope, 0.01);
+        EXPECT_TRUE(lwcvIsLightAlong(foldedPage(200, 6, 0), shadows[0]));
+        EXPECT_FALSE(lwcvIsLightAlong(foldedPage(200, 6, 0.35, slope), shadows[0]));
+        lwcvLiftShadow(gray, shadows[0]);
+        for (int y = 0; y < gray.rows; y += 7) {
+            const int x = cvRound(200 + slope * (y - gray.rows / 2));
+            EXPECT_NEAR(gray(y, x), kPaper, 8) << "row " << y;
+        }
+    }
+}
+
 TEST(Shadows, OneAcrossIsFoundAsOneDown) {
     cv::Mat1b across;
     cv::transpose(foldedPage(150, 6, 0.35), across);
     const std::vector<LwcvShadow> shadows = lwcvFindShadows(across);
     ASSERT_EQ(shadows.size(), 1U);
     EXPECT_FALSE(shadows[0].down);
+    cv::transpose(foldedPage(150, 6, 0.35, 0.02), across);
+    const std::vector<LwcvShadow> askew = lwcvFindShadows(across);
+    ASSERT_EQ(askew.size(), 1U);
+    EXPECT_FALSE(askew[0].down);
+    EXPECT_NEAR(askew[0].slope, 0.02, 0.01);
 }
 
 }  // namespace

@@ -576,20 +576,24 @@ TEST(PrintRuns, ASoftScanIsSettledWhereItLiesAndRead) {
 }
 
 // A sheet folded down the middle before it was scanned has a band of shadow along the fold, here over a column of
-// options, which leaves them as grey as light pencil. The fold runs along the page, which the scanner turns.
+// options, which leaves them as grey as light pencil. The fold runs along the page, which the scanner turns, or a
+// little askew on it, as a sheet folded by hand is.
 TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
     constexpr double kShadow = 0.35;  // of the grey level at the fold
     constexpr double kSpread = 12;    // pixels of the 200 dpi scan, as a standard deviation
     const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16});
     const QvPaperInfo model = matchingModelOf(design);
-    const auto folded = [&](const sheets::Sheet& sheet, int option) {
+    // Through the middle of an option of the first question, `slope` pixels sideways for each down.
+    const auto folded = [&](const sheets::Sheet& sheet, int option, double slope) {
         const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
         const cv::Rect& place = sheet.truth.questions[0].itemPos[option];
-        const double middle = offset.x + (place.x + place.width / 2.0) * 2;
+        const cv::Point2d through(offset.x + (place.x + place.width / 2.0) * 2, offset.y + place.y * 2);
         cv::Mat shaded = sheet.image.clone();
-        for (int x = 0; x < shaded.cols; ++x) {
-            cv::Mat column = shaded.col(x);
-            column.convertTo(column, -1, 1 - kShadow * std::exp(-std::pow((x - middle) / kSpread, 2)));
+        for (int y = 0; y < shaded.rows; ++y) {
+            auto* row = shaded.ptr<cv::Vec3b>(y);
+            const double middle = through.x + slope * (y - through.y);
+            for (int x = 0; x < shaded.cols; ++x)
+                row[x] *= 1 - kShadow * std::exp(-std::pow((x - middle) / kSpread, 2));
         }
         return shaded;
     };
@@ -599,19 +603,27 @@ TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
                        cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
         return turn;
     };
+    // The scan from `cut` pixels below the page's top edge on, as where the page left the scanner's glass.
+    const auto cutAtTop = [](const cv::Mat& scan, const sheets::Sheet& sheet, int cut) {
+        const int top = cut == 0 ? 0 : sheet.truth.pages[0].position.boundingRect().y + cut;
+        return scan.rowRange(top, scan.rows).clone();
+    };
     const struct {
         int option;
         double degrees;
-    } cases[] = {{1, 0}, {2, 0.6}, {3, -0.9}};
-    for (unsigned seed = 1; const auto& [option, degrees] : cases) {
-        SCOPED_TRACE(testing::Message() << "option " << option);
+        double slope;
+        int cut;
+    } cases[] = {{1, 0, 0, 0}, {2, 0.6, 0, 0}, {3, -0.9, 0, 0}, {1, 0, 0.02, 0}, {2, 0.5, -0.03, 0}, {3, 0, 0, 20}};
+    for (unsigned seed = 1; const auto& [option, degrees, slope, cut] : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << option << ", slope " << slope << ", cut " << cut);
         sheets::Answers answers = sheets::randomAnswers(design, seed);
         answers.sloppy = true;
         const sheets::Sheet sheet = sheets::make(design, answers, {.seed = seed++});
-        const Reading reading = read(turned(folded(sheet, option), degrees), QvPaperInfo(model));
+        const auto scanned = [&](const cv::Mat& scan) { return cutAtTop(turned(scan, degrees), sheet, cut); };
+        const Reading reading = read(scanned(folded(sheet, option, slope)), QvPaperInfo(model));
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
-        EXPECT_EQ(reading.text(), read(turned(sheet.image, degrees), QvPaperInfo(model)).text());
+        EXPECT_EQ(reading.text(), read(scanned(sheet.image), QvPaperInfo(model)).text());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -628,17 +629,29 @@ cv::Mat streaked(const cv::Mat& scan, const std::vector<int>& columns, double da
 }
 
 // A sheet folded before it was scanned: a band of shadow a few millimetres wide along the fold, down the page through
-// the options at `x` or across it at `y` of the scan, whichever is given.
+// the options at `x` or across it at `y` of the scan, whichever is given, crossing the middle of the scan there and
+// `slope` pixels sideways for each along, as a fold made by hand may lie.
 constexpr double kFoldShadow = 0.35;  // of the grey level at the fold
 constexpr double kFoldSpread = 12;    // pixels of the scan, as a standard deviation
+// Of hand folds, by turns: up to two degrees askew either way.
+constexpr std::array kFoldSlopes{0.012, -0.02, 0.035, -0.008, 0.025, -0.03};
 
-cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y) {
+cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, double slope = 0) {
+    CV_Assert(scan.type() == CV_8UC3);
     cv::Mat shaded = scan.clone();
-    const int lines = x ? shaded.cols : shaded.rows;
-    for (int line = 0; line < lines; ++line) {
-        const double apart = line - static_cast<double>(x ? *x : *y);
-        cv::Mat part = x ? shaded.col(line) : shaded.row(line);
-        part.convertTo(part, -1, 1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
+    const cv::Point2d middle(x ? *x : shaded.cols / 2.0, y ? *y : shaded.rows / 2.0);
+    for (int row = 0; row < shaded.rows; ++row) {
+        auto* pixels = shaded.ptr<cv::Vec3b>(row);
+        for (int column = 0; column < shaded.cols; ++column) {
+            const double apart =
+                x ? column - (middle.x + slope * (row - middle.y)) : row - (middle.y + slope * (column - middle.x));
+            // As convertTo scales a pixel: in single precision, rounded to the nearest.
+            const auto shade = static_cast<float>(1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
+            for (int channel = 0; channel < 3; ++channel) {
+                uchar& level = pixels[column][channel];
+                level = cv::saturate_cast<uchar>(static_cast<float>(level) * shade);
+            }
+        }
     }
     return shaded;
 }
@@ -721,6 +734,12 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
         {"folded",
          [&](const cv::Mat& scan, int n) {
              return n % 2 ? folded(scan, std::nullopt, foldY) : folded(scan, foldX, std::nullopt);
+         },
+         kDpi},
+        {"folded askew",
+         [&](const cv::Mat& scan, int n) {
+             const double slope = kFoldSlopes[n % kFoldSlopes.size()];
+             return n % 2 ? folded(scan, std::nullopt, foldY, slope) : folded(scan, foldX, std::nullopt, slope);
          },
          kDpi},
         {"soft", [](const cv::Mat& scan, int) { return softened(scan, kDpi); }, kDpi},
