@@ -64,5 +64,14 @@ struct LwcvWidenedPart {
 };
 LwcvWidenedPart lwcvWidenedPart(const cv::Mat& part, cv::Size before, cv::Size after);
 
+// An image's lengths as a line down its columns, or across along its rows, sees them.
+struct LwcvLineAxes {
+    int along;
+    int across;
+};
+inline LwcvLineAxes lwcvLineAxes(const cv::Mat& image, bool down) {
+    return down ? LwcvLineAxes{image.rows, image.cols} : LwcvLineAxes{image.cols, image.rows};
+}
+
 // False, with `rect` untouched, when every pixel is zero.
 bool lwcvNonZeroBoundingRect(const cv::Mat& gray, cv::Rect& rect);

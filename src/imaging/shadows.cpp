@@ -10,6 +10,7 @@
 #include <span>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ bool isShadowed(int lightest, int paper) {
     return lightest < kShadowedPaper * paper;
 }
 
-// Rows and columns as a line down or across an image sees them.
-struct Axes {
-    int along;
-    int across;
-};
-
-Axes axesOf(const cv::Mat& gray, bool down) {
-    return down ? Axes{gray.rows, gray.cols} : Axes{gray.cols, gray.rows};
-}
-
 // The lightest of every kSampleStep-th pixel down each column, or of every pixel along each row, of the places from
 // `from` to `to` along them.
 std::vector<int> lightestAlong(const cv::Mat& gray, bool down, int from, int to) {
@@ -80,14 +71,14 @@ std::vector<int> lightestAlong(const cv::Mat& gray, bool down, int from, int to)
 }
 
 std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
-    return lightestAlong(gray, down, 0, axesOf(gray, down).along);
+    return lightestAlong(gray, down, 0, lwcvLineAxes(gray, down).along);
 }
 
 // The same in kStrips strips, one after the other along the lines.
 using Strips = std::array<std::vector<int>, kStrips>;
 
 Strips lightestInStrips(const cv::Mat& gray, bool down) {
-    const int length = axesOf(gray, down).along;
+    const int length = lwcvLineAxes(gray, down).along;
     Strips strips;
     for (int strip = 0; strip < kStrips; ++strip)
         strips[strip] = lightestAlong(gray, down, strip * length / kStrips, (strip + 1) * length / kStrips);
@@ -107,7 +98,7 @@ std::vector<int> lightestOfAll(const Strips& strips) {
 // lies on it.
 std::vector<int> lightestAlongAskew(const cv::Mat& gray, bool down, double slope, int first, int count, int from,
                                     int to) {
-    const Axes axes = axesOf(gray, down);
+    const LwcvLineAxes axes = lwcvLineAxes(gray, down);
     std::vector<int> lightest(count, 0);
     const int step = down ? kSampleStep : 1;
     for (int along = (from + step - 1) / step * step; along < std::min(to, axes.along); along += step) {
@@ -226,13 +217,8 @@ std::optional<LwcvShadow> askewShadowAlong(const cv::Mat& gray, bool down, const
     return std::nullopt;
 }
 
-void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, int paper,
-                      std::vector<LwcvShadow>& shadows) {
-    const int length = axesOf(gray, down).along;
-    StripBands strips;
-    for (int strip = 0; strip < kStrips; ++strip)
-        strips[strip] = foldBands(lightest[strip], paper);
-    // Through every strip first, then through all but one at either end.
+// Lines through the bands of every strip first, then through those of all but one at either end.
+std::vector<Line> linesThroughStrips(const StripBands& strips, int length) {
     std::vector<Line> lines;
     for (int missed = 0; missed <= kStrips - kMinStrips; ++missed) {
         for (int top = 0; top <= missed; ++top) {
@@ -245,9 +231,18 @@ void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, in
             }
         }
     }
-    for (const Line& line : lines) {
-        // A band found straight along the page's lines stands, unless it is askew: then its lines were lifted by
-        // their lightest, where they leave the shadow.
+    return lines;
+}
+
+// A band found straight along the page's lines stands, unless the line through the strips is askew: then its lines
+// were lifted by their lightest, where they leave the shadow, and the askew one takes its place.
+void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, int paper,
+                      std::vector<LwcvShadow>& shadows) {
+    const int length = lwcvLineAxes(gray, down).along;
+    StripBands strips;
+    for (int strip = 0; strip < kStrips; ++strip)
+        strips[strip] = foldBands(lightest[strip], paper);
+    for (const Line& line : linesThroughStrips(strips, length)) {
         const double middle = line.place + line.slope * length / 2;
         const bool askew = std::abs(line.slope) * length >= kMinAskewShift;
         const auto taken = [&](const LwcvShadow& shadow) {
@@ -289,7 +284,7 @@ bool lwcvIsLightAlong(const cv::Mat& gray, const LwcvShadow& shadow) {
 
 void lwcvLiftShadow(cv::Mat& image, const LwcvShadow& shadow) {
     QV_ASSERT(image.depth() == CV_8U);
-    const Axes axes = axesOf(image, shadow.down);
+    const LwcvLineAxes axes = lwcvLineAxes(image, shadow.down);
     const int channels = image.channels();
     const auto count = static_cast<int>(shadow.lift.size());
     for (int along = 0; along < axes.along; ++along) {

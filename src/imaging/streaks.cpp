@@ -42,16 +42,6 @@ int lightestDarkOf(const cv::Mat& gray, double shareOfPaper) {
     return cvCeil(shareOfPaper * lwcvMedianLevel(counts)) - 1;
 }
 
-// Rows and columns as a line down or across an image sees them.
-struct Axes {
-    int along;
-    int across;
-};
-
-Axes axesOf(const cv::Mat& image, bool down) {
-    return down ? Axes{image.rows, image.cols} : Axes{image.cols, image.rows};
-}
-
 // Of a line through the image: its pixels that lie on the image, and how many of those are dark.
 struct LineCount {
     int inside = 0;
@@ -71,7 +61,7 @@ constexpr double kMinSampledDarkShare = 0.6;
 // place along, each across the image in one go.
 std::vector<LineCount> sampledCounts(const cv::Mat& gray, bool down, double slope, int lightestDark, int step,
                                      int reach) {
-    const Axes axes = axesOf(gray, down);
+    const LwcvLineAxes axes = lwcvLineAxes(gray, down);
     std::vector<LineCount> counts(axes.across + 2 * static_cast<std::size_t>(reach));
     for (int along = 0; along < axes.along; along += step) {
         // The pixel at `at` lies on line at + offset, as line i crosses this place at i - reach + shift.
@@ -116,7 +106,7 @@ Span spanAt(const LwcvStreak& streak, int along, int slack, int across) {
 // At every `step`th place along the streak: whether it lies on the image, within `slack` pixels to either side, and
 // whether anything there is dark.
 LineCount countAlong(const cv::Mat& gray, const LwcvStreak& streak, int lightestDark, int step, int slack) {
-    const Axes axes = axesOf(gray, streak.down);
+    const LwcvLineAxes axes = lwcvLineAxes(gray, streak.down);
     LineCount count;
     for (int along = 0; along < axes.along; along += step) {
         const Span span = spanAt(streak, along, slack, axes.across);
@@ -140,7 +130,7 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     if (gray.empty())
         return {};
     const int lightestDark = lightestDarkOf(gray, kStreakShareOfPaper);
-    const Axes axes = axesOf(gray, down);
+    const LwcvLineAxes axes = lwcvLineAxes(gray, down);
     // Lines that leave the image at a side are looked at as far as they cross it.
     const int reach = static_cast<int>(std::ceil(std::abs(slope) * axes.along));
     const auto lineAt = [&](std::size_t i) {
@@ -183,7 +173,7 @@ std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<L
 void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed) {
     QV_ASSERT(image.depth() == CV_8U);
     QV_ASSERT(printed.empty() || (printed.type() == CV_8UC1 && printed.size() == image.size()));
-    const Axes axes = axesOf(image, streak.down);
+    const LwcvLineAxes axes = lwcvLineAxes(image, streak.down);
     const int lightestDark = printed.empty() ? -1 : lightestDarkOf(printed, kPrintShareOfPaper);
     const auto isPrinted = [&](int along, int at) {
         return (streak.down ? printed.at<uchar>(along, at) : printed.at<uchar>(at, along)) <= lightestDark;

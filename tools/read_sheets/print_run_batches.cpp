@@ -647,7 +647,7 @@ cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, 
                 x ? column - (middle.x + slope * (row - middle.y)) : row - (middle.y + slope * (column - middle.x));
             // As convertTo scales a pixel: in single precision, rounded to the nearest.
             const auto shade = static_cast<float>(1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
-            for (int channel = 0; channel < 3; ++channel) {
+            for (int channel = 0; channel < cv::Vec3b::channels; ++channel) {
                 uchar& level = pixels[column][channel];
                 level = cv::saturate_cast<uchar>(static_cast<float>(level) * shade);
             }
