@@ -130,4 +130,72 @@ TEST(ChoiceQuestions, AreFoundInADrawnRectangleAndNumberedOn) {
     EXPECT_EQ(questions[0].answer, L"AC");
 }
 
+const cv::Point kColumnTop(120, 300);
+const cv::Size kBox(17, 15);
+const cv::Point kNextBox(30, 0);
+const cv::Point kNextRow(0, 24);
+
+// Two areas of one column of questions, the second right under the first at the same pitch, on blank paper.
+struct Column : DrawnPage {
+    static constexpr int kUpper = 10;
+    static constexpr int kLower = 6;
+    static constexpr int kMargin = 3;  // of a drawing that fits
+    std::vector<std::vector<cv::Rect>> rows;
+
+    Column() {
+        for (int row = 0; row < kUpper + kLower; ++row) {
+            const cv::Point first = kColumnTop + row * kNextRow;
+            text(std::to_string(row + 1) + ".", first + cv::Point(-26, 12));
+            rows.push_back(boxes({first, kBox}, kNextBox, "ABCD", std::string(1, "ABCD"[row % 4])));
+        }
+    }
+
+    // The rectangle that an operator draws around rows [first, first + count), its sides moved out by so many
+    // pixels: left, top, right, bottom.
+    cv::Rect drawn(int first, int count, cv::Vec4i out) const {
+        const cv::Rect& start = rows[first].front();
+        const cv::Rect& end = rows[first + count - 1].back();
+        return {cv::Point(start.x - kMargin - out[0], start.y - kMargin - out[1]),
+                cv::Point(end.br().x + kMargin + out[2], end.br().y + kMargin + out[3])};
+    }
+};
+
+TEST(ChoiceQuestions, ADrawnRectangleFindsItsOwnRowsOrNone) {
+    const Column page;
+    const struct {
+        const char* drawing;
+        int first;
+        int count;
+        cv::Vec4i out;
+        bool found;
+    } cases[] = {
+        {"fitting", 0, Column::kUpper, {}, true},
+        {"far past the last row, over blank paper", Column::kUpper, Column::kLower, {0, 0, 0, 30}, true},
+        {"far above the first row", 0, Column::kUpper, {0, 30, 0, 0}, true},
+        {"two boxes' widths past the last option", Column::kUpper, Column::kLower, {0, 0, 35, 0}, true},
+        {"through the first row", 0, Column::kUpper, {0, -9, 0, 0}, true},
+        {"over the next area's first row", 0, Column::kUpper, {0, 0, 0, 24}, false},
+        {"over the next area's first row, framing its own more evenly", 0, Column::kUpper, {0, 12, 0, 24}, true},
+        {"over the area above's last row", Column::kUpper, Column::kLower, {0, 24, 0, 0}, false},
+    };
+    for (const auto& [drawing, first, count, out, found] : cases) {
+        Questions questions;
+        ASSERT_EQ(qvAddChoiceQuestions(questions, page.gray, page.drawn(first, count, out), QV_BLOCK_ORDER_ROWS, count,
+                                       textsOf("ABCD"), QV_QUESTION_SINGLE_CHOICE),
+                  found)
+            << drawing;
+        if (! found)
+            continue;
+        ASSERT_EQ(questions.size(), static_cast<std::size_t>(count)) << drawing;
+        for (int i = 0; i < count; ++i) {
+            const std::vector<cv::Rect>& printed = page.rows[first + i];
+            for (std::size_t option = 0; option < printed.size(); ++option)
+                EXPECT_TRUE(qvIsSimilarRect(questions[i].itemPos[option], printed[option], {2, 2, 2, 2}))
+                    << drawing << ", question " << i + 1 << ": " << questions[i].itemPos[option] << " for "
+                    << printed[option];
+            EXPECT_EQ(questions[i].answer, std::wstring(1, L"ABCD"[(first + i) % 4])) << drawing;
+        }
+    }
+}
+
 }  // namespace
