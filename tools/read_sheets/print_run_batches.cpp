@@ -322,7 +322,8 @@ QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, bool filledIn,
     }
 }
 
-// The real forms' model paper: their model scan framed as `frame`, with the areas that draw.json holds.
+}  // namespace
+
 QvPaperInfo realModel(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                       const std::vector<DrawnObject>& drawn) {
     return makeModelPaper(qvReadImageColor(forms / "model.jpg"), {frame}, drawn, QV_MARKING_MODE_TRACELESS);
@@ -339,8 +340,6 @@ std::vector<std::wstring> readAnswers(const std::filesystem::path& path) {
         answers.pop_back();
     return answers;
 }
-
-}  // namespace
 
 PrintRun PrintRun::random(unsigned seed) {
     std::mt19937 dice(seed);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "paper/paper_info.h"
+#include "read_sheets/model_paper.h"
 
 struct TrueSheet {
     std::wstring file;
@@ -38,6 +39,14 @@ struct PrintRun {
 };
 
 cv::Mat printedAgain(const cv::Mat& scan, const PrintRun& run);
+
+// The real forms' model paper: their model scan framed as `frame`, with the areas `drawn` on it. Throws
+// std::runtime_error when one of them is not found.
+QvPaperInfo realModel(const std::filesystem::path& forms, const cv::RotatedRect& frame,
+                      const std::vector<DrawnObject>& drawn);
+
+// A real scan's answers, a question a line.
+std::vector<std::wstring> readAnswers(const std::filesystem::path& path);
 
 // Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages. The form
 // is one of those that print_runs names. A form whose questions are drawn has them drawn on its blank form, or with

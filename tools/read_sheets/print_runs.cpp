@@ -17,6 +17,7 @@
 #include "read_sheets/number_between.h"
 #include "read_sheets/print_run_batches.h"
 #include "read_sheets/processor_time.h"
+#include "read_sheets/redrawn_batches.h"
 #include "read_sheets/sheet_reader.h"
 #include "read_sheets/tool_main.h"
 
@@ -28,7 +29,7 @@ constexpr auto kUsage =
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
-    "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions, scanner or turned\n"
+    "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions, scanner, turned or drawings\n"
     "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n";
 
 // The generated batches that each name of --only stands for.
@@ -328,8 +329,7 @@ void run(const Options& options) {
             measure(generatedBatch(generated.batch, options.folder, options.pupils, options.filledInModel),
                     options.verbose);
         } catch (const std::runtime_error& error) {
-            std::wcout << lwUtf8ToWstring(generated.batch) << L": no model paper (" << lwUtf8ToWstring(error.what())
-                       << L")\n";
+            std::cout << generated.batch << ": no model paper (" << error.what() << ")\n";
         }
     }
     // The most questions on the smallest circles, at the settings where a sheet's own floor is lowest.
@@ -353,6 +353,17 @@ void run(const Options& options) {
     if (wanted("turned")) {
         for (const int dpi : kTurnedDpis)
             measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options.verbose);
+    }
+    if (wanted("drawings")) {
+        for (const Redrawing& redrawing : redrawings(loadDrawnObjects(options.forms / "draw.json"))) {
+            // An area that could be drawn over either of two sets of rows, or over another area's, the editor
+            // tells the operator to draw again.
+            try {
+                measure(redrawnBatch(options.forms, *options.frame, redrawing), options.verbose);
+            } catch (const std::runtime_error& error) {
+                std::cout << redrawing.name << ": no model paper (" << error.what() << ")\n";
+            }
+        }
     }
 }
 

@@ -213,6 +213,24 @@ bool findInDrawn(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& rect,
            ! qvPrintBesideGrid(gray, grid, questionsAxis, ! before, rect);
 }
 
+// Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
+// the next area after that area was drawn, would read two questions from one row.
+bool takesOthersOptions(const std::vector<QvQuestionInfo>& questions,
+                        const std::vector<std::vector<cv::Rect>>& optionLists) {
+    const auto shared = [](const cv::Rect& a, const cv::Rect& b) {
+        return 2 * (a & b).area() > std::min(a.area(), b.area());
+    };
+    for (const QvQuestionInfo& question : questions) {
+        for (const cv::Rect& owned : question.itemPos) {
+            for (const std::vector<cv::Rect>& options : optionLists) {
+                if (std::ranges::any_of(options, [&](const cv::Rect& option) { return shared(owned, option); }))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 QvAxis questionsAxis(QV_BLOCK_ORDER order) {
     return order == QV_BLOCK_ORDER_ROWS ? QvAxis::Y : QvAxis::X;
 }
@@ -268,6 +286,8 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
         return false;
     std::vector<std::vector<cv::Rect>> optionLists;
     qvBlocksParamToRects(optionLists, grid, order);
+    if (takesOthersOptions(questions, optionLists))
+        return false;
     for (std::vector<cv::Rect>& options : optionLists) {
         QvQuestionInfo& question = questions.emplace_back();
         question.type = type;

@@ -198,4 +198,17 @@ TEST(ChoiceQuestions, ADrawnRectangleFindsItsOwnRowsOrNone) {
     }
 }
 
+TEST(ChoiceQuestions, AnAreaDrawnOverAnothersRowFindsNone) {
+    const Column page;
+    Questions questions;
+    const auto add = [&](int first, int count) {
+        return qvAddChoiceQuestions(questions, page.gray, page.drawn(first, count, {}), QV_BLOCK_ORDER_ROWS, count,
+                                    textsOf("ABCD"), QV_QUESTION_SINGLE_CHOICE);
+    };
+    ASSERT_TRUE(add(0, Column::kUpper));
+    EXPECT_FALSE(add(Column::kUpper - 1, Column::kLower));
+    EXPECT_EQ(questions.size(), static_cast<std::size_t>(Column::kUpper));
+    EXPECT_TRUE(add(Column::kUpper, Column::kLower));
+}
+
 }  // namespace

@@ -77,11 +77,18 @@ TEST(DrawnObject, QuestionsAreAppendedAndNumberedOn) {
         {{Kind::Scored}, object(QV_OBJECT_SCORE_BOX), QV_QUESTION_SCORE_BOX},
         {{Kind::RightWrong}, object(QV_OBJECT_RIGHT_WRONG_BOX), QV_QUESTION_RIGHT_WRONG},
     };
+    // The two areas of choices lie on one form, as on one model: one never takes the other's options.
+    const sheets::Sheet choices = sheets::makeJoined({.sections = {cases[0].printed, cases[1].printed}});
     QvPaperInfo paper;
-    for (const auto& [printed, described, type] : cases) {
+    auto choice = choices.truth.questions.begin();
+    for (const auto& [section, described, type] : cases) {
         SCOPED_TRACE(type);
-        const sheets::Sheet sheet = sheets::makeJoined({.sections = {printed}});
-        const std::vector<QvQuestionInfo>& truth = sheet.truth.questions;
+        const sheets::Sheet sheet = qvIsChoice(type) ? choices : sheets::makeJoined({.sections = {section}});
+        std::vector<QvQuestionInfo> truth = sheet.truth.questions;
+        if (qvIsChoice(type)) {
+            truth.assign(choice, choice + section.count);
+            choice += section.count;
+        }
         const std::size_t count = paper.questions.size() + truth.size();
         const cv::Rect rect = qvIsChoice(type) ? aroundOptions(truth) : around(truth.front().pos);
         ASSERT_TRUE(qvAddDrawnObject(paper, sheet.image, rect, described, {}));
