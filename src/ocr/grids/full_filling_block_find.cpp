@@ -32,16 +32,6 @@ bool qvFullFillingBlockFind2(QvBlocksParam& blocks, const cv::Mat& gray, const Q
     return findFilledGrid(blocks, gray, param, qvSearchFilledBlockGrid2);
 }
 
-bool qvFindDrawnBlocks(QvBlocksParam& blocks, const cv::Mat& gray, const cv::Rect& rect, QV_BLOCK_ORDER order,
-                       int groups, int items) {
-    if (! qvIsPlausibleRect(rect))
-        return false;
-    const bool rows = order == QV_BLOCK_ORDER_ROWS;
-    QvBlocksSearchParam ranges;
-    qvMakeBlocksSearchParam(ranges, rect, rows ? items : groups, rows ? groups : items);
-    return qvFullFillingBlockFind2(blocks, gray, ranges);
-}
-
 double qvBlocksQuality(const QvBlocksParam& blocks) {
     return std::clamp(std::min(blocks.x.score, blocks.y.score), 0.0, 1.0);
 }

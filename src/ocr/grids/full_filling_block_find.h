@@ -11,9 +11,5 @@ bool qvFullFillingBlockFind(QvBlocksParam& blocks, const cv::Mat& gray, const Qv
 // Fits one axis after the other on profiles. Suits large grids and wide ranges.
 bool qvFullFillingBlockFind2(QvBlocksParam& blocks, const cv::Mat& gray, const QvBlocksSearchParam& param);
 
-// Finds `groups` questions or digit positions of `items` blocks each, which the operator has framed with `rect`.
-bool qvFindDrawnBlocks(QvBlocksParam& blocks, const cv::Mat& gray, const cv::Rect& rect, QV_BLOCK_ORDER order,
-                       int groups, int items);
-
 // The score of the weaker axis, held to 0..1.
 double qvBlocksQuality(const QvBlocksParam& blocks);

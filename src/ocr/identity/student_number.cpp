@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/check.h"
+#include "ocr/grids/drawn_grid.h"
 #include "ocr/grids/full_filling_block_find.h"
 #include "ocr/grids/full_filling_probability.h"
 #include "ocr/grids/rects.h"

@@ -65,6 +65,26 @@ TEST(DrawnObject, EveryKindOfIdentityIsGuessedAndFound) {
     }
 }
 
+// The rows of a number's grid are its digits: one drawn a row off reads every digit as the next.
+TEST(DrawnObject, AFilledNumberDrawnPastItsGridOrIntoItIsReadOnItsOwnRows) {
+    const sheets::Design design{.identity = Identity::FilledNumber};
+    const auto sheet = sheets::makeJoined(design, {.identity = sheets::randomAnswers(design, 1).identity});
+    const cv::Rect fitting = aroundIdentity(sheet.truth.studentId);
+    const cv::Rect drawings[] = {
+        fitting + cv::Size(0, 25),  // 26701831 for 37812942, and sure of it
+        fitting - cv::Point(0, 25) + cv::Size(0, 25),
+        fitting - cv::Point(50, 0) + cv::Size(50, 0),
+        fitting + cv::Size(50, 0),
+        fitting + cv::Point(0, 12) - cv::Size(0, 12),
+    };
+    for (const cv::Rect& drawn : drawings) {
+        QvPaperInfo paper;
+        ASSERT_TRUE(qvAddDrawnObject(paper, sheet.image, drawn, object(QV_OBJECT_FILLED_NUMBER, false, 8, 10), {}))
+            << drawn;
+        EXPECT_EQ(qvStudentIdText(paper.studentId), qvStudentIdText(sheet.truth.studentId)) << drawn;
+    }
+}
+
 TEST(DrawnObject, QuestionsAreAppendedAndNumberedOn) {
     const struct {
         sheets::Section printed;

@@ -1,0 +1,147 @@
+#include "ocr/grids/drawn_grid.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "ocr/grids/full_filling_block_find.h"
+#include "ocr/grids/grid_on_print.h"
+#include "ocr/grids/rects.h"
+
+namespace {
+
+// Times that a drawn rectangle is moved on one side to bring its grid onto the blocks.
+constexpr int kMostRedrawings = 2;
+// Two framings of a drawn rectangle are about as even when their wider margins differ by less than a quarter of the
+// lines' pitch.
+constexpr int kEvenFramings = 4;
+
+// The rectangle with the side of `end` moved by `by` pixels, outwards when positive.
+cv::Rect movedSide(cv::Rect rect, const QvGridEnd& end, int by) {
+    int& start = end.axis == QvAxis::X ? rect.x : rect.y;
+    int& length = end.axis == QvAxis::X ? rect.width : rect.height;
+    start -= end.last ? 0 : by;
+    length += by;
+    return rect;
+}
+
+// The side of the drawn rectangle whose range holds the grid at its very limit, where print beyond it may have
+// been cut off.
+std::optional<QvGridEnd> pressedEnd(const QvBlocksParam& grid, const QvBlocksSearchParam& ranges) {
+    for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
+        const QvBlocksAxis& found = axis == QvAxis::X ? grid.x : grid.y;
+        const QvBlocksSearchAxis& range = axis == QvAxis::X ? ranges.x : ranges.y;
+        if (found.start <= range.start.minVal)
+            return QvGridEnd{axis, false};
+        if (found.end >= range.end.maxVal)
+            return QvGridEnd{axis, true};
+    }
+    return std::nullopt;
+}
+
+bool findOnPrint(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& rect, const QvDrawnRanges& rangesOf,
+                 QvGridFind find, int redrawings = 0);
+
+// The clearest grid on print of the rectangle with the side of `end` moved by each of `moves`, and `grid` itself
+// when it is on print.
+bool clearestRedrawn(QvBlocksParam& grid, bool onPrint, const cv::Mat& gray, const cv::Rect& rect,
+                     const QvDrawnRanges& rangesOf, QvGridFind find, int redrawings, const QvGridEnd& end,
+                     std::initializer_list<int> moves) {
+    std::optional<QvBlocksParam> clearest;
+    if (onPrint)
+        clearest = grid;
+    for (const int by : moves) {
+        QvBlocksParam found;
+        if (findOnPrint(found, gray, movedSide(rect, end, by), rangesOf, find, redrawings + 1) &&
+            (! clearest || qvBlocksQuality(found) > qvBlocksQuality(*clearest)))
+            clearest = found;
+    }
+    if (clearest)
+        grid = *clearest;
+    return clearest.has_value();
+}
+
+// The search keeps a grid's ends within some 25 pixels of the drawn rectangle's. One drawn further past the blocks on
+// a side leaves the grid of the given counts no room on them: it takes in a line of blank paper there and leaves out
+// the blocks' line at the other end, and every question or digit would be read from its neighbour's. One drawn
+// through the outer blocks squeezes the grid between the lines of print, or onto a part of each block. Where some line
+// of the grid stands off the print, the rectangle is drawn again a line shorter or half a line longer on the side
+// where the grid slipped off; where the grid stands on print but at the limit of a range, half a line longer on that
+// side as well. This is done as often as twice; of the grids that stand on print, the clearest is taken, and a
+// drawing that gives none finds none.
+bool findOnPrint(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& rect, const QvDrawnRanges& rangesOf,
+                 QvGridFind find, int redrawings) {
+    if (! qvIsPlausibleRect(rect))
+        return false;
+    const QvBlocksSearchParam ranges = rangesOf(rect);
+    if (! find(grid, gray, ranges))
+        return false;
+    const std::optional<QvGridEnd> off = qvGridEndOffPrint(gray, grid);
+    const bool last = redrawings == kMostRedrawings;
+    if (off) {
+        const int pitch = qvGridPitch(off->axis == QvAxis::X ? grid.x : grid.y);
+        return ! last &&
+               clearestRedrawn(grid, false, gray, rect, rangesOf, find, redrawings, *off, {-pitch, pitch / 2});
+    }
+    const std::optional<QvGridEnd> pressed = pressedEnd(grid, ranges);
+    if (! pressed || last)
+        return true;
+    const int pitch = qvGridPitch(pressed->axis == QvAxis::X ? grid.x : grid.y);
+    return clearestRedrawn(grid, true, gray, rect, rangesOf, find, redrawings, *pressed, {pitch / 2});
+}
+
+// How far the drawn rectangle reaches past the grid on the side that reaches further, along `axis`.
+int widerMargin(const QvBlocksAxis& lines, const cv::Rect& drawn, QvAxis axis) {
+    const int start = axis == QvAxis::X ? drawn.x : drawn.y;
+    const int end = start + (axis == QvAxis::X ? drawn.width : drawn.height) - 1;
+    return std::max(lines.start - start, end - lines.end);
+}
+
+// A rectangle drawn over a line of blocks more than the count across `axis`, as over the first row of the next
+// area, holds two grids of that count, each on print. It is taken to frame the one that it frames the more evenly,
+// and where the two are framed about as evenly, it finds nothing: either may read every line from its neighbour's.
+bool settleCount(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
+                 QvGridFind find, QvAxis axis) {
+    const bool before = qvPrintBesideGrid(gray, grid, axis, false, drawn);
+    const bool after = qvPrintBesideGrid(gray, grid, axis, true, drawn);
+    if (! before && ! after)
+        return true;
+    if (before && after)
+        return false;
+    const QvBlocksAxis& lines = axis == QvAxis::X ? grid.x : grid.y;
+    const int pitch = qvGridPitch(lines);
+    QvBlocksAxis other = lines;
+    other.start += before ? -pitch : pitch;
+    other.end += before ? -pitch : pitch;
+    const int margin = widerMargin(lines, drawn, axis);
+    const int otherMargin = widerMargin(other, drawn, axis);
+    const int evenness = pitch / kEvenFramings;
+    if (margin + evenness <= otherMargin)
+        return true;
+    if (otherMargin + evenness > margin)
+        return false;
+    const QvGridEnd awayFrom{axis, before};
+    return findOnPrint(grid, gray, movedSide(drawn, awayFrom, -pitch), rangesOf, find) &&
+           ! qvPrintBesideGrid(gray, grid, axis, ! before, drawn);
+}
+
+}  // namespace
+
+bool qvFindDrawnGrid(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
+                     QvGridFind find, std::initializer_list<QvAxis> countAxes) {
+    if (! findOnPrint(grid, gray, drawn, rangesOf, find))
+        return false;
+    return std::ranges::all_of(countAxes,
+                               [&](QvAxis axis) { return settleCount(grid, gray, drawn, rangesOf, find, axis); });
+}
+
+bool qvFindDrawnBlocks(QvBlocksParam& blocks, const cv::Mat& gray, const cv::Rect& rect, QV_BLOCK_ORDER order,
+                       int groups, int items) {
+    const bool rows = order == QV_BLOCK_ORDER_ROWS;
+    const auto rangesOf = [&](const cv::Rect& drawn) {
+        QvBlocksSearchParam ranges;
+        qvMakeBlocksSearchParam(ranges, drawn, rows ? items : groups, rows ? groups : items);
+        return ranges;
+    };
+    return qvFindDrawnGrid(blocks, gray, rect, rangesOf, qvFullFillingBlockFind2, {QvAxis::X, QvAxis::Y});
+}
