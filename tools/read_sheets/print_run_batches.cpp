@@ -282,7 +282,8 @@ QvPaperInfo generatedModel(const sheets::Design& design) {
 
 // The questions drawn on the blank form as the operator draws them, a little wider than their printing: each alone, or
 // each column of a box as one area of as many rows.
-std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPaperInfo& truth, Drawing drawing) {
+std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPaperInfo& truth, Drawing drawing,
+                                        const cv::Vec4i& out) {
     const sheets::Section& section = design.sections.front();
     const auto sameArea = [&](const QvQuestionInfo& area, const QvQuestionInfo& next) {
         return drawing == Drawing::EachColumn && next.pos.front().x == area.pos.front().x &&
@@ -296,7 +297,8 @@ std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPa
         for (; i + rows < truth.questions.size() && sameArea(question, truth.questions[i + rows]); ++rows)
             area |= truth.questions[i + rows].pos.front();
         DrawnObject& object = objects.emplace_back();
-        object.rect = qvGrowRect(area, kDrawnMargin);
+        const cv::Rect close = qvGrowRect(area, kDrawnMargin);
+        object.rect = {close.tl() - cv::Point(out[0], out[1]), close.br() + cv::Point(out[2], out[3])};
         object.info.horizontal = section.kind == sheets::Kind::ChoiceRows;
         object.info.number = rows;
         object.info.itemTexts = question.itemText;
@@ -307,12 +309,12 @@ std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPa
 }
 
 // The model paper as the operator makes it, or why it cannot be made so; the answers' truth then stands in for it.
-QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, bool filledIn, std::wstring& drawing) {
-    const sheets::Sheet form = modelSheet(design, filledIn);
-    const wchar_t* which = filledIn ? L"the first pupil's sheet" : L"the blank form";
+QvPaperInfo drawnModel(const sheets::Design& design, Drawing how, const ModelDrawing& as, std::wstring& drawing) {
+    const sheets::Sheet form = modelSheet(design, as.filledIn);
+    const wchar_t* which = as.filledIn ? L"the first pupil's sheet" : L"the blank form";
     try {
-        QvPaperInfo model =
-            makeModelPaper(form.image, framesOf(form.truth), drawnQuestions(design, form.truth, how), design.mode());
+        QvPaperInfo model = makeModelPaper(form.image, framesOf(form.truth),
+                                           drawnQuestions(design, form.truth, how, as.out), design.mode());
         drawing = qvFormatWstring(L"drawn on %ls, %zu questions found", which, model.questions.size());
         return model;
     } catch (const std::runtime_error& error) {
@@ -400,13 +402,13 @@ TrueSheet foreignSheet(const sheets::Design& design, unsigned seed, const std::f
 }
 
 PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils,
-                             bool filledInModel) {
+                             const ModelDrawing& drawing) {
     std::filesystem::create_directories(folder);
     const GeneratedForm& form = generatedForm(name);
     const sheets::Design design = formDesign(form.own, form);
     PrintRunBatch batch{name, {}, {}};
     batch.model = form.drawing == Drawing::None ? generatedModel(design)
-                                                : drawnModel(design, form.drawing, filledInModel, batch.drawing);
+                                                : drawnModel(design, form.drawing, drawing, batch.drawing);
     std::string stem = name;
     std::ranges::replace(stem, ' ', '_');
     const auto file = [&](const std::string& what) { return folder / (stem + "_" + what + ".jpg"); };

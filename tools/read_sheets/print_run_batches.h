@@ -48,11 +48,18 @@ QvPaperInfo realModel(const std::filesystem::path& forms, const cv::RotatedRect&
 // A real scan's answers, a question a line.
 std::vector<std::wstring> readAnswers(const std::filesystem::path& path);
 
+// How the operator draws a generated form's questions on its model paper: on the blank form or on the first pupil's
+// sheet, and how many pixels further out than a close drawing each side of an area lies (left, top, right, bottom;
+// inwards when negative).
+struct ModelDrawing {
+    bool filledIn = false;
+    cv::Vec4i out = {};
+};
+
 // Generated sheets of a form without marks: each pupil's sheet in a print run of its own, and foreign pages. The form
-// is one of those that print_runs names. A form whose questions are drawn has them drawn on its blank form, or with
-// `filledInModel` on its first pupil's sheet.
+// is one of those that print_runs names. A form whose questions are drawn has them drawn as `drawing` says.
 PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::path& folder, int pupils,
-                             bool filledInModel = false);
+                             const ModelDrawing& drawing = {});
 
 // Real scans: `folder` holds model.jpg, draw.json and sheets with a .txt of answers each; `frame` is the model's page.
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <numeric>
 #include <random>
+#include <sstream>
 
 #include "foundation/format.h"
 #include "foundation/paths.h"
@@ -25,12 +26,14 @@ namespace {
 
 constexpr auto kUsage =
     "usage: print_runs --folder DIR [--pupils N] [--forms DIR --frame CX,CY,W,H,ANGLE] [--runs N] [--only BATCH]\n"
-    "                  [--filled-in-model] [--verbose]\n"
+    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--verbose]\n"
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
     "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions, scanner, turned or drawings\n"
-    "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n";
+    "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n"
+    "  --drawn-out  pixels by which each side of a generated form's drawn areas lies further out, inwards if "
+    "negative\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -64,6 +67,7 @@ constexpr int kSomeWorkers = 8;
 constexpr int kManyWorkers = 64;
 constexpr int kMaxPupils = 500;
 constexpr int kMaxRealRuns = 50;
+constexpr int kMostDrawnOut = 100;  // pixels of the joined page image
 
 struct Options {
     std::filesystem::path folder;
@@ -72,7 +76,7 @@ struct Options {
     int pupils = 12;
     int runs = 3;
     bool verbose = false;
-    bool filledInModel = false;
+    ModelDrawing drawing;
     std::string only;
 };
 
@@ -284,12 +288,27 @@ void measure(const PrintRunBatch& batch, bool verbose) {
         inOrder.foreignMs / median(inOrder.sheetMs));
 }
 
+// Four numbers of pixels, "L,T,R,B".
+cv::Vec4i parseSides(const std::string& text) {
+    cv::Vec4i sides;
+    std::istringstream parts(text);
+    int side = 0;
+    for (std::string part; std::getline(parts, part, ',');) {
+        if (side == sides.channels)
+            throw std::invalid_argument("--drawn-out is four numbers");
+        sides[side++] = numberBetween(-kMostDrawnOut, kMostDrawnOut, part);
+    }
+    if (side != sides.channels)
+        throw std::invalid_argument("--drawn-out is four numbers");
+    return sides;
+}
+
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         const std::string& name = *argument;
         if (name == "--verbose" || name == "--filled-in-model") {
-            (name == "--verbose" ? options.verbose : options.filledInModel) = true;
+            (name == "--verbose" ? options.verbose : options.drawing.filledIn) = true;
             continue;
         }
         if (++argument == arguments.end())
@@ -304,6 +323,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.pupils = numberBetween(1, kMaxPupils, *argument);
         else if (name == "--only")
             options.only = *argument;
+        else if (name == "--drawn-out")
+            options.drawing.out = parseSides(*argument);
         else if (name == "--runs")
             options.runs = numberBetween(0, kMaxRealRuns, *argument);
         else
@@ -326,8 +347,7 @@ void run(const Options& options) {
             continue;
         // A form too faint for any model paper to be made of it is one that the operator is told so of.
         try {
-            measure(generatedBatch(generated.batch, options.folder, options.pupils, options.filledInModel),
-                    options.verbose);
+            measure(generatedBatch(generated.batch, options.folder, options.pupils, options.drawing), options.verbose);
         } catch (const std::runtime_error& error) {
             std::cout << generated.batch << ": no model paper (" << error.what() << ")\n";
         }
@@ -335,7 +355,7 @@ void run(const Options& options) {
     // The most questions on the smallest circles, at the settings where a sheet's own floor is lowest.
     if (wanted("rescanned"))
         for (const PrintRunBatch& batch :
-             rescannedBatches(generatedBatch("dense", options.folder, options.pupils, options.filledInModel),
+             rescannedBatches(generatedBatch("dense", options.folder, options.pupils, options.drawing),
                               options.folder / "rescanned"))
             measure(batch, options.verbose);
     if (options.forms.empty())
