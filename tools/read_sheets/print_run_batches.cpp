@@ -297,8 +297,7 @@ std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPa
         for (; i + rows < truth.questions.size() && sameArea(question, truth.questions[i + rows]); ++rows)
             area |= truth.questions[i + rows].pos.front();
         DrawnObject& object = objects.emplace_back();
-        const cv::Rect close = qvGrowRect(area, kDrawnMargin);
-        object.rect = {close.tl() - cv::Point(out[0], out[1]), close.br() + cv::Point(out[2], out[3])};
+        object.rect = movedOut(qvGrowRect(area, kDrawnMargin), out);
         object.info.horizontal = section.kind == sheets::Kind::ChoiceRows;
         object.info.number = rows;
         object.info.itemTexts = question.itemText;
@@ -341,6 +340,10 @@ std::vector<std::wstring> readAnswers(const std::filesystem::path& path) {
     while (! answers.empty() && answers.back().empty())
         answers.pop_back();
     return answers;
+}
+
+cv::Rect movedOut(const cv::Rect& rect, const cv::Vec4i& out) {
+    return {rect.tl() - cv::Point(out[0], out[1]), rect.br() + cv::Point(out[2], out[3])};
 }
 
 PrintRun PrintRun::random(unsigned seed) {

@@ -48,6 +48,9 @@ QvPaperInfo realModel(const std::filesystem::path& forms, const cv::RotatedRect&
 // A real scan's answers, a question a line.
 std::vector<std::wstring> readAnswers(const std::filesystem::path& path);
 
+// The rectangle with its left, top, right and bottom sides moved outwards by so many pixels, inwards when negative.
+cv::Rect movedOut(const cv::Rect& rect, const cv::Vec4i& out);
+
 // How the operator draws a generated form's questions on its model paper: on the blank form or on the first pupil's
 // sheet, and how many pixels further out than a close drawing each side of an area lies (left, top, right, bottom;
 // inwards when negative).

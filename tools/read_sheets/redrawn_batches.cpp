@@ -18,7 +18,7 @@ constexpr int kMostLoose = 25;          // outwards, of every side at random
 constexpr int kMovedDrawings = 4;
 constexpr int kLooseDrawings = 8;
 
-enum class Side { Left, Top, Right, Bottom };
+enum class Side { Left, Top, Right, Bottom };  // in the order of movedOut's sides
 
 struct NamedSide {
     Side side;
@@ -29,20 +29,10 @@ constexpr std::array kSides{NamedSide{Side::Left, "left"}, NamedSide{Side::Top, 
                             NamedSide{Side::Bottom, "bottom"}};
 
 // The rectangle with `side` moved outwards by `by` pixels, inwards when negative.
-cv::Rect moved(cv::Rect rect, Side side, int by) {
-    switch (side) {
-        case Side::Left:
-            rect.x -= by;
-            rect.width += by;
-            break;
-        case Side::Top:
-            rect.y -= by;
-            rect.height += by;
-            break;
-        case Side::Right: rect.width += by; break;
-        case Side::Bottom: rect.height += by; break;
-    }
-    return rect;
+cv::Rect moved(const cv::Rect& rect, Side side, int by) {
+    cv::Vec4i out{};
+    out[static_cast<int>(side)] = by;
+    return movedOut(rect, out);
 }
 
 bool overlapAcross(const cv::Rect& a, const cv::Rect& b, Side side) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ocr/grids/axis.h"
+
 // One searched quantity: the values to try, both ends included, and the preferred one.
 struct QvSearchRange {
     int minVal = 0;
@@ -49,13 +51,23 @@ struct QvBlocksAxis {
     double score = 0;
 
     int length() const { return end - start + 1; }
-    int itemStart(int index) const { return start + cvRound(index * (static_cast<double>(length() + gap) / number)); }
+    // From the start of one item to the next.
+    double pitch() const { return static_cast<double>(length() + gap) / number; }
+    int itemStart(int index) const { return start + cvRound(index * pitch()); }
 };
 
 struct QvBlocksParam {
     QvBlocksAxis x{};
     QvBlocksAxis y{};
 };
+
+inline const QvBlocksAxis& qvAxisOf(const QvBlocksParam& grid, QvAxis axis) {
+    return axis == QvAxis::X ? grid.x : grid.y;
+}
+
+inline QvBlocksAxis& qvAxisOf(QvBlocksParam& grid, QvAxis axis) {
+    return axis == QvAxis::X ? grid.x : grid.y;
+}
 
 // Which items of a grid belong together, as the options of one question or the digits of one position do.
 enum QV_BLOCK_ORDER {

@@ -16,6 +16,10 @@ constexpr int kMostRedrawings = 2;
 // lines' pitch.
 constexpr int kEvenFramings = 4;
 
+int roundedPitch(const QvBlocksParam& grid, QvAxis axis) {
+    return cvRound(qvAxisOf(grid, axis).pitch());
+}
+
 // The rectangle with the side of `end` moved by `by` pixels, outwards when positive.
 cv::Rect movedSide(cv::Rect rect, const QvGridEnd& end, int by) {
     int& start = end.axis == QvAxis::X ? rect.x : rect.y;
@@ -29,7 +33,7 @@ cv::Rect movedSide(cv::Rect rect, const QvGridEnd& end, int by) {
 // been cut off.
 std::optional<QvGridEnd> pressedEnd(const QvBlocksParam& grid, const QvBlocksSearchParam& ranges) {
     for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
-        const QvBlocksAxis& found = axis == QvAxis::X ? grid.x : grid.y;
+        const QvBlocksAxis& found = qvAxisOf(grid, axis);
         const QvBlocksSearchAxis& range = axis == QvAxis::X ? ranges.x : ranges.y;
         if (found.start <= range.start.minVal)
             return QvGridEnd{axis, false};
@@ -39,57 +43,6 @@ std::optional<QvGridEnd> pressedEnd(const QvBlocksParam& grid, const QvBlocksSea
     return std::nullopt;
 }
 
-bool findOnPrint(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& rect, const QvDrawnRanges& rangesOf,
-                 QvGridFind find, int redrawings = 0);
-
-// The clearest grid on print of the rectangle with the side of `end` moved by each of `moves`, and `grid` itself
-// when it is on print.
-bool clearestRedrawn(QvBlocksParam& grid, bool onPrint, const cv::Mat& gray, const cv::Rect& rect,
-                     const QvDrawnRanges& rangesOf, QvGridFind find, int redrawings, const QvGridEnd& end,
-                     std::initializer_list<int> moves) {
-    std::optional<QvBlocksParam> clearest;
-    if (onPrint)
-        clearest = grid;
-    for (const int by : moves) {
-        QvBlocksParam found;
-        if (findOnPrint(found, gray, movedSide(rect, end, by), rangesOf, find, redrawings + 1) &&
-            (! clearest || qvBlocksQuality(found) > qvBlocksQuality(*clearest)))
-            clearest = found;
-    }
-    if (clearest)
-        grid = *clearest;
-    return clearest.has_value();
-}
-
-// The search keeps a grid's ends within some 25 pixels of the drawn rectangle's. One drawn further past the blocks on
-// a side leaves the grid of the given counts no room on them: it takes in a line of blank paper there and leaves out
-// the blocks' line at the other end, and every question or digit would be read from its neighbour's. One drawn
-// through the outer blocks squeezes the grid between the lines of print, or onto a part of each block. Where some line
-// of the grid stands off the print, the rectangle is drawn again a line shorter or half a line longer on the side
-// where the grid slipped off; where the grid stands on print but at the limit of a range, half a line longer on that
-// side as well. This is done as often as twice; of the grids that stand on print, the clearest is taken, and a
-// drawing that gives none finds none.
-bool findOnPrint(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& rect, const QvDrawnRanges& rangesOf,
-                 QvGridFind find, int redrawings) {
-    if (! qvIsPlausibleRect(rect))
-        return false;
-    const QvBlocksSearchParam ranges = rangesOf(rect);
-    if (! find(grid, gray, ranges))
-        return false;
-    const std::optional<QvGridEnd> off = qvGridEndOffPrint(gray, grid);
-    const bool last = redrawings == kMostRedrawings;
-    if (off) {
-        const int pitch = qvGridPitch(off->axis == QvAxis::X ? grid.x : grid.y);
-        return ! last &&
-               clearestRedrawn(grid, false, gray, rect, rangesOf, find, redrawings, *off, {-pitch, pitch / 2});
-    }
-    const std::optional<QvGridEnd> pressed = pressedEnd(grid, ranges);
-    if (! pressed || last)
-        return true;
-    const int pitch = qvGridPitch(pressed->axis == QvAxis::X ? grid.x : grid.y);
-    return clearestRedrawn(grid, true, gray, rect, rangesOf, find, redrawings, *pressed, {pitch / 2});
-}
-
 // How far the drawn rectangle reaches past the grid on the side that reaches further, along `axis`.
 int widerMargin(const QvBlocksAxis& lines, const cv::Rect& drawn, QvAxis axis) {
     const int start = axis == QvAxis::X ? drawn.x : drawn.y;
@@ -97,42 +50,96 @@ int widerMargin(const QvBlocksAxis& lines, const cv::Rect& drawn, QvAxis axis) {
     return std::max(lines.start - start, end - lines.end);
 }
 
-// A rectangle drawn over a line of blocks more than the count across `axis`, as over the first row of the next
-// area, holds two grids of that count, each on print. It is taken to frame the one that it frames the more evenly,
-// and where the two are framed about as evenly, it finds nothing: either may read every line from its neighbour's.
-bool settleCount(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
-                 QvGridFind find, QvAxis axis) {
-    const bool before = qvPrintBesideGrid(gray, grid, axis, false, drawn);
-    const bool after = qvPrintBesideGrid(gray, grid, axis, true, drawn);
-    if (! before && ! after)
-        return true;
-    if (before && after)
-        return false;
-    const QvBlocksAxis& lines = axis == QvAxis::X ? grid.x : grid.y;
-    const int pitch = qvGridPitch(lines);
-    QvBlocksAxis other = lines;
-    other.start += before ? -pitch : pitch;
-    other.end += before ? -pitch : pitch;
-    const int margin = widerMargin(lines, drawn, axis);
-    const int otherMargin = widerMargin(other, drawn, axis);
-    const int evenness = pitch / kEvenFramings;
-    if (margin + evenness <= otherMargin)
-        return true;
-    if (otherMargin + evenness > margin)
-        return false;
-    const QvGridEnd awayFrom{axis, before};
-    return findOnPrint(grid, gray, movedSide(drawn, awayFrom, -pitch), rangesOf, find) &&
-           ! qvPrintBesideGrid(gray, grid, axis, ! before, drawn);
-}
+// The search of one drawing, in the rectangle as drawn and drawn again.
+class DrawnSearch {
+public:
+    DrawnSearch(const cv::Mat& gray, const QvDrawnRanges& rangesOf, QvGridFind find)
+        : gray_(gray), rangesOf_(rangesOf), find_(find) {}
+
+    // The search keeps a grid's ends within some 25 pixels of the drawn rectangle's. One drawn further past the
+    // blocks on a side leaves the grid of the given counts no room on them: it takes in a line of blank paper there
+    // and leaves out the blocks' line at the other end, and every question or digit would be read from its
+    // neighbour's. One drawn through the outer blocks squeezes the grid between the lines of print, or onto a part
+    // of each block. Where some line of the grid stands off the print, the rectangle is drawn again a line shorter
+    // or half a line longer on the side where the grid slipped off; where the grid stands on print but at the limit
+    // of a range, half a line longer on that side as well. This is done as often as twice; of the grids that stand
+    // on print, the clearest is taken, and a drawing that gives none finds none.
+    bool onPrint(QvBlocksParam& grid, const cv::Rect& rect, int redrawings = 0) const {
+        if (! qvIsPlausibleRect(rect))
+            return false;
+        const QvBlocksSearchParam ranges = rangesOf_(rect);
+        if (! find_(grid, gray_, ranges))
+            return false;
+        const bool last = redrawings == kMostRedrawings;
+        if (const std::optional<QvGridEnd> off = qvGridEndOffPrint(gray_, grid)) {
+            const int pitch = roundedPitch(grid, off->axis);
+            return ! last && clearestRedrawn(grid, false, rect, redrawings, *off, {-pitch, pitch / 2});
+        }
+        const std::optional<QvGridEnd> pressed = pressedEnd(grid, ranges);
+        if (! pressed || last)
+            return true;
+        return clearestRedrawn(grid, true, rect, redrawings, *pressed, {roundedPitch(grid, pressed->axis) / 2});
+    }
+
+    // A rectangle drawn over a line of blocks more than the count across `axis`, as over the first row of the next
+    // area, holds two grids of that count, each on print. It is taken to frame the one that it frames the more
+    // evenly, and where the two are framed about as evenly, it finds nothing: either may read every line from its
+    // neighbour's.
+    bool settleCount(QvBlocksParam& grid, const cv::Rect& drawn, QvAxis axis) const {
+        const bool before = qvPrintBesideGrid(gray_, grid, axis, false, drawn);
+        const bool after = qvPrintBesideGrid(gray_, grid, axis, true, drawn);
+        if (! before && ! after)
+            return true;
+        if (before && after)
+            return false;
+        const QvBlocksAxis& lines = qvAxisOf(grid, axis);
+        const int pitch = cvRound(lines.pitch());
+        QvBlocksAxis other = lines;
+        other.start += before ? -pitch : pitch;
+        other.end += before ? -pitch : pitch;
+        const int margin = widerMargin(lines, drawn, axis);
+        const int otherMargin = widerMargin(other, drawn, axis);
+        const int evenness = pitch / kEvenFramings;
+        if (margin + evenness <= otherMargin)
+            return true;
+        if (otherMargin + evenness > margin)
+            return false;
+        const QvGridEnd awayFrom{axis, before};
+        return onPrint(grid, movedSide(drawn, awayFrom, -pitch)) &&
+               ! qvPrintBesideGrid(gray_, grid, axis, ! before, drawn);
+    }
+
+private:
+    // The clearest grid on print of the rectangle with the side of `end` moved by each of `moves`, and `grid` itself
+    // when it is on print.
+    bool clearestRedrawn(QvBlocksParam& grid, bool gridOnPrint, const cv::Rect& rect, int redrawings,
+                         const QvGridEnd& end, std::initializer_list<int> moves) const {
+        std::optional<QvBlocksParam> clearest;
+        if (gridOnPrint)
+            clearest = grid;
+        for (const int by : moves) {
+            QvBlocksParam found;
+            if (onPrint(found, movedSide(rect, end, by), redrawings + 1) &&
+                (! clearest || qvBlocksQuality(found) > qvBlocksQuality(*clearest)))
+                clearest = found;
+        }
+        if (clearest)
+            grid = *clearest;
+        return clearest.has_value();
+    }
+
+    const cv::Mat& gray_;
+    const QvDrawnRanges& rangesOf_;
+    QvGridFind find_;
+};
 
 }  // namespace
 
 bool qvFindDrawnGrid(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
                      QvGridFind find, std::initializer_list<QvAxis> countAxes) {
-    if (! findOnPrint(grid, gray, drawn, rangesOf, find))
-        return false;
-    return std::ranges::all_of(countAxes,
-                               [&](QvAxis axis) { return settleCount(grid, gray, drawn, rangesOf, find, axis); });
+    const DrawnSearch search(gray, rangesOf, find);
+    return search.onPrint(grid, drawn) &&
+           std::ranges::all_of(countAxes, [&](QvAxis axis) { return search.settleCount(grid, drawn, axis); });
 }
 
 bool qvFindDrawnBlocks(QvBlocksParam& blocks, const cv::Mat& gray, const cv::Rect& rect, QV_BLOCK_ORDER order,

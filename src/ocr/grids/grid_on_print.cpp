@@ -20,17 +20,9 @@ constexpr double kPrintedShare = 0.5;
 constexpr int kLeastReach = 2;
 constexpr int kReachOfPitch = 6;
 
-const QvBlocksAxis& along(const QvBlocksParam& grid, QvAxis axis) {
-    return axis == QvAxis::X ? grid.x : grid.y;
-}
-
-QvBlocksAxis& along(QvBlocksParam& grid, QvAxis axis) {
-    return axis == QvAxis::X ? grid.x : grid.y;
-}
-
 // A line of the grid's blocks across `axis` that begins at `start`.
 QvBlocksParam lineAt(QvBlocksParam grid, QvAxis axis, int start) {
-    QvBlocksAxis& lines = along(grid, axis);
+    QvBlocksAxis& lines = qvAxisOf(grid, axis);
     lines = {.start = start, .end = start + lines.size - 1, .size = lines.size, .number = 1, .gap = lines.gap};
     return grid;
 }
@@ -50,15 +42,11 @@ double strongLine(std::vector<double> contrasts) {
 
 }  // namespace
 
-int qvGridPitch(const QvBlocksAxis& axis) {
-    return cvRound(static_cast<double>(axis.length() + axis.gap) / std::max(axis.number, 1));
-}
-
 std::vector<double> qvGridLineContrasts(const cv::Mat& gray, const QvBlocksParam& grid, QvAxis axis) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     const cv::Size block(grid.x.size, grid.y.size);
     const cv::Rect area = qvClipRect(qvGrowRect(bounds(grid), kEdgeMargin), gray.size());
-    const QvBlocksAxis& lines = along(grid, axis);
+    const QvBlocksAxis& lines = qvAxisOf(grid, axis);
     std::vector<double> contrasts(std::max(lines.number, 0), 0.0);
     if (area.empty() || block.width <= 0 || block.height <= 0)
         return contrasts;
@@ -68,11 +56,11 @@ std::vector<double> qvGridLineContrasts(const cv::Mat& gray, const QvBlocksParam
     const cv::Rect corners(first, cv::Point(grid.x.itemStart(grid.x.number - 1), grid.y.itemStart(grid.y.number - 1)) -
                                       area.tl() + cv::Point(1, 1));
     const cv::Mat1f map = QvBlockEdges(gray(area), block, block, corners).scoreMap(block);
-    const QvBlocksAxis& across = along(grid, qvAcross(axis));
+    const QvBlocksAxis& across = qvAxisOf(grid, qvAcross(axis));
     for (int line = 0; line < lines.number; ++line) {
+        const int position = lines.itemStart(line);
         double sum = 0;
         for (int item = 0; item < across.number; ++item) {
-            const int position = lines.itemStart(line);
             const int other = across.itemStart(item);
             const cv::Point corner = (axis == QvAxis::X ? cv::Point(position, other) : cv::Point(other, position)) -
                                      cv::Point(grid.x.start, grid.y.start);
@@ -86,7 +74,7 @@ std::vector<double> qvGridLineContrasts(const cv::Mat& gray, const QvBlocksParam
 
 std::optional<QvGridEnd> qvGridEndOffPrint(const cv::Mat& gray, const QvBlocksParam& grid) {
     for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
-        if (along(grid, axis).number < kFewestLines)
+        if (qvAxisOf(grid, axis).number < kFewestLines)
             continue;
         const std::vector<double> contrasts = qvGridLineContrasts(gray, grid, axis);
         const double least = kPrintedShare * strongLine(contrasts);
@@ -97,8 +85,8 @@ std::optional<QvGridEnd> qvGridEndOffPrint(const cv::Mat& gray, const QvBlocksPa
 }
 
 bool qvPrintBesideGrid(const cv::Mat& gray, const QvBlocksParam& grid, QvAxis axis, bool last, const cv::Rect& drawn) {
-    const QvBlocksAxis& lines = along(grid, axis);
-    const int pitch = qvGridPitch(lines);
+    const QvBlocksAxis& lines = qvAxisOf(grid, axis);
+    const int pitch = cvRound(lines.pitch());
     const int reach = std::max(kLeastReach, pitch / kReachOfPitch);
     const int expected = last ? lines.itemStart(lines.number - 1) + pitch : lines.itemStart(0) - pitch;
     const cv::Rect page({}, gray.size());

@@ -15,9 +15,6 @@ struct QvGridEnd {
     bool last = false;
 };
 
-// From the start of one line of blocks to the next, rounded.
-int qvGridPitch(const QvBlocksAxis& axis);
-
 // The mean edge contrast, in grey levels, of the blocks of each line across `axis`, first to last.
 std::vector<double> qvGridLineContrasts(const cv::Mat& gray, const QvBlocksParam& grid, QvAxis axis);
 
