@@ -13,6 +13,7 @@
 #include "foundation/format.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "platform/encoding.h"
 #include "platform/memory.h"
 #include "read_sheets/model_paper.h"
 #include "read_sheets/number_between.h"
@@ -88,6 +89,12 @@ std::wstring keyOf(const SheetReading& reading) {
     return key;
 }
 
+// Every line goes out as UTF-8 through one stream: the texts of the readers are Chinese, which a wide stream in the
+// "C" locale cannot write.
+void say(const std::wstring& text) {
+    std::cout << lwWstringToUtf8(text);
+}
+
 struct Difference {
     int sheets = 0;
     int answers = 0;
@@ -159,10 +166,10 @@ void grade(Grades& grades, const TrueSheet& sheet, const SheetReading& reading, 
     if (reading.state != QV_TASK_STATE_SUCCESS)
         grades.states += L" " + std::to_wstring(reading.state);
     if (verbose)
-        std::wcout << qvFormatWstring(L"    %-60ls state %2d right %3d doubtful %3d wrong %d  %.0f ms  (%ls)\n",
-                                      lwFileName(reading.file).c_str(), reading.state, right, doubtful, wrong,
-                                      reading.ms, sheet.what.c_str())
-                   << wrongOnes;
+        say(qvFormatWstring(L"    %-60ls state %2d right %3d doubtful %3d wrong %d  %.0f ms  (%ls)\n",
+                            lwFileName(reading.file).c_str(), reading.state, right, doubtful, wrong, reading.ms,
+                            sheet.what.c_str()) +
+            wrongOnes);
 }
 
 double median(std::vector<double> values) {
@@ -265,27 +272,27 @@ void measure(const PrintRunBatch& batch, bool verbose) {
     Grades grades;
     std::cout << batch.name << ": " << files.size() << " sheets\n";
     if (! batch.drawing.empty())
-        std::wcout << L"  model paper " << batch.drawing << L"\n";
+        say(L"  model paper " + batch.drawing + L"\n");
     for (std::size_t i = 0; i < files.size(); ++i)
         grade(grades, batch.sheets[i], inOrder.readings[i], verbose);
-    std::wcout << qvFormatWstring(
+    say(qvFormatWstring(
         L"  answers right %d, doubtful %d, wrong without doubt %d; own sheets refused %d, "
         L"foreign taken %d; states not 1:%ls\n",
-        grades.right, grades.doubtful, grades.wrong, grades.refused, grades.foreignTaken, grades.states.c_str());
-    std::wcout << qvFormatWstring(
-        L"  unlike alone (sheets/answers/doubts): one worker in order %d/%d/%d, "
-        L"%d workers %d/%d/%d, %d workers %d/%d/%d, %d shuffles %d/%d/%d\n",
-        orderDiff.sheets, orderDiff.answers, orderDiff.doubts, kSomeWorkers, someDiff.sheets, someDiff.answers,
-        someDiff.doubts, kManyWorkers, manyDiff.sheets, manyDiff.answers, manyDiff.doubts, kShuffles,
-        shuffledDiff.sheets, shuffledDiff.answers, shuffledDiff.doubts);
+        grades.right, grades.doubtful, grades.wrong, grades.refused, grades.foreignTaken, grades.states.c_str()));
+    say(
+        qvFormatWstring(L"  unlike alone (sheets/answers/doubts): one worker in order %d/%d/%d, "
+                        L"%d workers %d/%d/%d, %d workers %d/%d/%d, %d shuffles %d/%d/%d\n",
+                        orderDiff.sheets, orderDiff.answers, orderDiff.doubts, kSomeWorkers, someDiff.sheets,
+                        someDiff.answers, someDiff.doubts, kManyWorkers, manyDiff.sheets, manyDiff.answers,
+                        manyDiff.doubts, kShuffles, shuffledDiff.sheets, shuffledDiff.answers, shuffledDiff.doubts));
     if (verbose)
-        std::wcout << L"    in order:" << orderDiff.names << L"\n    by some:" << someDiff.names << L"\n    by many:"
-                   << manyDiff.names << L"\n    shuffled:" << shuffledDiff.names << L"\n";
-    std::wcout << qvFormatWstring(
-        L"  one core against the floor: median %.2f x, most %.2f x (%ls); "
-        L"foreign page %.2f x a sheet's time\n",
-        median(inOrder.ratios), inOrder.slowestRatio, inOrder.slowest.c_str(),
-        inOrder.foreignMs / median(inOrder.sheetMs));
+        say(L"    in order:" + orderDiff.names + L"\n    by some:" + someDiff.names + L"\n    by many:" +
+            manyDiff.names + L"\n    shuffled:" + shuffledDiff.names + L"\n");
+    say(
+        qvFormatWstring(L"  one core against the floor: median %.2f x, most %.2f x (%ls); "
+                        L"foreign page %.2f x a sheet's time\n",
+                        median(inOrder.ratios), inOrder.slowestRatio, inOrder.slowest.c_str(),
+                        inOrder.foreignMs / median(inOrder.sheetMs)));
 }
 
 // Four numbers of pixels, "L,T,R,B".
