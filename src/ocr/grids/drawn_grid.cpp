@@ -7,6 +7,7 @@
 #include "ocr/grids/full_filling_block_find.h"
 #include "ocr/grids/grid_on_print.h"
 #include "ocr/grids/rects.h"
+#include "ocr/grids/ruled_side.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kMostRedrawings = 2;
 // Two framings of a drawn rectangle are about as even when their wider margins differ by less than a quarter of the
 // lines' pitch.
 constexpr int kEvenFramings = 4;
+// A ruled line is wiped out so far around the drawing, past where its ranges let a grid begin or end.
+constexpr int kWipedMargin = 30;
 
 int roundedPitch(const QvBlocksParam& grid, QvAxis axis) {
     return cvRound(qvAxisOf(grid, axis).pitch());
@@ -137,9 +140,24 @@ private:
 
 bool qvFindDrawnGrid(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
                      QvGridFind find, std::initializer_list<QvAxis> countAxes) {
-    const DrawnSearch search(gray, rangesOf, find);
-    return search.onPrint(grid, drawn) &&
-           std::ranges::all_of(countAxes, [&](QvAxis axis) { return search.settleCount(grid, drawn, axis); });
+    const auto foundOn = [&](QvBlocksParam& found, const cv::Mat& image) {
+        const DrawnSearch search(image, rangesOf, find);
+        return search.onPrint(found, drawn) &&
+               std::ranges::all_of(countAxes, [&](QvAxis axis) { return search.settleCount(found, drawn, axis); });
+    };
+    if (! foundOn(grid, gray))
+        return false;
+    // A rectangle drawn loosely around options beside the frame of their box takes in the frame's line, and one
+    // side of the grid may lean on it instead of on the options' edges: blocks far larger than the options then
+    // take a pencil mark for a faint one, or none. The grid is searched again with the line wiped out, and kept where
+    // nothing is found without it, or the grid found still ends on the line's place.
+    if (const std::optional<QvRuledSide> rule = qvRuledSideOfGrid(gray, grid)) {
+        QvBlocksParam inside;
+        if (foundOn(inside, qvWithoutRule(gray, *rule, qvGrowRect(drawn, kWipedMargin))) &&
+            ! qvGridSideOnRule(inside, *rule))
+            grid = inside;
+    }
+    return true;
 }
 
 bool qvFindDrawnBlocks(QvBlocksParam& blocks, const cv::Mat& gray, const cv::Rect& rect, QV_BLOCK_ORDER order,

@@ -16,7 +16,8 @@ using QvDrawnRanges = std::function<QvBlocksSearchParam(const cv::Rect& drawn)>;
 // on print: where one does not, as when the rectangle reaches well past the blocks or cuts into them, the rectangle is
 // drawn again, and of the grids on print the clearest is taken. Where the rectangle also takes in a line of print
 // more than the count across one of `countAxes`, the grid is the one of the two that it frames the more evenly, and
-// none where it frames them about as evenly. False when no grid on print is found.
+// none where it frames them about as evenly. Where one side of the grid leans on a ruled line, as on the frame of the
+// options' box, the search is made again with the line wiped out. False when no grid on print is found.
 bool qvFindDrawnGrid(QvBlocksParam& grid, const cv::Mat& gray, const cv::Rect& drawn, const QvDrawnRanges& rangesOf,
                      QvGridFind find, std::initializer_list<QvAxis> countAxes);
 

@@ -211,4 +211,41 @@ TEST(ChoiceQuestions, AnAreaDrawnOverAnothersRowFindsNone) {
     EXPECT_TRUE(add(Column::kUpper, Column::kLower));
 }
 
+// A box's frame beside the first column of empty ovals, as where each question of an area is drawn on its own.
+struct OvalsInABox : DrawnPage {
+    static constexpr int kFrameGap = 12;  // pixels of paper between the frame's line and the first ovals
+    const cv::Size oval{18, 12};
+    const cv::Point firstOval{150, 340};
+    const cv::Point nextOption{0, 15};
+    std::vector<cv::Rect> options;
+
+    OvalsInABox() {
+        frame({firstOval.x - kFrameGap - 2, firstOval.y - 30, 300, 110}, 2);
+        text("20", firstOval + cv::Point(1, -6));
+        for (int i = 0; i < 4; ++i) {
+            const cv::Rect rect(firstOval + i * nextOption, oval);
+            cv::ellipse(gray, (rect.tl() + rect.br()) / 2, rect.size() / 2, 0, 0, 360, 0, 1, cv::LINE_AA);
+            if (i == 1)
+                cv::ellipse(gray, (rect.tl() + rect.br()) / 2, rect.size() / 2 - cv::Size(1, 1), 0, 0, 360, kPencil,
+                            cv::FILLED);
+            options.push_back(rect);
+        }
+    }
+};
+
+TEST(ChoiceQuestions, AQuestionDrawnLooselyOverABoxsFrameFindsItsOwnOptions) {
+    const OvalsInABox page;
+    for (const int out : {3, 8, 13}) {
+        const cv::Rect drawn = qvGrowRect(page.options.front() | page.options.back(), out);
+        Questions questions;
+        ASSERT_TRUE(qvAddChoiceQuestions(questions, page.gray, drawn, QV_BLOCK_ORDER_COLUMNS, 1, textsOf("ABCD"),
+                                         QV_QUESTION_SINGLE_CHOICE))
+            << out;
+        for (std::size_t i = 0; i < page.options.size(); ++i)
+            EXPECT_TRUE(qvIsSimilarRect(questions[0].itemPos[i], page.options[i], {2, 2, 2, 2}))
+                << "drawn " << out << " px out: " << questions[0].itemPos[i] << " for " << page.options[i];
+        EXPECT_EQ(questions[0].answer, L"B") << out;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,118 @@
+#include "ocr/grids/ruled_side.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "foundation/check.h"
+#include "ocr/grids/rects.h"
+
+namespace {
+
+// Pixels of the joined page image, 100 to the inch, and grey levels.
+constexpr int kSideReach = 1;       // a block's edge lies this close to the line it stands on
+constexpr int kWidestRule = 6;      // the thickest line followed from there
+constexpr int kLeastOverhang = 3;   // past either end of the grid, where an option's own edge ends
+constexpr int kInkBelowPaper = 60;  // a pixel of the line is so much darker than the paper
+// A line runs along all but a few pixels of the way; a column of options' edges leaves out the gaps between them
+// and the paper past the outer ones.
+constexpr double kRuledShare = 0.9;
+
+struct Span {
+    int from = 0;
+    int to = 0;  // inclusive
+};
+
+// The paper's shade around the grid: the median, since options leave most of their blocks blank.
+int paperLevel(const cv::Mat& gray, const cv::Rect& area) {
+    std::array<int, 256> histogram{};
+    for (int y = area.y; y < area.br().y; ++y) {
+        const std::uint8_t* row = gray.ptr<std::uint8_t>(y);
+        for (int x = area.x; x < area.br().x; ++x)
+            ++histogram[row[x]];
+    }
+    const int half = area.area() / 2;
+    int seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += histogram[level];
+        if (seen > half)
+            return level;
+    }
+    return 255;
+}
+
+std::uint8_t pixelAt(const cv::Mat& gray, QvAxis axis, int position, int along) {
+    return axis == QvAxis::X ? gray.at<std::uint8_t>(along, position) : gray.at<std::uint8_t>(position, along);
+}
+
+// Whether the line of pixels at `position` across `axis` is inked over nearly all of `along`.
+bool isRuled(const cv::Mat& gray, QvAxis axis, int position, const Span& along, int ink) {
+    int inked = 0;
+    for (int at = along.from; at <= along.to; ++at)
+        inked += pixelAt(gray, axis, position, at) <= ink ? 1 : 0;
+    return inked >= kRuledShare * (along.to - along.from + 1);
+}
+
+// The ruled line that the edge at `edge` stands on, as thick as it is.
+std::optional<Span> ruleAt(const cv::Mat& gray, QvAxis axis, int edge, const Span& along, int ink) {
+    const int length = axis == QvAxis::X ? gray.cols : gray.rows;
+    const auto ruled = [&](int position) {
+        return position >= 0 && position < length && isRuled(gray, axis, position, along, ink);
+    };
+    for (int offset = 0; offset <= kSideReach; ++offset) {
+        for (const int position : {edge + offset, edge - offset}) {
+            if (! ruled(position))
+                continue;
+            Span rule{position, position};
+            while (rule.to - rule.from + 1 < kWidestRule && ruled(rule.from - 1))
+                --rule.from;
+            while (rule.to - rule.from + 1 < kWidestRule && ruled(rule.to + 1))
+                ++rule.to;
+            return rule;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QvRuledSide> qvRuledSideOfGrid(const cv::Mat& gray, const QvBlocksParam& grid) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    const cv::Rect bounds(grid.x.start, grid.y.start, grid.x.length(), grid.y.length());
+    const cv::Rect page({}, gray.size());
+    for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
+        const QvBlocksAxis& lines = qvAxisOf(grid, axis);
+        const QvBlocksAxis& across = qvAxisOf(grid, qvAcross(axis));
+        const int overhang = std::max(kLeastOverhang, across.size / 2);
+        const Span along{across.start - overhang, across.end + overhang};
+        const cv::Rect reach = qvGrowRect(bounds, std::max(overhang, kSideReach + kWidestRule));
+        if ((reach & page) != reach)
+            continue;
+        const int ink = paperLevel(gray, reach) - kInkBelowPaper;
+        const std::optional<Span> before = ruleAt(gray, axis, lines.start, along, ink);
+        const std::optional<Span> after = ruleAt(gray, axis, lines.end, along, ink);
+        if (before.has_value() != after.has_value()) {
+            const Span& rule = before ? *before : *after;
+            return QvRuledSide{{axis, after.has_value()}, rule.from, rule.to};
+        }
+    }
+    return std::nullopt;
+}
+
+bool qvGridSideOnRule(const QvBlocksParam& grid, const QvRuledSide& rule) {
+    const QvBlocksAxis& lines = qvAxisOf(grid, rule.end.axis);
+    const int side = rule.end.last ? lines.end : lines.start;
+    return side >= rule.first - kSideReach && side <= rule.last + kSideReach;
+}
+
+cv::Mat qvWithoutRule(const cv::Mat& gray, const QvRuledSide& rule, const cv::Rect& area) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    cv::Mat wiped = gray.clone();
+    const bool columns = rule.end.axis == QvAxis::X;
+    const cv::Rect line = columns ? cv::Rect(rule.first, area.y, rule.last - rule.first + 1, area.height)
+                                  : cv::Rect(area.x, rule.first, area.width, rule.last - rule.first + 1);
+    const cv::Rect clipped = qvClipRect(line, gray.size());
+    if (! clipped.empty())
+        wiped(clipped).setTo(paperLevel(gray, qvClipRect(area, gray.size())));
+    return wiped;
+}
