@@ -12,8 +12,9 @@ namespace {
 // Pixels of the joined page image, 100 to the inch, and grey levels.
 constexpr int kSideReach = 1;       // a block's edge lies this close to the line it stands on
 constexpr int kWidestRule = 6;      // the thickest line followed from there
-constexpr int kLeastOverhang = 3;   // past either end of the grid, where an option's own edge ends
+constexpr int kOverhang = 3;        // past either end of the grid, where an option's own edge has ended
 constexpr int kInkBelowPaper = 60;  // a pixel of the line is so much darker than the paper
+constexpr int kLineBlur = 1;        // a scanned line's edges are grey so far beyond what passes for its ink
 // A line runs along all but a few pixels of the way; a column of options' edges leaves out the gaps between them
 // and the paper past the outer ones.
 constexpr double kRuledShare = 0.9;
@@ -83,9 +84,8 @@ std::optional<QvRuledSide> qvRuledSideOfGrid(const cv::Mat& gray, const QvBlocks
     for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
         const QvBlocksAxis& lines = qvAxisOf(grid, axis);
         const QvBlocksAxis& across = qvAxisOf(grid, qvAcross(axis));
-        const int overhang = std::max(kLeastOverhang, across.size / 2);
-        const Span along{across.start - overhang, across.end + overhang};
-        const cv::Rect reach = qvGrowRect(bounds, std::max(overhang, kSideReach + kWidestRule));
+        const Span along{across.start - kOverhang, across.end + kOverhang};
+        const cv::Rect reach = qvGrowRect(bounds, std::max(kOverhang, kSideReach + kWidestRule));
         if ((reach & page) != reach)
             continue;
         const int ink = paperLevel(gray, reach) - kInkBelowPaper;
@@ -109,8 +109,10 @@ cv::Mat qvWithoutRule(const cv::Mat& gray, const QvRuledSide& rule, const cv::Re
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     cv::Mat wiped = gray.clone();
     const bool columns = rule.end.axis == QvAxis::X;
-    const cv::Rect line = columns ? cv::Rect(rule.first, area.y, rule.last - rule.first + 1, area.height)
-                                  : cv::Rect(area.x, rule.first, area.width, rule.last - rule.first + 1);
+    const int from = rule.first - kLineBlur;
+    const int width = rule.last - rule.first + 1 + 2 * kLineBlur;
+    const cv::Rect line =
+        columns ? cv::Rect(from, area.y, width, area.height) : cv::Rect(area.x, from, area.width, width);
     const cv::Rect clipped = qvClipRect(line, gray.size());
     if (! clipped.empty())
         wiped(clipped).setTo(paperLevel(gray, qvClipRect(area, gray.size())));
