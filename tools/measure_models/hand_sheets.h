@@ -23,6 +23,7 @@ struct Material {
     cv::RotatedRect frame;
     cv::Point origin;  // of the joined page in `page`
     int scoreMargin = kScoreMargin;
+    int drawnMargin = kDrawnMargin;  // of the objects drawn on the model paper
     Cut cut = Cut::None;
     int blackBelow = 0;  // of the scanner; 0 scans in colour
 };

@@ -20,12 +20,14 @@
 
 const char* const kHandsUsage =
     "usage: measure_models hands DIGIT_TILES --forms DIR --frame CX,CY,W,H,ANGLE [--misreads]\n"
-    "                      [--score-margin N] [--cut SIDE] [--one-bit LEVEL] [--save DIR]\n"
+    "                      [--score-margin N] [--drawn-margin N] [--cut SIDE] [--one-bit LEVEL] [--save DIR]\n"
     "  DIGIT_TILES  a sheet of square tiles of handwritten digits, row n the digit n\n"
     "  --forms      holds model.jpg, a blank form scanned at 200 dpi, into which the numbers and scores are written\n"
     "  --frame      the page in model.jpg\n"
     "  --misreads   also lists every wrong digit and score\n"
     "  --score-margin  pixels of the page at 100 dpi around a score's tile in its cell, 6 unless given\n"
+    "  --drawn-margin  pixels of the page at 100 dpi that the number and the boxes are drawn outside their print on\n"
+    "               the model paper, 6 unless given\n"
     "  --cut        left, right, top or bottom: cuts that side off 40 % of every score box written in and of the\n"
     "               number's row, or a cell and 40 % of the next off its end, as the scan's edge would\n"
     "  --one-bit    scans in black and white, grey levels below LEVEL black, every sheet and the model\n"
@@ -67,8 +69,8 @@ Examination makeExamination(BoxKind kind, int boxes, const Material& material, c
     const cv::Mat3b blank = composeSheet(material.page, material.origin, examination.layout, {});
     folder.keep(name + ".png", blank);
     const std::wstring scan = folder.write(name + ".jpg", scanSheet(blank, material.blackBelow));
-    examination.model =
-        makeModelPaper(readColor(lwNativePath(scan)), {material.frame}, drawnObjects(examination.layout), kHandsMode);
+    examination.model = makeModelPaper(readColor(lwNativePath(scan)), {material.frame},
+                                       drawnObjects(examination.layout, material.drawnMargin), kHandsMode);
     cv::Mat3b joined = blank(cv::Rect(material.origin, blank.size() - cv::Size(material.origin))).clone();
     keepFound(folder, name, joined, examination.model);
     return examination;
@@ -137,12 +139,15 @@ bool measureHands(sheets::Options options) {
     const std::string frame = options.text("--frame");
     const std::string save = options.text("--save");
     const unsigned scoreMargin = options.number("--score-margin", kScoreMargin);
+    const unsigned drawnMargin = options.number("--drawn-margin", kDrawnMargin);
     const Cut cut = cutOf(options.text("--cut"));
     const unsigned blackBelow = options.number("--one-bit", 0);
     if (blackBelow > UCHAR_MAX)
         throw std::invalid_argument("--one-bit takes a grey level up to 255");
     if (scoreMargin > static_cast<unsigned>(maxScoreMargin()))
         throw std::invalid_argument("--score-margin is at most " + std::to_string(maxScoreMargin()));
+    if (drawnMargin > kMostDrawnMargin)
+        throw std::invalid_argument("--drawn-margin is at most " + std::to_string(kMostDrawnMargin));
     const std::string tileSheet = options.rest(1).front();
     if (forms.empty() || frame.empty())
         throw std::invalid_argument("--forms and --frame are needed");
@@ -152,6 +157,7 @@ bool measureHands(sheets::Options options) {
 
     Material material = loadMaterial(tileSheet, forms, parseFrame(frame));
     material.scoreMargin = static_cast<int>(scoreMargin);
+    material.drawnMargin = static_cast<int>(drawnMargin);
     material.cut = cut;
     material.blackBelow = static_cast<int>(blackBelow);
     const ScanFolder folder(save);

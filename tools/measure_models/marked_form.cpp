@@ -26,7 +26,6 @@ constexpr double kRuleWidth = 1.5;  // between the halves of a double box
 constexpr int kRuleColumns = 2;     // the second only partly inked
 constexpr std::array kBoxRows{165, 245};
 constexpr std::array kBoxColumns{60, 200, 340, 480, 620};
-constexpr int kDrawnMargin = 6;  // the operator draws a little outside the print
 
 const cv::Vec3b kPrintInk(35, 35, 35);
 const cv::Scalar kUnprinted(255, 255, 255);  // inside a box's frame
@@ -166,16 +165,16 @@ FormLayout formLayout(BoxKind kind, int boxes) {
     return layout;
 }
 
-std::vector<DrawnObject> drawnObjects(const FormLayout& layout) {
+std::vector<DrawnObject> drawnObjects(const FormLayout& layout, int margin) {
     std::vector<DrawnObject> objects;
     DrawnObject& number = objects.emplace_back();
-    number.rect = qvGrowRect(layout.numberCells, kDrawnMargin);
+    number.rect = qvGrowRect(layout.numberCells, margin);
     number.info.type = QV_OBJECT_HANDWRITTEN_NUMBER;
     number.info.horizontal = true;
     number.info.number = kNumberCells;
     for (const cv::Rect& box : layout.boxes) {
         DrawnObject& score = objects.emplace_back();
-        score.rect = qvGrowRect(box, kDrawnMargin);
+        score.rect = qvGrowRect(box, margin);
         score.info.type = QV_OBJECT_SCORE_BOX;
         score.info.number = 1;
     }

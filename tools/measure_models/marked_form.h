@@ -19,6 +19,8 @@ struct FormLayout {
 constexpr int kNumberCells = 12;
 // Pixels around a score's tile, on the narrower side of its cell.
 constexpr int kScoreMargin = 6;
+constexpr int kDrawnMargin = 6;  // the operator draws a little outside the print
+constexpr int kMostDrawnMargin = 40;
 
 // The side of every score box and of the number's row that the scan's edge has cut off, white beyond it as the
 // joined page is.
@@ -53,8 +55,9 @@ int maxScoreMargin();
 // Throws std::invalid_argument for more boxes than the band holds.
 FormLayout formLayout(BoxKind kind, int boxes);
 
-// What the operator draws on the model paper: the number over its cells, each box over its frame.
-std::vector<DrawnObject> drawnObjects(const FormLayout& layout);
+// What the operator draws on the model paper: the number over its cells, each box over its frame, so many pixels
+// of the page at 100 dpi outside the print.
+std::vector<DrawnObject> drawnObjects(const FormLayout& layout, int margin);
 
 // Where the joined page starts in the scan shrunk to 100 dpi. The form is printed upright, so a frame must be too:
 // throws std::invalid_argument for one that is turned.
