@@ -1,10 +1,10 @@
 #include "ocr/grids/ruled_side.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 
 namespace {
@@ -24,22 +24,9 @@ struct Span {
     int to = 0;  // inclusive
 };
 
-// The paper's shade around the grid: the median, since options leave most of their blocks blank.
+// The paper's shade around a grid or box: the median, since lines and options leave most of it blank.
 int paperLevel(const cv::Mat& gray, const cv::Rect& area) {
-    std::array<int, 256> histogram{};
-    for (int y = area.y; y < area.br().y; ++y) {
-        const std::uint8_t* row = gray.ptr<std::uint8_t>(y);
-        for (int x = area.x; x < area.br().x; ++x)
-            ++histogram[row[x]];
-    }
-    const int half = area.area() / 2;
-    int seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += histogram[level];
-        if (seen > half)
-            return level;
-    }
-    return 255;
+    return lwcvMedianLevel(lwcvHistogram(gray(area)));
 }
 
 std::uint8_t pixelAt(const cv::Mat& gray, QvAxis axis, int position, int along) {

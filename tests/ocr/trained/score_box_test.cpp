@@ -48,6 +48,23 @@ TEST_F(TrainedReaders, ADrawnScoreBoxIsNumberedReadAndFoundAgain) {
     }
 }
 
+TEST(ScoreBoxes, ABoxDrawnLooselyInAColumnOrRowOfBoxesIsFoundOnItsOwnFrame) {
+    constexpr int kLoosely = 18;  // pixels outside the frame, nearly as far as the paper between two boxes
+    const cv::Size box(57, 61);
+    for (const cv::Point next : {cv::Point(0, box.height + 19), cv::Point(box.width + 19, 0)}) {
+        cv::Mat gray(500, 500, CV_8UC1, cv::Scalar(255));
+        const std::vector<cv::Rect> boxes = {{{100, 100}, box}, {cv::Point(100, 100) + next, box}};
+        for (const cv::Rect& frame : boxes)
+            cv::rectangle(gray, frame, 0, 3);
+        std::vector<QvQuestionInfo> questions;
+        for (const cv::Rect& frame : boxes) {
+            ASSERT_TRUE(qvAddScoreBoxQuestion(questions, gray, qvGrowRect(frame, kLoosely), {}, false, {}));
+            EXPECT_TRUE(qvIsSimilarRect(questions.back().pos[0], frame, kNearly))
+                << questions.back().pos[0] << " for " << frame;
+        }
+    }
+}
+
 TEST_F(TrainedReaders, ACrossInAScoreBoxLowersItsConfidence) {
     cv::Mat3b box(54, 50, {255, 255, 255});
     cv::rectangle(box, cv::Rect(2, 2, 46, 50), {0, 0, 0}, 2);

@@ -1,0 +1,68 @@
+#include "ocr/grids/box_sides.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "foundation/check.h"
+#include "imaging/image_helpers.h"
+#include "ocr/grids/rects.h"
+
+namespace {
+
+// Pixels of the joined page image, 100 to the inch, and grey levels.
+constexpr int kLineReach = 2;       // of a side's line from where the box's lines are found
+constexpr int kInkBelowPaper = 60;  // a pixel of a line is so much darker than the paper
+constexpr int kBridgedBreak = 2;    // a break in a side's line as short as this is wear of the print
+// A box whose sides run along less than this share of it has been stretched past them; one whose sides run along
+// less than the least share shows no frame to tell by.
+constexpr double kSidedShare = 0.9;
+constexpr double kLeastSidedShare = 0.4;
+
+// The paper's shade around a grid or box: the median, since lines and options leave most of it blank.
+int paperLevel(const cv::Mat& gray, const cv::Rect& area) {
+    return lwcvMedianLevel(lwcvHistogram(gray(area)));
+}
+
+// Whether the side whose line lies at `position` on `axis` is inked at `along` on the other axis.
+bool sideInked(const cv::Mat& gray, QvAxis axis, int position, int along, int ink) {
+    for (int at = position - kLineReach; at <= position + kLineReach; ++at) {
+        const std::uint8_t pixel =
+            axis == QvAxis::X ? gray.at<std::uint8_t>(along, at) : gray.at<std::uint8_t>(at, along);
+        if (pixel <= ink)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<cv::Vec2i> qvSidedStretch(const cv::Mat& gray, const QvBlocksParam& box, QvAxis axis) {
+    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    const QvBlocksAxis& length = qvAxisOf(box, axis);
+    const QvBlocksAxis& sides = qvAxisOf(box, qvAcross(axis));
+    const cv::Rect bounds(box.x.start, box.y.start, box.x.length(), box.y.length());
+    const cv::Rect reach = qvGrowRect(bounds, kLineReach);
+    if (length.length() <= 0 || (reach & cv::Rect({}, gray.size())) != reach)
+        return std::nullopt;
+    const int ink = paperLevel(gray, reach) - kInkBelowPaper;
+    // The sides lie across `axis`: for the box's length along Y, they are its left and right lines.
+    const QvAxis sidesAxis = qvAcross(axis);
+    cv::Vec2i longest{0, -1};
+    int runStart = -1;
+    int lastInked = -1;
+    for (int at = length.start; at <= length.end; ++at) {
+        const bool inked =
+            sideInked(gray, sidesAxis, sides.start, at, ink) && sideInked(gray, sidesAxis, sides.end, at, ink);
+        if (! inked)
+            continue;
+        if (runStart < 0 || at - lastInked > kBridgedBreak + 1)
+            runStart = at;
+        lastInked = at;
+        if (lastInked - runStart > longest[1] - longest[0])
+            longest = {runStart, lastInked};
+    }
+    const double share = static_cast<double>(longest[1] - longest[0] + 1) / length.length();
+    if (share >= kSidedShare || share < kLeastSidedShare)
+        return std::nullopt;
+    return longest;
+}
