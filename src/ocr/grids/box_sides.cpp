@@ -34,6 +34,24 @@ bool sideInked(const cv::Mat& gray, QvAxis axis, int position, int along, int in
     return false;
 }
 
+// The longest stretch of `length` along which the side at `position` on `axis` is inked, first and last pixel; an
+// empty one, {0, -1}, where it is inked nowhere.
+cv::Vec2i longestInkedRun(const cv::Mat& gray, QvAxis axis, int position, const QvBlocksAxis& length, int ink) {
+    cv::Vec2i longest{0, -1};
+    int runStart = -1;
+    int lastInked = -1;
+    for (int at = length.start; at <= length.end; ++at) {
+        if (! sideInked(gray, axis, position, at, ink))
+            continue;
+        if (runStart < 0 || at - lastInked > kBridgedBreak + 1)
+            runStart = at;
+        lastInked = at;
+        if (lastInked - runStart > longest[1] - longest[0])
+            longest = {runStart, lastInked};
+    }
+    return longest;
+}
+
 }  // namespace
 
 std::optional<cv::Vec2i> qvSidedStretch(const cv::Mat& gray, const QvBlocksParam& box, QvAxis axis) {
@@ -45,22 +63,12 @@ std::optional<cv::Vec2i> qvSidedStretch(const cv::Mat& gray, const QvBlocksParam
     if (length.length() <= 0 || (reach & cv::Rect({}, gray.size())) != reach)
         return std::nullopt;
     const int ink = paperLevel(gray, reach) - kInkBelowPaper;
-    // The sides lie across `axis`: for the box's length along Y, they are its left and right lines.
+    // The sides lie across `axis`: for the box's length along Y, they are its left and right lines. Where the search
+    // also took one of them off its line, the other still shows where the frame runs.
     const QvAxis sidesAxis = qvAcross(axis);
-    cv::Vec2i longest{0, -1};
-    int runStart = -1;
-    int lastInked = -1;
-    for (int at = length.start; at <= length.end; ++at) {
-        const bool inked =
-            sideInked(gray, sidesAxis, sides.start, at, ink) && sideInked(gray, sidesAxis, sides.end, at, ink);
-        if (! inked)
-            continue;
-        if (runStart < 0 || at - lastInked > kBridgedBreak + 1)
-            runStart = at;
-        lastInked = at;
-        if (lastInked - runStart > longest[1] - longest[0])
-            longest = {runStart, lastInked};
-    }
+    const cv::Vec2i first = longestInkedRun(gray, sidesAxis, sides.start, length, ink);
+    const cv::Vec2i last = longestInkedRun(gray, sidesAxis, sides.end, length, ink);
+    const cv::Vec2i longest = first[1] - first[0] >= last[1] - last[0] ? first : last;
     const double share = static_cast<double>(longest[1] - longest[0] + 1) / length.length();
     if (share >= kSidedShare || share < kLeastSidedShare)
         return std::nullopt;

@@ -9,7 +9,7 @@
 #include "ocr/grids/axis.h"
 #include "ocr/grids/blocks_param.h"
 
-// Along `axis`, the longest stretch of the box over which both of its sides across that axis are inked, first and
-// last pixel, where that stretch is clearly shorter than the box. None where the sides run along it, and none where
+// Along `axis`, the longest stretch of the box over which one of its sides across that axis is inked, first and last
+// pixel, where that stretch is clearly shorter than the box. None where the sides run along it, and none where
 // they show too little of a line to tell, as a faint frame does.
 std::optional<cv::Vec2i> qvSidedStretch(const cv::Mat& gray, const QvBlocksParam& box, QvAxis axis);

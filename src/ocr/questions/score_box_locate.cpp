@@ -39,7 +39,8 @@ bool locateDrawn(QvQuestionInfo& question, const cv::Mat& gray, const cv::Rect& 
     QvBlocksParam box;
     if (! qvFindBoxGrid(box, gray, param, QV_LINE_FILTER_WIDE))
         return false;
-    for (const QvAxis axis : {QvAxis::X, QvAxis::Y}) {
+    // Once one axis is settled, the sides along the other show their stretch the better.
+    for (const QvAxis axis : {QvAxis::X, QvAxis::Y, QvAxis::X, QvAxis::Y}) {
         const std::optional<cv::Vec2i> stretch = qvSidedStretch(gray, box, axis);
         if (! stretch)
             continue;

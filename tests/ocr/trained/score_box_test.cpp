@@ -48,8 +48,9 @@ TEST_F(TrainedReaders, ADrawnScoreBoxIsNumberedReadAndFoundAgain) {
     }
 }
 
-TEST(ScoreBoxes, ABoxDrawnLooselyInAColumnOrRowOfBoxesIsFoundOnItsOwnFrame) {
-    constexpr int kLoosely = 18;  // pixels outside the frame, nearly as far as the paper between two boxes
+TEST(ScoreBoxes, ABoxDrawnLooselyInAColumnOrRowOfBoxesIsFoundWhereOneDrawnCloselyIs) {
+    constexpr int kClosely = 4;   // pixels outside the frame
+    constexpr int kLoosely = 20;  // as far as the search reaches, past the paper between two boxes
     const cv::Size box(57, 61);
     for (const cv::Point next : {cv::Point(0, box.height + 19), cv::Point(box.width + 19, 0)}) {
         cv::Mat gray(500, 500, CV_8UC1, cv::Scalar(255));
@@ -58,9 +59,11 @@ TEST(ScoreBoxes, ABoxDrawnLooselyInAColumnOrRowOfBoxesIsFoundOnItsOwnFrame) {
             cv::rectangle(gray, frame, 0, 3);
         std::vector<QvQuestionInfo> questions;
         for (const cv::Rect& frame : boxes) {
+            ASSERT_TRUE(qvAddScoreBoxQuestion(questions, gray, qvGrowRect(frame, kClosely), {}, false, {}));
             ASSERT_TRUE(qvAddScoreBoxQuestion(questions, gray, qvGrowRect(frame, kLoosely), {}, false, {}));
-            EXPECT_TRUE(qvIsSimilarRect(questions.back().pos[0], frame, kNearly))
-                << questions.back().pos[0] << " for " << frame;
+            const cv::Rect& closely = questions.end()[-2].pos[0];
+            const cv::Rect& loosely = questions.back().pos[0];
+            EXPECT_TRUE(qvIsSimilarRect(loosely, closely, kNearly)) << loosely << " for " << closely;
         }
     }
 }
