@@ -1,34 +1,25 @@
 #include "ocr/grids/box_sides.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "foundation/check.h"
-#include "imaging/image_helpers.h"
+#include "ocr/grids/line_ink.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 // Pixels of the joined page image, 100 to the inch, and grey levels.
-constexpr int kLineReach = 2;       // of a side's line from where the box's lines are found
-constexpr int kInkBelowPaper = 60;  // a pixel of a line is so much darker than the paper
-constexpr int kBridgedBreak = 2;    // a break in a side's line as short as this is wear of the print
+constexpr int kLineReach = 2;     // of a side's line from where the box's lines are found
+constexpr int kBridgedBreak = 2;  // a break in a side's line as short as this is wear of the print
 // A box whose sides run along less than this share of it has been stretched past them; one whose sides run along
 // less than the least share shows no frame to tell by.
 constexpr double kSidedShare = 0.9;
 constexpr double kLeastSidedShare = 0.4;
 
-// The paper's shade around a grid or box: the median, since lines and options leave most of it blank.
-int paperLevel(const cv::Mat& gray, const cv::Rect& area) {
-    return lwcvMedianLevel(lwcvHistogram(gray(area)));
-}
-
 // Whether the side whose line lies at `position` on `axis` is inked at `along` on the other axis.
 bool sideInked(const cv::Mat& gray, QvAxis axis, int position, int along, int ink) {
     for (int at = position - kLineReach; at <= position + kLineReach; ++at) {
-        const std::uint8_t pixel =
-            axis == QvAxis::X ? gray.at<std::uint8_t>(along, at) : gray.at<std::uint8_t>(at, along);
-        if (pixel <= ink)
+        if (qvPixelOn(gray, axis, at, along) <= ink)
             return true;
     }
     return false;
@@ -62,7 +53,7 @@ std::optional<cv::Vec2i> qvSidedStretch(const cv::Mat& gray, const QvBlocksParam
     const cv::Rect reach = qvGrowRect(bounds, kLineReach);
     if (length.length() <= 0 || (reach & cv::Rect({}, gray.size())) != reach)
         return std::nullopt;
-    const int ink = paperLevel(gray, reach) - kInkBelowPaper;
+    const int ink = qvLineInkLevel(gray, reach);
     // The sides lie across `axis`: for the box's length along Y, they are its left and right lines. Where the search
     // also took one of them off its line, the other still shows where the frame runs.
     const QvAxis sidesAxis = qvAcross(axis);

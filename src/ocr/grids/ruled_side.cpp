@@ -1,20 +1,18 @@
 #include "ocr/grids/ruled_side.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "foundation/check.h"
-#include "imaging/image_helpers.h"
+#include "ocr/grids/line_ink.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 // Pixels of the joined page image, 100 to the inch, and grey levels.
-constexpr int kSideReach = 1;       // a block's edge lies this close to the line it stands on
-constexpr int kWidestRule = 6;      // the thickest line followed from there
-constexpr int kOverhang = 3;        // past either end of the grid, where an option's own edge has ended
-constexpr int kInkBelowPaper = 60;  // a pixel of the line is so much darker than the paper
-constexpr int kLineBlur = 1;        // a scanned line's edges are grey so far beyond what passes for its ink
+constexpr int kSideReach = 1;   // a block's edge lies this close to the line it stands on
+constexpr int kWidestRule = 6;  // the thickest line followed from there
+constexpr int kOverhang = 3;    // past either end of the grid, where an option's own edge has ended
+constexpr int kLineBlur = 1;    // a scanned line's edges are grey so far beyond what passes for its ink
 // A line runs along all but a few pixels of the way; a column of options' edges leaves out the gaps between them
 // and the paper past the outer ones.
 constexpr double kRuledShare = 0.9;
@@ -24,20 +22,11 @@ struct Span {
     int to = 0;  // inclusive
 };
 
-// The paper's shade around a grid or box: the median, since lines and options leave most of it blank.
-int paperLevel(const cv::Mat& gray, const cv::Rect& area) {
-    return lwcvMedianLevel(lwcvHistogram(gray(area)));
-}
-
-std::uint8_t pixelAt(const cv::Mat& gray, QvAxis axis, int position, int along) {
-    return axis == QvAxis::X ? gray.at<std::uint8_t>(along, position) : gray.at<std::uint8_t>(position, along);
-}
-
 // Whether the line of pixels at `position` across `axis` is inked over nearly all of `along`.
 bool isRuled(const cv::Mat& gray, QvAxis axis, int position, const Span& along, int ink) {
     int inked = 0;
     for (int at = along.from; at <= along.to; ++at)
-        inked += pixelAt(gray, axis, position, at) <= ink ? 1 : 0;
+        inked += qvPixelOn(gray, axis, position, at) <= ink ? 1 : 0;
     return inked >= kRuledShare * (along.to - along.from + 1);
 }
 
@@ -75,7 +64,7 @@ std::optional<QvRuledSide> qvRuledSideOfGrid(const cv::Mat& gray, const QvBlocks
         const cv::Rect reach = qvGrowRect(bounds, std::max(kOverhang, kSideReach + kWidestRule));
         if ((reach & page) != reach)
             continue;
-        const int ink = paperLevel(gray, reach) - kInkBelowPaper;
+        const int ink = qvLineInkLevel(gray, reach);
         const std::optional<Span> before = ruleAt(gray, axis, lines.start, along, ink);
         const std::optional<Span> after = ruleAt(gray, axis, lines.end, along, ink);
         if (before.has_value() != after.has_value()) {
@@ -102,6 +91,6 @@ cv::Mat qvWithoutRule(const cv::Mat& gray, const QvRuledSide& rule, const cv::Re
         columns ? cv::Rect(from, area.y, width, area.height) : cv::Rect(area.x, from, area.width, width);
     const cv::Rect clipped = qvClipRect(line, gray.size());
     if (! clipped.empty())
-        wiped(clipped).setTo(paperLevel(gray, qvClipRect(area, gray.size())));
+        wiped(clipped).setTo(qvPaperLevel(gray, qvClipRect(area, gray.size())));
     return wiped;
 }
