@@ -660,6 +660,32 @@ cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, 
     return shaded;
 }
 
+// A sheet printed on both sides, scanned on a glass without a white backing or on thin paper: its back shows through
+// as a mirror image of its print and marks, softened by the paper, at `darkness` of its own darkness.
+constexpr double kThroughPaperBlur = 1.5;  // pixels of the scan, as a standard deviation
+
+cv::Mat showingThrough(const cv::Mat& scan, const cv::Mat& back, double darkness) {
+    CV_Assert(scan.type() == CV_8UC3);
+    cv::Mat seen;
+    cv::cvtColor(back, seen, cv::COLOR_BGR2GRAY);
+    cv::resize(seen, seen, scan.size(), 0, 0, cv::INTER_AREA);
+    cv::flip(seen, seen, 1);
+    cv::GaussianBlur(seen, seen, {}, kThroughPaperBlur);
+    cv::Mat shaded = scan.clone();
+    for (int row = 0; row < shaded.rows; ++row) {
+        auto* pixels = shaded.ptr<cv::Vec3b>(row);
+        const uchar* behind = seen.ptr<uchar>(row);
+        for (int column = 0; column < shaded.cols; ++column) {
+            const auto shade = static_cast<float>(1 - darkness * (1 - behind[column] / 255.0));
+            for (int channel = 0; channel < cv::Vec3b::channels; ++channel) {
+                uchar& level = pixels[column][channel];
+                level = cv::saturate_cast<uchar>(static_cast<float>(level) * shade);
+            }
+        }
+    }
+    return shaded;
+}
+
 cv::Mat softened(const cv::Mat& scan, int dpi) {
     cv::Mat soft;
     const double scale = dpi / kFormDpi;
@@ -731,6 +757,8 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
         {"another_form", sheets::make(anotherForm, sheets::randomAnswers(anotherForm, kOtherFormSeed),
                                       sheets::batchScanner(kOtherFormSeed))
                              .image}};
+    // The back of each sheet is the model's own page, pencil and all, as on an answer sheet printed on both sides.
+    const cv::Mat back = qvReadImageColor(forms / "model.jpg");
     constexpr int kDpi = static_cast<int>(kFormDpi);
     const Fault faults[] = {
         {"streaked",
@@ -745,6 +773,10 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
              const double slope = kFoldSlopes[n % kFoldSlopes.size()];
              return n % 2 ? folded(scan, std::nullopt, foldY, slope) : folded(scan, foldX, std::nullopt, slope);
          },
+         kDpi},
+        {"back through at a sixth", [&](const cv::Mat& scan, int) { return showingThrough(scan, back, 1 / 6.0); },
+         kDpi},
+        {"back through at a third", [&](const cv::Mat& scan, int) { return showingThrough(scan, back, 1 / 3.0); },
          kDpi},
         {"soft", [](const cv::Mat& scan, int) { return softened(scan, kDpi); }, kDpi},
         {"soft 100 dpi", [](const cv::Mat& scan, int) { return softened(scan, kLowDpi); }, kLowDpi},
