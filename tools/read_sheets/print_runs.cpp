@@ -27,14 +27,15 @@ namespace {
 
 constexpr auto kUsage =
     "usage: print_runs --folder DIR [--pupils N] [--forms DIR --frame CX,CY,W,H,ANGLE] [--runs N] [--only BATCH]\n"
-    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--verbose]\n"
+    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--rescan FORM] [--verbose]\n"
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
     "  --only    columns, rows, circles, dense, colours, rescanned, real, resolutions, scanner, turned or drawings\n"
     "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n"
     "  --drawn-out  pixels by which each side of a generated form's drawn areas lies further out, inwards if "
-    "negative\n";
+    "negative\n"
+    "  --rescan  the generated form that --only rescanned scans again at other settings: dense, or any other\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -79,6 +80,7 @@ struct Options {
     bool verbose = false;
     ModelDrawing drawing;
     std::string only;
+    std::string rescanned = "dense";
 };
 
 // State, then each choice's answer and doubt.
@@ -310,6 +312,13 @@ cv::Vec4i parseSides(const std::string& text) {
     return sides;
 }
 
+std::string generatedFormNamed(const std::string& name) {
+    const auto named = [&](const auto& generated) { return generated.batch == name; };
+    if (std::ranges::none_of(kGeneratedBatches, named))
+        throw std::invalid_argument("no generated form is called " + name);
+    return name;
+}
+
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
@@ -334,6 +343,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.drawing.out = parseSides(*argument);
         else if (name == "--runs")
             options.runs = numberBetween(0, kMaxRealRuns, *argument);
+        else if (name == "--rescan")
+            options.rescanned = generatedFormNamed(*argument);
         else
             throw std::invalid_argument("unknown option " + name);
     }
@@ -359,10 +370,11 @@ void run(const Options& options) {
             std::cout << generated.batch << ": no model paper (" << error.what() << ")\n";
         }
     }
-    // The most questions on the smallest circles, at the settings where a sheet's own floor is lowest.
+    // Of the dense form unless another is named: the most questions on the smallest circles, at the settings where a
+    // sheet's own floor is lowest.
     if (wanted("rescanned"))
         for (const PrintRunBatch& batch :
-             rescannedBatches(generatedBatch("dense", options.folder, options.pupils, options.drawing),
+             rescannedBatches(generatedBatch(options.rescanned, options.folder, options.pupils, options.drawing),
                               options.folder / "rescanned"))
             measure(batch, options.verbose);
     if (options.forms.empty())
