@@ -155,7 +155,7 @@ QV_TASK_STATE qvLocateQuestions(QvPaperInfo& paper, const cv::Mat& gray, const Q
 
 void qvDiscernQuestions(QvPaperInfo& paper, const cv::Mat& gray, const cv::Mat& img, const QvDiscernParams& params,
                         const QvPaperInfo* model) {
-    qvChoiceQuestionsDiscern(paper.questions, gray);
+    qvChoiceQuestionsDiscern(paper.questions, gray, paper.scanKind);
     qvRightAndWrongMarksDiscern(paper.questions, img);
     qvScoreBoxesDiscern(paper.questions, img, params);
     for (QvErrorGridInfo& strip : paper.errorGrids)

@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "foundation/text.h"
 #include "foundation/timer.h"
+#include "imaging/bilevel.h"
 #include "imaging/image_helpers.h"
 #include "ocr/codes/qr_code_reader.h"
 #include "ocr/gray_image.h"
@@ -126,6 +127,7 @@ struct Recognition {
     const QvDiscernParams& params;
     QV_MARKING_MODE mode;
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
+    QvScanKind scanKind;
     mutable std::optional<QvScanViews> views = {};
 
     // Every road that matches a page looks at the scan through the same views.
@@ -312,6 +314,7 @@ struct Recognition {
                               gray = qvRequireGray(joined, "qvDiscernPaperInfo");
                           }
                           const cv::Mat colour = withoutShadowsAndStreaks(gray, joined);
+                          paper.scanKind = scanKind;
                           return qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                       }));
     }
@@ -376,7 +379,8 @@ QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo&
     }
     if (model)
         paper.locateMethod = model->locateMethod;
-    const Recognition recognition{image, joined, paper, params, mode, useModel ? model : nullptr};
+    const QvScanKind kind = lwcvIsBilevel(image) ? QvScanKind::Bilevel : QvScanKind::Grey;
+    const Recognition recognition{image, joined, paper, params, mode, useModel ? model : nullptr, kind};
     const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
     return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });
 }

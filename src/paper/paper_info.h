@@ -13,11 +13,15 @@
 #include "paper/question.h"
 #include "paper/student_id.h"
 
+// What the scan's pixels can be: a 1-bit scan keeps a mark only as the black dots left where it was dark enough.
+enum class QvScanKind { Grey, Bilevel };
+
 struct QvPaperInfo {
     std::vector<QvPageLocation> pages;  // in the scan, front first
     QV_PAGE_LAYOUT layout = QV_PAGE_LAYOUT_AUTO;
     bool unlocated = true;
-    int dpi = 0;                                         // of the scan; 0 for framed pages
+    int dpi = 0;  // of the scan; 0 for framed pages
+    QvScanKind scanKind = QvScanKind::Grey;
     QV_LOCATE_METHOD locateMethod = QV_LOCATE_BY_MARKS;  // on a model: how scans are to be located
     std::vector<cv::Rect> pagePos;
 

@@ -457,6 +457,7 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
         cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
         const Reading reading = read(scan, model);
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(reading.paper.scanKind, QvScanKind::Bilevel);
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0);
         // A faint mark may still be doubted; a page that is not settled has every answer doubted.

@@ -171,26 +171,57 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     return kModeWeight * smoothedMode(histogram) + kMeanWeight * mean + kMedianWeight * median(histogram, pixels);
 }
 
-bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
-    constexpr double kCertainDistance = 60;  // grey levels from a fully trusted divide
-    std::vector<double> grays;
+bool qvChoiceOptionGrays(std::vector<double>& grays, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
+    grays.clear();
     for (const cv::Rect& option : itemPos) {
         const cv::Rect inside = insideOf(option, gray);
         if (inside.empty())
             return false;
         grays.push_back(qvFillGrayMeasure(gray(inside)));
     }
-    if (grays.empty())
-        return false;
+    return ! grays.empty();
+}
+
+void qvChoiceProbabilitiesByGray(std::vector<double>& probs, const std::vector<double>& grays) {
+    QV_ASSERT(! grays.empty());
+    constexpr double kCertainDistance = 60;  // grey levels from a fully trusted divide
     if (grays.size() == 1) {
         probs = {qvFullFillingProbability(grays.front())};
-        return true;
+        return;
     }
     const Divide divide = divideOf(grays);
     probs.clear();
     for (const double value : grays)
         probs.push_back(std::clamp(((divide.gray - value) / kCertainDistance * divide.trust + 1) / 2, 0.0, 1.0));
+}
+
+bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
+    std::vector<double> grays;
+    if (! qvChoiceOptionGrays(grays, gray, itemPos))
+        return false;
+    qvChoiceProbabilitiesByGray(probs, grays);
     return true;
+}
+
+bool qvMayHideFaintMark(std::vector<double> grays) {
+    // Grey levels, and a share of the gap at the widest divide.
+    constexpr double kMinSecondGap = 25;
+    constexpr double kMinSecondGapShare = 0.3;
+    std::ranges::sort(grays);
+    double widest = 0;
+    std::size_t lightSide = 0;  // the first of the lighter options
+    for (std::size_t i = 1; i < grays.size(); ++i) {
+        if (grays[i] - grays[i - 1] > widest) {
+            widest = grays[i] - grays[i - 1];
+            lightSide = i;
+        }
+    }
+    if (lightSide == 0)
+        return false;
+    double second = 0;
+    for (std::size_t i = lightSide + 1; i < grays.size(); ++i)
+        second = std::max(second, grays[i] - grays[i - 1]);
+    return second >= kMinSecondGap && second >= kMinSecondGapShare * widest;
 }
 
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {

@@ -20,6 +20,17 @@ double qvFillGrayMeasure(const cv::Mat& gray);
 bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
 
+// The first estimate in its two steps: the grey of each option's inside, false as above, and the probabilities from
+// those greys, of which there is at least one.
+bool qvChoiceOptionGrays(std::vector<double>& grays, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
+void qvChoiceProbabilitiesByGray(std::vector<double>& probs, const std::vector<double>& grays);
+
+// Whether the options on the lighter side of the widest gap between the greys of a question's options, those that the
+// greys leave empty, fall apart at a gap of their own nearly as telling: one of them darker than the rest by much of
+// what parts the marked from the empty. On a 1-bit scan that is a mark whose pencil mostly fell below the scanner's
+// threshold, beside one that kept its black; on a grey scan it is as often an erasure, and means nothing.
+bool qvMayHideFaintMark(std::vector<double> grays);
+
 // The best filled of a group of blocks of which one should be.
 struct QvFillPick {
     std::size_t index = 0;

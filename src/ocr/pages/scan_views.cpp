@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "imaging/bilevel.h"
 #include "ocr/gray_image.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_layout.h"
-#include "platform/vector_clones.h"
 
 namespace {
 
@@ -32,20 +32,6 @@ double viewScale(double guessed, double pageScale) {
 // corners where the model's grey print has none, and at 100 dpi no fit could settle on what is left.
 constexpr double kBilevelSoftening = 0.6;
 
-// A row at a time, without a branch inside it, so that the test of a 1-bit scan, which has to see every pixel, runs
-// on wide vectors; a grey scan is told apart within its first rows.
-LW_VECTOR_CLONES bool isBilevel(const cv::Mat& gray) {
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr<uchar>(y);
-        uchar grey = 0;
-        for (int x = 0; x < gray.cols; ++x)
-            grey |= static_cast<uchar>(static_cast<uchar>(row[x] + 1) > 1);
-        if (grey != 0)
-            return false;
-    }
-    return true;
-}
-
 int quartersOf(float angle) {
     return static_cast<int>(std::nearbyint(qvNormalizedAngle(angle) / kRightAngle)) % 4;
 }
@@ -58,7 +44,7 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std:
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
     guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
     toldDpi_ = qvToldScanDpi(gray_.size(), layout, params.inputDpi);
-    if (isBilevel(gray_)) {
+    if (lwcvIsBilevel(gray_)) {
         cv::Mat softened;
         cv::GaussianBlur(gray_, softened, {0, 0}, kBilevelSoftening / guessed_);
         gray_ = softened;

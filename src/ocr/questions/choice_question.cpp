@@ -19,14 +19,16 @@ constexpr double kMinConfidenceTimesQuality = 0.1;
 
 }  // namespace
 
-bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray) {
+bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray, QvScanKind scanKind) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
+    std::vector<double> grays;
     std::vector<double> byGray;
     std::vector<double> byInk;
     if (inOutInfo.itemPos.size() != inOutInfo.itemText.size() ||
-        ! qvChoiceItemProbabilities1(byGray, gray, inOutInfo.itemPos) ||
+        ! qvChoiceOptionGrays(grays, gray, inOutInfo.itemPos) ||
         ! qvChoiceItemProbabilities2(byInk, gray, inOutInfo.itemPos))
         return false;
+    qvChoiceProbabilitiesByGray(byGray, grays);
 
     inOutInfo.answer.clear();
     inOutInfo.itemProb.clear();
@@ -41,13 +43,14 @@ bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray) {
             inOutInfo.answer += inOutInfo.itemText[i];
     }
     inOutInfo.unsure = inOutInfo.confidence < (agreed ? kMinConfidenceAgreed : kMinConfidenceDisputed) ||
-                       inOutInfo.locationQuality * inOutInfo.confidence < kMinConfidenceTimesQuality;
+                       inOutInfo.locationQuality * inOutInfo.confidence < kMinConfidenceTimesQuality ||
+                       (scanKind == QvScanKind::Bilevel && qvMayHideFaintMark(grays));
     return true;
 }
 
-void qvChoiceQuestionsDiscern(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray) {
+void qvChoiceQuestionsDiscern(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, QvScanKind scanKind) {
     for (QvQuestionInfo& question : questions) {
         if (qvIsChoice(question.type))
-            qvChoiceQuestionDiscern(question, gray);
+            qvChoiceQuestionDiscern(question, gray, scanKind);
     }
 }

@@ -28,8 +28,10 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
                           QV_QUESTION_TYPE type);
 
 // Writes `itemProb`, `answer`, `confidence` and `unsure`. False, with nothing written, for a question whose options
-// are missing, off the page or not one for each text.
-bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray);
+// are missing, off the page or not one for each text. On a 1-bit scan an option that may hold a mark broken up by
+// the scanner's threshold leaves the answer unsure.
+bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray, QvScanKind scanKind = QvScanKind::Grey);
 
 // Reads the single- and multiple-choice questions of the list.
-void qvChoiceQuestionsDiscern(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray);
+void qvChoiceQuestionsDiscern(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray,
+                              QvScanKind scanKind = QvScanKind::Grey);

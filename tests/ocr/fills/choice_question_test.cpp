@@ -92,6 +92,43 @@ TEST(ChoiceQuestions, AFaintMarkIsUnsure) {
     EXPECT_TRUE(findAndRead(page, {}).at(2).unsure);
 }
 
+// One question of five boxes, B pencilled firmly and A as `aShade`, scanned in grey or by a 1-bit mode that keeps a
+// pixel black below grey 160: a light mark keeps only the dots where its strokes were darkest.
+QvQuestionInfo lightlyMarked(int aShade, QvScanKind kind) {
+    DrawnPage page;
+    QvQuestionInfo question;
+    question.itemText = textsOf("ABCDE");
+    question.locationQuality = 1;
+    question.itemPos = page.boxes({{100, 100}, kOption}, kAcross, "ABCDE", "B");
+    cv::Mat1b strokes(kOption - cv::Size(2, 2));
+    cv::RNG grain(7);
+    grain.fill(strokes, cv::RNG::UNIFORM, aShade - 60, aShade + 60);
+    cv::Mat inside = page.gray(qvGrowRect(question.itemPos[0], -1));
+    cv::min(inside, strokes, inside);
+    if (kind == QvScanKind::Bilevel)
+        cv::threshold(page.gray, page.gray, 160, 255, cv::THRESH_BINARY);
+    EXPECT_TRUE(qvChoiceQuestionDiscern(question, page.gray, kind));
+    return question;
+}
+
+TEST(ChoiceQuestions, OnAOneBitScanAMarkBrokenUpBesideAFirmOneIsUnsure) {
+    const struct {
+        int aShade;
+        QvScanKind kind;
+        const wchar_t* answer;  // with "?" where unsure
+    } cases[] = {
+        {255, QvScanKind::Bilevel, L"B"},       // A empty
+        {kPencil, QvScanKind::Bilevel, L"AB"},  // A as firm as B
+        {180, QvScanKind::Bilevel, L"B?"},      // two thirds of A's pencil lost to the threshold
+        {180, QvScanKind::Grey, L"B"},          // on grey, a light smear such as an erasure leaves
+    };
+    for (const auto& [aShade, kind, answer] : cases) {
+        const QvQuestionInfo question = lightlyMarked(aShade, kind);
+        EXPECT_EQ(question.answer + (question.unsure ? L"?" : L""), answer)
+            << "A at grey " << aShade << (kind == QvScanKind::Bilevel ? ", 1-bit" : ", grey");
+    }
+}
+
 TEST(ChoiceQuestions, AreFoundAgainNearTheModelsPosition) {
     const ChoiceArea page;
     for (const int index : {1, 7}) {
