@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -640,17 +641,16 @@ constexpr double kFoldSpread = 12;    // pixels of the scan, as a standard devia
 // Of hand folds, by turns: up to two degrees askew either way.
 constexpr std::array kFoldSlopes{0.012, -0.02, 0.035, -0.008, 0.025, -0.03};
 
-cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, double slope = 0) {
+// A copy of a colour scan with each pixel scaled by `shadeAt(row, column)`, as convertTo scales a pixel: in single
+// precision, rounded to the nearest.
+template <typename ShadeAt>
+cv::Mat shaded(const cv::Mat& scan, ShadeAt shadeAt) {
     CV_Assert(scan.type() == CV_8UC3);
     cv::Mat shaded = scan.clone();
-    const cv::Point2d middle(x ? *x : shaded.cols / 2.0, y ? *y : shaded.rows / 2.0);
     for (int row = 0; row < shaded.rows; ++row) {
         auto* pixels = shaded.ptr<cv::Vec3b>(row);
         for (int column = 0; column < shaded.cols; ++column) {
-            const double apart =
-                x ? column - (middle.x + slope * (row - middle.y)) : row - (middle.y + slope * (column - middle.x));
-            // As convertTo scales a pixel: in single precision, rounded to the nearest.
-            const auto shade = static_cast<float>(1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
+            const float shade = shadeAt(row, column);
             for (int channel = 0; channel < cv::Vec3b::channels; ++channel) {
                 uchar& level = pixels[column][channel];
                 level = cv::saturate_cast<uchar>(static_cast<float>(level) * shade);
@@ -660,30 +660,28 @@ cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, 
     return shaded;
 }
 
+cv::Mat folded(const cv::Mat& scan, std::optional<int> x, std::optional<int> y, double slope = 0) {
+    const cv::Point2d middle(x ? *x : scan.cols / 2.0, y ? *y : scan.rows / 2.0);
+    return shaded(scan, [&](int row, int column) {
+        const double apart =
+            x ? column - (middle.x + slope * (row - middle.y)) : row - (middle.y + slope * (column - middle.x));
+        return static_cast<float>(1 - kFoldShadow * std::exp(-std::pow(apart / kFoldSpread, 2)));
+    });
+}
+
 // A sheet printed on both sides, scanned on a glass without a white backing or on thin paper: its back shows through
 // as a mirror image of its print and marks, softened by the paper, at `darkness` of its own darkness.
 constexpr double kThroughPaperBlur = 1.5;  // pixels of the scan, as a standard deviation
 
 cv::Mat showingThrough(const cv::Mat& scan, const cv::Mat& back, double darkness) {
-    CV_Assert(scan.type() == CV_8UC3);
-    cv::Mat seen;
+    cv::Mat1b seen;
     cv::cvtColor(back, seen, cv::COLOR_BGR2GRAY);
     cv::resize(seen, seen, scan.size(), 0, 0, cv::INTER_AREA);
     cv::flip(seen, seen, 1);
     cv::GaussianBlur(seen, seen, {}, kThroughPaperBlur);
-    cv::Mat shaded = scan.clone();
-    for (int row = 0; row < shaded.rows; ++row) {
-        auto* pixels = shaded.ptr<cv::Vec3b>(row);
-        const uchar* behind = seen.ptr<uchar>(row);
-        for (int column = 0; column < shaded.cols; ++column) {
-            const auto shade = static_cast<float>(1 - darkness * (1 - behind[column] / 255.0));
-            for (int channel = 0; channel < cv::Vec3b::channels; ++channel) {
-                uchar& level = pixels[column][channel];
-                level = cv::saturate_cast<uchar>(static_cast<float>(level) * shade);
-            }
-        }
-    }
-    return shaded;
+    return shaded(scan, [&](int row, int column) {
+        return static_cast<float>(1 - darkness * (1 - static_cast<double>(seen(row, column)) / UCHAR_MAX));
+    });
 }
 
 cv::Mat softened(const cv::Mat& scan, int dpi) {

@@ -126,20 +126,30 @@ bool lookAlike(double darkest, double lightest, double widestGap) {
     return lightest - darkest < limits.spread && widestGap < limits.gap;
 }
 
+// Between two neighbours of sorted greys: its width, and the first grey above it; 0 for both where all are one.
+// Of gaps as wide, the darkest.
+struct Gap {
+    double width = 0;
+    std::size_t above = 0;
+};
+
+Gap widestGapOf(const std::vector<double>& sorted, std::size_t from = 1) {
+    Gap widest;
+    for (std::size_t i = from; i < sorted.size(); ++i) {
+        if (sorted[i] - sorted[i - 1] > widest.width)
+            widest = {sorted[i] - sorted[i - 1], i};
+    }
+    return widest;
+}
+
 Divide divideOf(std::vector<double> grays) {
     std::ranges::sort(grays);
-    double widestGap = 0;
-    double middle = 0;
-    for (std::size_t i = 1; i < grays.size(); ++i) {
-        if (grays[i] - grays[i - 1] > widestGap) {
-            widestGap = grays[i] - grays[i - 1];
-            middle = (grays[i] + grays[i - 1]) / 2;
-        }
-    }
+    const Gap widest = widestGapOf(grays);
+    const double middle = widest.above == 0 ? 0 : (grays[widest.above] + grays[widest.above - 1]) / 2;
     const double spread = grays.back() - grays.front();
-    const Divide between{middle, spread < 1 ? 1 : widestGap / spread};
-    return lookAlike(grays.front(), grays.back(), widestGap) ? divideBeside(grays.front(), grays.back(), between)
-                                                             : between;
+    const Divide between{middle, spread < 1 ? 1 : widest.width / spread};
+    return lookAlike(grays.front(), grays.back(), widest.width) ? divideBeside(grays.front(), grays.back(), between)
+                                                                : between;
 }
 
 }  // namespace
@@ -208,20 +218,11 @@ bool qvMayHideFaintMark(std::vector<double> grays) {
     constexpr double kMinSecondGap = 25;
     constexpr double kMinSecondGapShare = 0.3;
     std::ranges::sort(grays);
-    double widest = 0;
-    std::size_t lightSide = 0;  // the first of the lighter options
-    for (std::size_t i = 1; i < grays.size(); ++i) {
-        if (grays[i] - grays[i - 1] > widest) {
-            widest = grays[i] - grays[i - 1];
-            lightSide = i;
-        }
-    }
-    if (lightSide == 0)
+    const Gap widest = widestGapOf(grays);
+    if (widest.above == 0)
         return false;
-    double second = 0;
-    for (std::size_t i = lightSide + 1; i < grays.size(); ++i)
-        second = std::max(second, grays[i] - grays[i - 1]);
-    return second >= kMinSecondGap && second >= kMinSecondGapShare * widest;
+    const double second = widestGapOf(grays, widest.above + 1).width;
+    return second >= kMinSecondGap && second >= kMinSecondGapShare * widest.width;
 }
 
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
