@@ -361,6 +361,28 @@ bool readExamCode(QvCodeResult& code, const cv::Mat& gray, int dpi) {
     return failingOnException(read) == QV_TASK_STATE_SUCCESS;
 }
 
+// A 1-bit mode that spreads grey into dots leaves a quarter or more of a page's black pixels standing alone, where
+// strokes cut at a threshold leave a few in a hundred, even at 100 dpi. The dots are the scanner's own pixels at any
+// resolution, so softened by a pixel or two such a scan is the grey that it stands for, and it is read as grey: the
+// dots of tinted paper would otherwise pass for corners and for ink in every empty option.
+constexpr double kMinDottedLoneShare = 0.25;
+constexpr double kDotSoftening = 1.5;  // standard deviation, in pixels of the scan
+
+struct ReadableScan {
+    cv::Mat image;
+    QvScanKind kind;
+};
+
+ReadableScan readableScan(const cv::Mat& image) {
+    if (! lwcvIsBilevel(image))
+        return {image, QvScanKind::Grey};
+    if (lwcvLoneBlackShare(image) < kMinDottedLoneShare)
+        return {image, QvScanKind::Bilevel};
+    ReadableScan grey{{}, QvScanKind::Grey};
+    cv::GaussianBlur(image, grey.image, {0, 0}, kDotSoftening);
+    return grey;
+}
+
 }  // namespace
 
 QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPaperInfo& paper,
@@ -379,8 +401,8 @@ QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo&
     }
     if (model)
         paper.locateMethod = model->locateMethod;
-    const QvScanKind kind = lwcvIsBilevel(image) ? QvScanKind::Bilevel : QvScanKind::Grey;
-    const Recognition recognition{image, joined, paper, params, mode, useModel ? model : nullptr, kind};
+    const ReadableScan scan = readableScan(image);
+    const Recognition recognition{scan.image, joined, paper, params, mode, useModel ? model : nullptr, scan.kind};
     const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
     return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });
 }

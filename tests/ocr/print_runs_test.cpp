@@ -465,6 +465,24 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     }
 }
 
+// A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
+// no fit settles on, and every answer was doubted.
+TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {
+    constexpr double kToHundredDpi = 0.5;
+    const sheets::Design design = form();
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 12, {.paperGray = 235, .printScale = {0.99, 1.01}});
+    cv::Mat scan;
+    cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
+    cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    const Reading reading = read(sheets::dithered(scan), model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(reading.paper.scanKind, QvScanKind::Grey);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_LE(grades.doubtful, 2);
+}
+
 // An area drawn a little wider than the printing takes in the question's number, which must not pass for the first
 // option: the last digit of a three-digit number beside circles of 12 pixels, and the number above or beside circles
 // of 24, which takes more room than a grid is otherwise let begin into its area. Down a column of circles of 20

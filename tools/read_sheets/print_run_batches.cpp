@@ -516,10 +516,16 @@ struct ScanSetting {
     int dpi;
     bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
     double inkBelow = kInkBelow;
+    bool dithered = false;  // grey spread into dots, as some 1-bit modes keep pencil shading and pink ink
 };
-constexpr ScanSetting kScanSettings[] = {
-    {"100 dpi", 100, false}, {"150 dpi", 150, false},      {"300 dpi", 300, false},
-    {"1-bit", 200, true},    {"1-bit 100 dpi", 100, true}, {"1-bit 100 dpi light", 100, true, kLightInkBelow}};
+constexpr ScanSetting kScanSettings[] = {{"100 dpi", 100, false},
+                                         {"150 dpi", 150, false},
+                                         {"300 dpi", 300, false},
+                                         {"1-bit", 200, true},
+                                         {"1-bit 100 dpi", 100, true},
+                                         {"1-bit 100 dpi light", 100, true, kLightInkBelow},
+                                         {"1-bit dithered", 200, true, kInkBelow, true},
+                                         {"1-bit dithered 100 dpi", 100, true, kInkBelow, true}};
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
                     std::vector<std::wstring> truth, std::wstring what) {
@@ -529,7 +535,10 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
     cv::resize(grey, grey, {}, scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
     std::filesystem::path file = stem;
     if (setting.oneBit) {
-        cv::threshold(grey, grey, setting.inkBelow, 255, cv::THRESH_BINARY);  // NOLINT(readability-magic-numbers)
+        if (setting.dithered)
+            grey = sheets::dithered(grey);
+        else
+            cv::threshold(grey, grey, setting.inkBelow, 255, cv::THRESH_BINARY);  // NOLINT(readability-magic-numbers)
         file += ".png";
         cv::imwrite(file.string(), grey, {cv::IMWRITE_PNG_BILEVEL, 1});
     } else {

@@ -14,6 +14,15 @@ constexpr double kPageDpi = 100;
 constexpr double kWhite = 255;
 constexpr double kQuarterTurn = 90;
 constexpr double kSecondSideSkew = -1;  // the camera under the paper sees the same skew mirrored
+
+// Of the error left at a pixel, by where it goes: Floyd and Steinberg's shares.
+struct Diffusion {
+    int down;
+    int across;
+    float share;
+};
+constexpr Diffusion kDiffusions[] = {{0, 1, 7 / 16.F}, {1, -1, 3 / 16.F}, {1, 0, 5 / 16.F}, {1, 1, 1 / 16.F}};
+
 const cv::Size2d kA4(826.8, 1169.3);
 
 // How one side of the paper comes to lie in its image, in pixels of 100 to the inch.
@@ -128,6 +137,25 @@ cv::Mat scan(const cv::Mat3b& pages, int zoom, const Design& design, const Scann
         image = printedAgain(image, scanner.printScale, scanner.printTilt);
     degrade(image, scanner);
     return image;
+}
+
+cv::Mat dithered(const cv::Mat& grey) {
+    cv::Mat levels;
+    grey.convertTo(levels, CV_32F);
+    cv::Mat dots(grey.size(), CV_8UC1);
+    for (int y = 0; y < levels.rows; ++y) {
+        for (int x = 0; x < levels.cols; ++x) {
+            const float level = levels.at<float>(y, x);
+            const float dot = level < kWhite / 2 ? 0.F : static_cast<float>(kWhite);
+            dots.at<uchar>(y, x) = static_cast<uchar>(dot);
+            for (const Diffusion& to : kDiffusions) {
+                const cv::Point next(x + to.across, y + to.down);
+                if (next.y < levels.rows && next.x >= 0 && next.x < levels.cols)
+                    levels.at<float>(next) += (level - dot) * to.share;
+            }
+        }
+    }
+    return dots;
 }
 
 }  // namespace sheets

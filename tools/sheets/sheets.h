@@ -136,6 +136,11 @@ struct Sheet {
 // about the middle of the scan.
 cv::Mat printedAgain(const cv::Mat& scan, cv::Point2d scale, cv::Point2d tilt);
 
+// A grey scan as a 1-bit mode that spreads grey into dots saves it: each pixel black or white, and what that leaves
+// over or under its grey goes on to the pixels right of it and below, so that an area's share of black dots follows
+// its grey.
+cv::Mat dithered(const cv::Mat& grey);
+
 // Throws std::invalid_argument when the sections do not fit on the pages.
 Sheet make(const Design& design, const Answers& answers = {}, const Scanner& scanner = {});
 
