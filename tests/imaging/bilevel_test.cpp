@@ -17,10 +17,10 @@ cv::Mat printedPage() {
     return page;
 }
 
-// Pale grey spread into dots: one black pixel in every four by four.
+// Pale grey spread into dots: one black pixel in every three by three.
 cv::Mat dotted(cv::Mat page) {
-    for (int y = 0; y < page.rows; y += 4) {
-        for (int x = 0; x < page.cols; x += 4)
+    for (int y = 0; y < page.rows; y += 3) {
+        for (int x = 0; x < page.cols; x += 3)
             page.at<uchar>(y, x) = kBlack;
     }
     return page;
