@@ -509,6 +509,8 @@ namespace {
 // ink covers most of it, so that print a pixel wide breaks up.
 constexpr double kInkBelow = 160;
 constexpr double kLightInkBelow = 120;
+// Paper of grey 242 where white is 255: the real sheets' paper is white, and dithered it stays white.
+constexpr double kTintedPaper = 0.95;
 
 // How a school's scanner may be set instead of at 200 dpi in grey.
 struct ScanSetting {
@@ -517,15 +519,19 @@ struct ScanSetting {
     bool oneBit;  // black and white only, as a scanner's 1-bit mode saves it
     double inkBelow = kInkBelow;
     bool dithered = false;  // grey spread into dots, as some 1-bit modes keep pencil shading and pink ink
+    double paper = 1;       // the share of light that the paper gives back, where it is not white
 };
-constexpr ScanSetting kScanSettings[] = {{"100 dpi", 100, false},
-                                         {"150 dpi", 150, false},
-                                         {"300 dpi", 300, false},
-                                         {"1-bit", 200, true},
-                                         {"1-bit 100 dpi", 100, true},
-                                         {"1-bit 100 dpi light", 100, true, kLightInkBelow},
-                                         {"1-bit dithered", 200, true, kInkBelow, true},
-                                         {"1-bit dithered 100 dpi", 100, true, kInkBelow, true}};
+constexpr ScanSetting kScanSettings[] = {
+    {"100 dpi", 100, false},
+    {"150 dpi", 150, false},
+    {"300 dpi", 300, false},
+    {"1-bit", 200, true},
+    {"1-bit 100 dpi", 100, true},
+    {"1-bit 100 dpi light", 100, true, kLightInkBelow},
+    {"1-bit dithered", 200, true, kInkBelow, true},
+    {"1-bit dithered 100 dpi", 100, true, kInkBelow, true},
+    {"1-bit dithered, tinted paper", 200, true, kInkBelow, true, kTintedPaper},
+    {"1-bit dithered 100 dpi, tinted paper", 100, true, kInkBelow, true, kTintedPaper}};
 
 TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::filesystem::path& stem,
                     std::vector<std::wstring> truth, std::wstring what) {
@@ -534,6 +540,7 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
     cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
     cv::resize(grey, grey, {}, scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
     std::filesystem::path file = stem;
+    grey.convertTo(grey, -1, setting.paper);
     if (setting.oneBit) {
         if (setting.dithered)
             grey = sheets::dithered(grey);
@@ -551,6 +558,7 @@ TrueSheet rescanned(const cv::Mat& scan, const ScanSetting& setting, const std::
 // What its files begin with.
 std::string fileNameOf(const ScanSetting& setting) {
     std::string name = setting.name;
+    std::erase(name, ',');
     std::ranges::replace(name, ' ', '_');
     return name;
 }
