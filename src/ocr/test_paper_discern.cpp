@@ -368,22 +368,17 @@ bool readExamCode(QvCodeResult& code, const cv::Mat& gray, int dpi) {
 constexpr double kMinDottedLoneShare = 0.25;
 constexpr double kDotSoftening = 1.5;  // standard deviation, in pixels of the scan
 
-struct ReadableScan {
-    cv::Mat image;
-    QvScanKind kind;
-};
+}  // namespace
 
-ReadableScan readableScan(const cv::Mat& image) {
-    if (! lwcvIsBilevel(image))
-        return {image, QvScanKind::Grey};
-    if (lwcvLoneBlackShare(image) < kMinDottedLoneShare)
-        return {image, QvScanKind::Bilevel};
-    ReadableScan grey{{}, QvScanKind::Grey};
-    cv::GaussianBlur(image, grey.image, {0, 0}, kDotSoftening);
+QvReadableScan qvReadableScan(const cv::Mat& scan) {
+    if (! lwcvIsBilevel(scan))
+        return {scan, QvScanKind::Grey};
+    if (lwcvLoneBlackShare(scan) < kMinDottedLoneShare)
+        return {scan, QvScanKind::Bilevel};
+    QvReadableScan grey{{}, QvScanKind::Grey};
+    cv::GaussianBlur(scan, grey.image, {0, 0}, kDotSoftening);
     return grey;
 }
-
-}  // namespace
 
 QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPaperInfo& paper,
                                  const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model,
@@ -401,7 +396,7 @@ QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo&
     }
     if (model)
         paper.locateMethod = model->locateMethod;
-    const ReadableScan scan = readableScan(image);
+    const QvReadableScan scan = qvReadableScan(image);
     const Recognition recognition{scan.image, joined, paper, params, mode, useModel ? model : nullptr, scan.kind};
     const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
     return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });

@@ -13,6 +13,14 @@
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
 
+// A scan as the readers see it, and what kind it is: a 1-bit scan whose grey was spread into dots is softened into
+// that grey.
+struct QvReadableScan {
+    cv::Mat image;
+    QvScanKind kind;
+};
+QvReadableScan qvReadableScan(const cv::Mat& scan);
+
 QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPaperInfo& paper,
                                  const QvDiscernParams& params, QV_MARKING_MODE mode, const QvPaperInfo* model,
                                  bool useModel);

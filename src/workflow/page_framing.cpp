@@ -1,5 +1,7 @@
 #include "workflow/page_framing.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "foundation/check.h"
 #include "foundation/log.h"
 #include "imaging/image_helpers.h"
@@ -16,6 +18,22 @@ constexpr int kMinFrameDpi = 80;
 constexpr double kModelDpi = 100;
 constexpr double kWholeScanShare = 0.65;
 
+// A model's pages are cut from its scan as the readers will see its sheets, so that a 1-bit scan whose grey was spread
+// into dots leaves none in them. A 1-bit scan may come in three equal channels.
+cv::Mat asTheSheetsWillLook(const cv::Mat& scan) {
+    cv::Mat grey = scan;
+    if (scan.channels() != 1 && ! lwcvToGray(scan, grey))
+        return scan;
+    const QvReadableScan readable = qvReadableScan(grey);
+    if (readable.image.data == grey.data)
+        return scan;
+    if (scan.channels() == 1)
+        return readable.image;
+    cv::Mat softened;
+    cv::cvtColor(readable.image, softened, cv::COLOR_GRAY2BGR);
+    return softened;
+}
+
 }  // namespace
 
 int qvFrameDpi(const cv::RotatedRect& frame) {
@@ -29,7 +47,7 @@ QvFrameResult qvCutFramedPage(const cv::Mat& scan, const cv::RotatedRect& frame,
     const cv::Size size(cvRound(frame.size.width * kModelDpi / dpi), cvRound(frame.size.height * kModelDpi / dpi));
     if (size.empty())
         return QvFrameResult::TooSmall;
-    lwcvCropRotatedRect(scan, frame, page, size, kPaperWhite);
+    lwcvCropRotatedRect(asTheSheetsWillLook(scan), frame, page, size, kPaperWhite);
     return qvPageMatcherCheckModelPage(page) ? QvFrameResult::Ok : QvFrameResult::TooFewFeatures;
 }
 
