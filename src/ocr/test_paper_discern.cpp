@@ -368,15 +368,27 @@ bool readExamCode(QvCodeResult& code, const cv::Mat& gray, int dpi) {
 constexpr double kMinDottedLoneShare = 0.25;
 constexpr double kDotSoftening = 1.5;  // standard deviation, in pixels of the scan
 
+// Loaded as colour, a 1-bit scan comes in three equal channels. Every byte of it is then black or white, which a colour
+// scan's first rows already belie, so only a 1-bit one is made grey.
+cv::Mat oneBitGrey(const cv::Mat& scan) {
+    if (lwcvIsBilevel(scan))
+        return scan;
+    cv::Mat grey;
+    if (scan.type() != CV_8UC3 || ! lwcvIsBilevel(scan.reshape(1)) || ! lwcvToGray(scan, grey) || ! lwcvIsBilevel(grey))
+        return {};
+    return grey;
+}
+
 }  // namespace
 
 QvReadableScan qvReadableScan(const cv::Mat& scan) {
-    if (! lwcvIsBilevel(scan))
+    const cv::Mat oneBit = oneBitGrey(scan);
+    if (oneBit.empty())
         return {scan, QvScanKind::Grey};
-    if (lwcvLoneBlackShare(scan) < kMinDottedLoneShare)
-        return {scan, QvScanKind::Bilevel};
+    if (lwcvLoneBlackShare(oneBit) < kMinDottedLoneShare)
+        return {oneBit, QvScanKind::Bilevel};
     QvReadableScan grey{{}, QvScanKind::Grey};
-    cv::GaussianBlur(scan, grey.image, {0, 0}, kDotSoftening);
+    cv::GaussianBlur(oneBit, grey.image, {0, 0}, kDotSoftening);
     return grey;
 }
 

@@ -13,8 +13,8 @@
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
 
-// A scan as the readers see it, and what kind it is: a 1-bit scan whose grey was spread into dots is softened into
-// that grey.
+// A scan as the readers see it, and what kind it is: a 1-bit scan is read in one channel however it was loaded, and one
+// whose grey was spread into dots is softened into that grey.
 struct QvReadableScan {
     cv::Mat image;
     QvScanKind kind;

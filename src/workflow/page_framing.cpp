@@ -19,19 +19,15 @@ constexpr double kModelDpi = 100;
 constexpr double kWholeScanShare = 0.65;
 
 // A model's pages are cut from its scan as the readers will see its sheets, so that a 1-bit scan whose grey was spread
-// into dots leaves none in them. A 1-bit scan may come in three equal channels.
+// into dots leaves none in them; in the scan's own channels, which the join of framed pages keeps.
 cv::Mat asTheSheetsWillLook(const cv::Mat& scan) {
-    cv::Mat grey = scan;
-    if (scan.channels() != 1 && ! lwcvToGray(scan, grey))
-        return scan;
-    const QvReadableScan readable = qvReadableScan(grey);
-    if (readable.image.data == grey.data)
-        return scan;
-    if (scan.channels() == 1)
-        return readable.image;
-    cv::Mat softened;
-    cv::cvtColor(readable.image, softened, cv::COLOR_GRAY2BGR);
-    return softened;
+    const QvReadableScan readable = qvReadableScan(scan);
+    const bool softened = readable.kind == QvScanKind::Grey && readable.image.data != scan.data;
+    if (! softened || scan.channels() == 1)
+        return softened ? readable.image : scan;
+    cv::Mat page;
+    cv::cvtColor(readable.image, page, cv::COLOR_GRAY2BGR);
+    return page;
 }
 
 }  // namespace

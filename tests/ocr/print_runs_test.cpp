@@ -462,6 +462,16 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
         EXPECT_EQ(grades.wrong, 0);
         // A faint mark may still be doubted; a page that is not settled has every answer doubted.
         EXPECT_LE(grades.doubtful, 2);
+
+        // Loaded as colour, as the checking pass loads it, the same scan reads the same.
+        cv::Mat inColour;
+        cv::cvtColor(scan, inColour, cv::COLOR_GRAY2BGR);
+        const Reading again = read(inColour, model);
+        EXPECT_EQ(again.paper.scanKind, QvScanKind::Bilevel);
+        for (std::size_t i = 0; i < reading.paper.questions.size(); ++i) {
+            EXPECT_EQ(again.paper.questions[i].answer, reading.paper.questions[i].answer) << i;
+            EXPECT_EQ(again.paper.questions[i].unsure, reading.paper.questions[i].unsure) << i;
+        }
     }
 }
 
