@@ -31,6 +31,13 @@ constexpr double kWhiteRank = 0.95;
 constexpr double kMinLikeness = 0.65;
 // Pixels: the spread of a soft scan's print, as a standard deviation.
 constexpr double kSoftScanBlur = 1;
+// A 1-bit scan set light keeps print only where it was darkest, so that its lines break up into dashes: where it has
+// less than this share of the model's ink around a question, it is spread as the soft look is and compared with that,
+// and passes with less likeness. Real sheets scanned so keep 0.45 to 0.7 of the ink; 1-bit scans that were not set
+// light keep 0.85 and more, and a page of twice the rows in the same frame more than the model has. Ungated, that
+// page passed at a likeness of 0.55; gated, no foreign page passed at 0.45.
+constexpr double kBrokenPrintShare = 0.75;
+constexpr double kMinBrokenPrintLikeness = 0.6;
 
 // Pencil is darker than the print of a form printed in a colour, and a mark that runs over an option's ring would
 // outweigh all the print around it, on the sheet as on a model that is a pupil's sheet; so where the print is lighter
@@ -353,7 +360,16 @@ struct Comparison {
     double minLikeness = kMinLikeness;
     int sheetFloor = 0;
     Looks looks = Looks::SharpOrSoft;
+    QvScanKind scanKind = QvScanKind::Grey;
 };
+
+// `part` of a sheet spread as the soft look of the model's print is, with what lies around it.
+cv::Mat spread(const cv::Mat& gray, const cv::Rect& part) {
+    const cv::Rect seen = qvGrowRect(part, cvCeil(3 * kSoftScanBlur)) & cv::Rect({}, gray.size());
+    cv::Mat soft;
+    cv::GaussianBlur(gray(seen), soft, {}, kSoftScanBlur);
+    return soft(part - seen.tl());
+}
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
 // anything is printed there at all.
@@ -367,25 +383,31 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
         return Likeness::Unlike;
     const int side = 2 * maxShift + 1;
     const int shifts = side * side;
-    const auto showsAtAnyShift = [&](const Look& look) {
+    const auto showsAtAnyShift = [&](const Look& look, const cv::Mat& sheet, double minLikeness) {
         // The middle one first: the print is nearly always where the options were found.
         for (int step = 0; step < shifts; ++step) {
             const int shift = (step + shifts / 2) % shifts;
             const cv::Point at(shift % side, shift / side);
-            if (correlation(look, print.pencilFree, gray(wanted)(cv::Rect(at, size)), comparison.sheetFloor) >=
-                comparison.minLikeness)
+            if (correlation(look, print.pencilFree, sheet(cv::Rect(at, size)), comparison.sheetFloor) >= minLikeness)
                 return true;
         }
         return false;
     };
-    if (showsAtAnyShift(print.sharp))
+    if (showsAtAnyShift(print.sharp, gray(wanted), comparison.minLikeness))
         return Likeness::Alike;
     // A place with next to nothing printed shows no print however soft.
     const cv::Rect unshifted(cv::Point(maxShift, maxShift), size);
-    if (inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor) < kBareShare * print.ink)
+    const int ink = inkCountOf(gray(wanted)(unshifted), comparison.sheetFloor);
+    if (ink < kBareShare * print.ink)
         return Likeness::Bare;
-    return comparison.looks == Looks::SharpOrSoft && showsAtAnyShift(softLookOf(print)) ? Likeness::Alike
-                                                                                        : Likeness::Unlike;
+    if (comparison.looks == Looks::Sharp)
+        return Likeness::Unlike;
+    const Look soft = softLookOf(print);
+    if (showsAtAnyShift(soft, gray(wanted), comparison.minLikeness))
+        return Likeness::Alike;
+    const bool brokenUp = comparison.scanKind == QvScanKind::Bilevel && ink < kBrokenPrintShare * print.ink;
+    return brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness) ? Likeness::Alike
+                                                                                            : Likeness::Unlike;
 }
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
@@ -553,7 +575,7 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
 
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model) {
+                                                    const QvPaperInfo& model, QvScanKind scanKind) {
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
@@ -569,7 +591,8 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         // Where the model's print is as dark as pencil, the sheet's is taken as it is.
         found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
         const int floor = found.floors[i];
-        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, {.sheetFloor = floor});
+        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray,
+                                 {.sheetFloor = floor, .scanKind = scanKind});
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor))
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {

@@ -13,7 +13,7 @@
 // doubtful, and returns the share, 0 to 1, of those that show the print among those that show any print at all: 0
 // when none does, or when the sheet's grid goes on at the same pitch where most of the model's columns of questions
 // end, or ends before them. None when the model keeps no page images to compare with, or has no print around its
-// questions.
+// questions. `scanKind` is the sheet's: a 1-bit scan's print may have broken up.
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model);
+                                                    const QvPaperInfo& model, QvScanKind scanKind);

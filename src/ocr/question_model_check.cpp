@@ -131,10 +131,10 @@ constexpr double kMinShareOnModelPrint = 0.7;
 
 // Where a question's options were found says little by itself: a grid of another pitch has options everywhere.
 QV_TASK_STATE checkAgainstModelPrint(Questions& located, const QvPaperInfo& model, const cv::Mat& gray,
-                                     unsigned& doubts) {
+                                     QvScanKind scanKind, unsigned& doubts) {
     const SplitQuestions wanted(model.questions);
     const unsigned before = doubtsIn(located);
-    const std::optional<double> share = qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model);
+    const std::optional<double> share = qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model, scanKind);
     doubts += doubtsIn(located) - before;
     if (! share)
         return QV_TASK_STATE_SUCCESS;
@@ -158,7 +158,7 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
             qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);
     if (state != QV_TASK_STATE_SUCCESS)
         return state;
-    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, doubts);
+    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, paper.scanKind, doubts);
 
     paper.questions = std::move(wanted.choice);
     paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "foundation/format.h"
 #include "foundation/text.h"
@@ -427,13 +428,43 @@ PrintRunBatch generatedBatch(const std::string& name, const std::filesystem::pat
     return batch;
 }
 
+namespace {
+
+PagePlace realPlace(const cv::RotatedRect& frame) {
+    return {frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
+}
+
+// The real sheet 1 with its first rows under white paper, and its answers that are left.
+struct RowsHidden {
+    cv::Mat scan;
+    std::vector<std::wstring> truth;
+};
+
+RowsHidden firstRowsHidden(const std::filesystem::path& forms, const QvPaperInfo& model, const PagePlace& place) {
+    RowsHidden hidden{qvReadImageColor(forms / "sheet1.jpg"), readAnswers(forms / "sheet1.txt")};
+    hideFirstQuestions(hidden.scan, model.questions, place);
+    for (int i = 0; i < hiddenOf(model.questions.size()) && i < std::ssize(hidden.truth); ++i)
+        hidden.truth[i].clear();
+    return hidden;
+}
+
+// The real sheet 2 with twice the rows in each drawn area: a page of another form under the same frame.
+cv::Mat rowsSqueezed(const std::filesystem::path& forms, const std::vector<DrawnObject>& drawn,
+                     const PagePlace& place) {
+    cv::Mat squeezed = qvReadImageColor(forms / "sheet2.jpg");
+    for (const DrawnObject& object : drawn)
+        squeezeRows(squeezed, place.toScan(object.rect));
+    return squeezed;
+}
+
+}  // namespace
+
 PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                         const std::filesystem::path& folder, int runsPerSheet) {
     std::filesystem::create_directories(folder);
     const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
     PrintRunBatch batch{"real", realModel(forms, frame, drawn), {}};
-    const PagePlace place{
-        frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
+    const PagePlace place = realPlace(frame);
     unsigned seed = 100;
     for (const std::string stem : {"model", "sheet1", "sheet2", "sheet3"}) {
         const cv::Mat scan = qvReadImageColor(forms / (stem + ".jpg"));
@@ -445,16 +476,9 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
             batch.sheets.push_back({saved(printedAgain(scan, printRun), folder / name), truth, false, printRun.text()});
         }
     }
-    cv::Mat hidden = qvReadImageColor(forms / "sheet1.jpg");
-    hideFirstQuestions(hidden, batch.model.questions, place);
-    std::vector<std::wstring> truth = readAnswers(forms / "sheet1.txt");
-    for (int i = 0; i < hiddenOf(batch.model.questions.size()) && i < std::ssize(truth); ++i)
-        truth[i].clear();
-    batch.sheets.push_back({saved(hidden, folder / "hidden.jpg"), truth, false, L"first rows hidden"});
-
-    cv::Mat squeezed = qvReadImageColor(forms / "sheet2.jpg");
-    for (const DrawnObject& object : drawn)
-        squeezeRows(squeezed, place.toScan(object.rect));
+    const RowsHidden hidden = firstRowsHidden(forms, batch.model, place);
+    batch.sheets.push_back({saved(hidden.scan, folder / "hidden.jpg"), hidden.truth, false, L"first rows hidden"});
+    const cv::Mat squeezed = rowsSqueezed(forms, drawn, place);
     batch.sheets.push_back({saved(squeezed, folder / "squeezed.jpg"), {}, true, L"same frame, twice the rows"});
     batch.sheets.push_back(
         {saved(cv::Mat(squeezed.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
@@ -568,7 +592,11 @@ std::string fileNameOf(const ScanSetting& setting) {
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                              const std::filesystem::path& folder, int runsPerSheet) {
     std::filesystem::create_directories(folder);
-    const QvPaperInfo model = realModel(forms, frame, loadDrawnObjects(forms / "draw.json"));
+    const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
+    const QvPaperInfo model = realModel(forms, frame, drawn);
+    const PagePlace place = realPlace(frame);
+    const RowsHidden hidden = firstRowsHidden(forms, model, place);
+    const cv::Mat squeezed = rowsSqueezed(forms, drawn, place);
     std::vector<PrintRunBatch> batches;
     for (const ScanSetting& setting : kScanSettings) {
         PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + setting.name, model, {}});
@@ -586,10 +614,15 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
                     folder / qvFormatString("%s_%s_run%d", prefix.c_str(), stem.c_str(), run), truth, printRun.text()));
             }
         }
-        const cv::Mat blank(qvReadImageColor(forms / "sheet1.jpg").size(), CV_8UC3, kWhite);
-        TrueSheet foreign = rescanned(blank, setting, folder / (prefix + "_blank"), {}, L"blank");
-        foreign.foreign = true;
-        batch.sheets.push_back(foreign);
+        batch.sheets.push_back(
+            rescanned(hidden.scan, setting, folder / (prefix + "_hidden"), hidden.truth, L"first rows hidden"));
+        const cv::Mat blank(squeezed.size(), CV_8UC3, kWhite);
+        for (const auto& [page, stem, what] : {std::tuple{squeezed, "_squeezed", L"same frame, twice the rows"},
+                                               std::tuple{blank, "_blank", L"blank"}}) {
+            TrueSheet foreign = rescanned(page, setting, folder / (prefix + stem), {}, what);
+            foreign.foreign = true;
+            batch.sheets.push_back(foreign);
+        }
     }
     return batches;
 }
@@ -754,8 +787,7 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
     std::filesystem::create_directories(folder);
     const std::vector<DrawnObject> drawn = loadDrawnObjects(forms / "draw.json");
     const QvPaperInfo model = realModel(forms, frame, drawn);
-    const PagePlace place{
-        frame, cv::Size(cvRound(frame.size.width / kFormDpiShare), cvRound(frame.size.height / kFormDpiShare))};
+    const PagePlace place = realPlace(frame);
     const std::vector<int> columns = streakColumns(drawn, place);
     // Down through the fourth option of the middle column of questions, and across the middle of the page.
     const DrawnObject& middleColumn = drawn.at(drawn.size() / 2);

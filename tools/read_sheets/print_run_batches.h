@@ -69,7 +69,8 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
                         const std::filesystem::path& folder, int runsPerSheet);
 
 // The real scans and their print runs as other scanners save them: at 100, 150 and 300 dpi, and in black and white
-// only, as a 1-bit mode does; a batch for each setting, with a blank page.
+// only, as a 1-bit mode does; a batch for each setting, with a sheet whose first rows are hidden, a page of twice the
+// rows in the same frame and a blank page.
 std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms, const cv::RotatedRect& frame,
                                              const std::filesystem::path& folder, int runsPerSheet);
 
