@@ -361,6 +361,7 @@ struct Comparison {
     int sheetFloor = 0;
     Looks looks = Looks::SharpOrSoft;
     QvScanKind scanKind = QvScanKind::Grey;
+    int oneBitCut = 0;  // of a 1-bit sheet: the level below which the model's print would have turned black
 };
 
 // `part` of a sheet spread as the soft look of the model's print is, with what lies around it.
@@ -369,6 +370,54 @@ cv::Mat spread(const cv::Mat& gray, const cv::Rect& part) {
     cv::Mat soft;
     cv::GaussianBlur(gray(seen), soft, {}, kSoftScanBlur);
     return soft(part - seen.tl());
+}
+
+// The model's print as a 1-bit scanner that turns black what lies below `level` would keep it. A thin line of a light
+// form goes whole or stays whole by where it falls on the scanner's pixels, so the sheet's and this differ line by
+// line, and are compared sharp and spread.
+Patch cutAt(const Patch& print, int level) {
+    cv::Mat cut;
+    cv::threshold(print.source, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
+    return patchOf(cut, print.pencilFree, print.ink, 0);
+}
+
+// Where a patch of the model's print lies on the sheet, unshifted, for options located at `located`.
+cv::Rect placeOn(const Patch& print, const cv::Rect& located) {
+    const cv::Size size = print.pencilFree.size();
+    const cv::Point middle = (located.tl() + located.br()) / 2;
+    return {middle - cv::Point(size.width / 2, size.height / 2), size};
+}
+
+// The level below which as much of the model's print around the located questions lies as the 1-bit sheet has black
+// there, where no pencil goes: what the sheet's scanner would have turned black of the model. 0 for none.
+int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                const std::vector<QvQuestionInfo>& located, const cv::Mat& gray) {
+    constexpr int kBlack = 128;  // a 1-bit page is black or white but where joining it interpolated
+    LwcvHistogram model{};
+    std::int64_t black = 0;
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        if (! prints[i])
+            continue;
+        const Patch& print = prints[i]->options;
+        const cv::Rect place = placeOn(print, optionsBounds(located[i].itemPos));
+        if ((place & cv::Rect({}, gray.size())) != place)
+            continue;
+        for (int y = 0; y < place.height; ++y) {
+            const uchar* sheet = gray.ptr<uchar>(place.y + y) + place.x;
+            const uchar* levels = print.source.ptr<uchar>(y);
+            const uchar* free = print.pencilFree.ptr<uchar>(y);
+            for (int x = 0; x < place.width; ++x) {
+                if (free[x] == 0)
+                    continue;
+                ++model[levels[x]];
+                black += sheet[x] < kBlack ? 1 : 0;
+            }
+        }
+    }
+    int level = 0;
+    for (std::int64_t below = 0; level < UCHAR_MAX && below + model[level] <= black; ++level)
+        below += model[level];
+    return level;
 }
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
@@ -406,8 +455,15 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
     if (showsAtAnyShift(soft, gray(wanted), comparison.minLikeness))
         return Likeness::Alike;
     const bool brokenUp = comparison.scanKind == QvScanKind::Bilevel && ink < kBrokenPrintShare * print.ink;
-    return brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness) ? Likeness::Alike
-                                                                                            : Likeness::Unlike;
+    if (brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness))
+        return Likeness::Alike;
+    if (comparison.oneBitCut <= 0)
+        return Likeness::Unlike;
+    const Patch cut = cutAt(print, comparison.oneBitCut);
+    return showsAtAnyShift(cut.sharp, gray(wanted), comparison.minLikeness) ||
+                   showsAtAnyShift(softLookOf(cut), spread(gray, wanted), comparison.minLikeness)
+               ? Likeness::Alike
+               : Likeness::Unlike;
 }
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
@@ -584,6 +640,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     int compared = 0;
     int alike = 0;
     int bare = 0;
+    const int oneBitCut = scanKind == QvScanKind::Bilevel ? oneBitCutOf(prints, located, gray) : 0;
     for (std::size_t i = 0; i < prints.size(); ++i) {
         if (! prints[i])
             continue;
@@ -592,7 +649,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
         const int floor = found.floors[i];
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray,
-                                 {.sheetFloor = floor, .scanKind = scanKind});
+                                 {.sheetFloor = floor, .scanKind = scanKind, .oneBitCut = oneBitCut});
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor))
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {

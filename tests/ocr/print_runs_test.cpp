@@ -475,6 +475,38 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     }
 }
 
+// A 1-bit mode set light at 100 dpi keeps a thin line of this form's print whole or loses it whole, as it falls on the
+// scanner's pixels, and so otherwise than on the model, which was scanned in grey. Held against the model's print as
+// that mode would keep it, most questions show it; held against the grey, 33 of these 300 answers were doubted.
+TEST(PrintRuns, OneBitScansSetLightShowTheModelsPrintAsTheyKeepIt) {
+    constexpr double kToHundredDpi = 0.5;
+    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
+    const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16, 5, sheets::Letters::Inside, true});
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Scanner runs[] = {
+        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+        {.printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
+        {.printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}},
+        {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}},
+        {.printScale = {0.971, 0.984}, .printTilt = {-0.0007, 0.0019}},
+    };
+    int doubtful = 0;
+    for (unsigned seed = 30; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+        cv::Mat scan;
+        cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
+        cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+        cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+        const Reading reading = read(scan, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        doubtful += grades.doubtful;
+    }
+    EXPECT_LE(doubtful, 12);
+}
+
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
 // no fit settles on, and every answer was doubted.
 TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {
