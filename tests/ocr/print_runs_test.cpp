@@ -442,19 +442,25 @@ TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
     EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
+// A scan of 200 dpi as a 1-bit mode at 100 dpi saves it, black below `inkBelow`.
+cv::Mat oneBitAtHundredDpi(const cv::Mat& scan, int inkBelow) {
+    constexpr double kToHundredDpi = 0.5;
+    cv::Mat oneBit;
+    cv::cvtColor(scan, oneBit, cv::COLOR_BGR2GRAY);
+    cv::resize(oneBit, oneBit, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    cv::threshold(oneBit, oneBit, inkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+    return oneBit;
+}
+
 // A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
 TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
-    constexpr double kToHundredDpi = 0.5;
     constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black
     const sheets::Design design = form();
     const QvPaperInfo model = matchingModelOf(design);
     for (unsigned seed = 10; seed <= 11; ++seed) {
         SCOPED_TRACE(seed);
         const sheets::Sheet sheet = pupilsSheet(design, seed, {.printScale = {1.01, 0.99}});
-        cv::Mat scan;
-        cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
-        cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-        cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+        const cv::Mat scan = oneBitAtHundredDpi(sheet.image, kInkBelow);
         const Reading reading = read(scan, model);
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         EXPECT_EQ(reading.paper.scanKind, QvScanKind::Bilevel);
@@ -479,7 +485,6 @@ TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
 // scanner's pixels, and so otherwise than on the model, which was scanned in grey. Held against the model's print as
 // that mode would keep it, most questions show it; held against the grey, 33 of these 300 answers were doubted.
 TEST(PrintRuns, OneBitScansSetLightShowTheModelsPrintAsTheyKeepIt) {
-    constexpr double kToHundredDpi = 0.5;
     constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
     const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16, 5, sheets::Letters::Inside, true});
     const QvPaperInfo model = matchingModelOf(design);
@@ -494,10 +499,7 @@ TEST(PrintRuns, OneBitScansSetLightShowTheModelsPrintAsTheyKeepIt) {
     for (unsigned seed = 30; const sheets::Scanner& run : runs) {
         SCOPED_TRACE(seed);
         const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
-        cv::Mat scan;
-        cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
-        cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-        cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+        const cv::Mat scan = oneBitAtHundredDpi(sheet.image, kInkBelow);
         const Reading reading = read(scan, model);
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         const Grades grades = grade(reading, sheet.truth);
