@@ -32,10 +32,11 @@ constexpr double kMinLikeness = 0.65;
 // Pixels: the spread of a soft scan's print, as a standard deviation.
 constexpr double kSoftScanBlur = 1;
 // A 1-bit scan set light keeps print only where it was darkest, so that its lines break up into dashes: where it has
-// less than this share of the model's ink around a question, it is spread as the soft look is and compared with that,
-// and passes with less likeness. Real sheets scanned so keep 0.45 to 0.7 of the ink; 1-bit scans that were not set
-// light keep 0.85 and more, and a page of twice the rows in the same frame more than the model has. Ungated, that
-// page passed at a likeness of 0.55; gated, no foreign page passed at 0.45.
+// less than this share of the model's ink around a question, or where the model was framed on a 1-bit scan and its
+// print may have broken up too, it is spread as the soft look is and compared with that, and passes with less
+// likeness. Real sheets scanned so keep 0.45 to 0.7 of the ink; 1-bit scans that were not set light keep 0.85 and
+// more, and a page of twice the rows in the same frame more than the model has. Ungated, that page passed at a
+// likeness of 0.55; gated, no foreign page passed at 0.45.
 constexpr double kBrokenPrintShare = 0.75;
 constexpr double kMinBrokenPrintLikeness = 0.6;
 
@@ -143,6 +144,7 @@ struct Patch {
     cv::Mat1b pencilFree;
     int ink = 0;  // pixels
     int floor = 0;
+    bool oneBit = false;  // the model was framed on a 1-bit scan, whose print may have broken up as a sheet's
 };
 
 LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
@@ -259,6 +261,18 @@ cv::Mat1b pencilFreeIn(const cv::Rect& area, const std::vector<cv::Rect>& option
     return pencilFree;
 }
 
+// Of a patch of the model's page: whether it was framed on a 1-bit scan, as most of its pixels are black or white.
+bool isOneBit(const cv::Mat& gray) {
+    constexpr double kMinBlackOrWhite = 0.9;  // of its pixels; the framing's interpolation greys the edges
+    int extremes = 0;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            extremes += row[x] == 0 || row[x] == UCHAR_MAX ? 1 : 0;
+    }
+    return extremes >= kMinBlackOrWhite * static_cast<double>(gray.total());
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -270,6 +284,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
     print->options = withSoftLook(patchOf(gray(area), pencilFreeIn(area, options), ink, floor));
+    print->options.oneBit = isOneBit(gray(area));
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
@@ -454,7 +469,8 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
     const Look soft = softLookOf(print);
     if (showsAtAnyShift(soft, gray(wanted), comparison.minLikeness))
         return Likeness::Alike;
-    const bool brokenUp = comparison.scanKind == QvScanKind::Bilevel && ink < kBrokenPrintShare * print.ink;
+    const bool brokenUp =
+        comparison.scanKind == QvScanKind::Bilevel && (print.oneBit || ink < kBrokenPrintShare * print.ink);
     if (brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness))
         return Likeness::Alike;
     if (comparison.oneBitCut <= 0)

@@ -89,4 +89,29 @@ TEST(ModelPrintCheck, ALightOneBitScansBrokenPrintShowsTheModelsAndAnotherGridsD
     }
 }
 
+// A 1-bit scan of the page that lost a `share` of its print at random, as a light mode does to thin lines.
+cv::Mat droppedOut(const cv::Mat& page, double share, unsigned seed) {
+    cv::Mat scan;
+    cv::threshold(page, scan, (kPrint + kPaper) / 2, UCHAR_MAX, cv::THRESH_BINARY);
+    cv::RNG rng(seed);
+    for (int y = 0; y < scan.rows; ++y) {
+        for (int x = 0; x < scan.cols; ++x) {
+            if (rng.uniform(0.0, 1.0) < share)
+                scan.at<uchar>(y, x) = UCHAR_MAX;
+        }
+    }
+    return scan;
+}
+
+// A model framed on a light 1-bit scan has lost its print in other places than each sheet has.
+TEST(ModelPrintCheck, ALightOneBitModelAndSheetShowOnePrintThoughBrokenApart) {
+    constexpr double kFormsOwn = 0.7;
+    constexpr double kLost = 0.6;
+    const std::vector<QvQuestionInfo> own = grid(24);
+    const QvPaperInfo model = modelOf(droppedOut(printed(own), kLost, 1), own);
+    EXPECT_GE(shareOnPrint(droppedOut(printed(own), kLost, 2), own, model, QvScanKind::Bilevel), kFormsOwn);
+    const std::vector<QvQuestionInfo> other = grid(30);
+    EXPECT_LT(shareOnPrint(droppedOut(printed(other), kLost, 3), other, model, QvScanKind::Bilevel), kFormsOwn);
+}
+
 }  // namespace
