@@ -370,32 +370,6 @@ enum class Likeness { Alike, Unlike, Bare };
 // another grid goes on, or where the model's own runs end, a soft scan says only less, and needs no second look.
 enum class Looks { SharpOrSoft, Sharp };
 
-struct Comparison {
-    int maxShift = kMaxShift;
-    double minLikeness = kMinLikeness;
-    int sheetFloor = 0;
-    Looks looks = Looks::SharpOrSoft;
-    QvScanKind scanKind = QvScanKind::Grey;
-    int oneBitCut = 0;  // of a 1-bit sheet: the level below which the model's print would have turned black
-};
-
-// `part` of a sheet spread as the soft look of the model's print is, with what lies around it.
-cv::Mat spread(const cv::Mat& gray, const cv::Rect& part) {
-    const cv::Rect seen = qvGrowRect(part, cvCeil(3 * kSoftScanBlur)) & cv::Rect({}, gray.size());
-    cv::Mat soft;
-    cv::GaussianBlur(gray(seen), soft, {}, kSoftScanBlur);
-    return soft(part - seen.tl());
-}
-
-// The model's print as a 1-bit scanner that turns black what lies below `level` would keep it. A thin line of a light
-// form goes whole or stays whole by where it falls on the scanner's pixels, so the sheet's and this differ line by
-// line, and are compared sharp and spread.
-Patch cutAt(const Patch& print, int level) {
-    cv::Mat cut;
-    cv::threshold(print.source, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
-    return patchOf(cut, print.pencilFree, print.ink, 0);
-}
-
 // Where a patch of the model's print lies on the sheet, unshifted, for options located at `located`.
 cv::Rect placeOn(const Patch& print, const cv::Rect& located) {
     const cv::Size size = print.pencilFree.size();
@@ -433,6 +407,52 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
     for (std::int64_t below = 0; level < UCHAR_MAX && below + model[level] <= black; ++level)
         below += model[level];
     return level;
+}
+
+// The level of `oneBitCutOf`, found when a question first needs it: most sheets' questions show the print before.
+class OneBitCut {
+public:
+    OneBitCut(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+              const std::vector<QvQuestionInfo>& located, const cv::Mat& gray)
+        : prints_(prints), located_(located), gray_(gray) {}
+
+    int level() {
+        if (! level_)
+            level_ = oneBitCutOf(prints_, located_, gray_);
+        return *level_;
+    }
+
+private:
+    const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints_;
+    const std::vector<QvQuestionInfo>& located_;
+    const cv::Mat& gray_;
+    std::optional<int> level_;
+};
+
+struct Comparison {
+    int maxShift = kMaxShift;
+    double minLikeness = kMinLikeness;
+    int sheetFloor = 0;
+    Looks looks = Looks::SharpOrSoft;
+    QvScanKind scanKind = QvScanKind::Grey;
+    OneBitCut* oneBitCut = nullptr;  // of a 1-bit sheet
+};
+
+// `part` of a sheet spread as the soft look of the model's print is, with what lies around it.
+cv::Mat spread(const cv::Mat& gray, const cv::Rect& part) {
+    const cv::Rect seen = qvGrowRect(part, cvCeil(3 * kSoftScanBlur)) & cv::Rect({}, gray.size());
+    cv::Mat soft;
+    cv::GaussianBlur(gray(seen), soft, {}, kSoftScanBlur);
+    return soft(part - seen.tl());
+}
+
+// The model's print as a 1-bit scanner that turns black what lies below `level` would keep it. A thin line of a light
+// form goes whole or stays whole by where it falls on the scanner's pixels, so the sheet's and this differ line by
+// line, and are compared sharp and spread.
+Patch cutAt(const Patch& print, int level) {
+    cv::Mat cut;
+    cv::threshold(print.source, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
+    return patchOf(cut, print.pencilFree, print.ink, 0);
 }
 
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
@@ -473,9 +493,10 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
         comparison.scanKind == QvScanKind::Bilevel && (print.oneBit || ink < kBrokenPrintShare * print.ink);
     if (brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness))
         return Likeness::Alike;
-    if (comparison.oneBitCut <= 0)
+    const int level = comparison.oneBitCut ? comparison.oneBitCut->level() : 0;
+    if (level <= 0)
         return Likeness::Unlike;
-    const Patch cut = cutAt(print, comparison.oneBitCut);
+    const Patch cut = cutAt(print, level);
     return showsAtAnyShift(cut.sharp, gray(wanted), comparison.minLikeness) ||
                    showsAtAnyShift(softLookOf(cut), spread(gray, wanted), comparison.minLikeness)
                ? Likeness::Alike
@@ -656,7 +677,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     int compared = 0;
     int alike = 0;
     int bare = 0;
-    const int oneBitCut = scanKind == QvScanKind::Bilevel ? oneBitCutOf(prints, located, gray) : 0;
+    OneBitCut oneBitCut(prints, located, gray);
     for (std::size_t i = 0; i < prints.size(); ++i) {
         if (! prints[i])
             continue;
@@ -665,7 +686,9 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
         const int floor = found.floors[i];
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray,
-                                 {.sheetFloor = floor, .scanKind = scanKind, .oneBitCut = oneBitCut});
+                                 {.sheetFloor = floor,
+                                  .scanKind = scanKind,
+                                  .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr});
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor))
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {
