@@ -455,14 +455,36 @@ Patch cutAt(const Patch& print, int level) {
     return patchOf(cut, print.pencilFree, print.ink, 0);
 }
 
+// The last looks of a 1-bit sheet's `place` on `gray`, with `ink` pixels of ink, whose print neither sharp nor soft
+// showed: spread where its print or the model's may have broken up, then against the model's print as its own mode
+// would have cut it. `showsAtAnyShift(look, sheet, minLikeness)` tries every shift of the location within `place`.
+template <class ShiftSearch>
+bool oneBitSheetShows(const Patch& print, const Look& soft, int ink, const cv::Mat& gray, const cv::Rect& place,
+                      Comparison comparison, const ShiftSearch& showsAtAnyShift) {
+    cv::Mat spreadPlace;
+    const auto spreadOnce = [&]() -> const cv::Mat& {
+        if (spreadPlace.empty())
+            spreadPlace = spread(gray, place);
+        return spreadPlace;
+    };
+    if ((print.oneBit || ink < kBrokenPrintShare * print.ink) &&
+        showsAtAnyShift(soft, spreadOnce(), kMinBrokenPrintLikeness))
+        return true;
+    const int level = comparison.oneBitCut ? comparison.oneBitCut->level() : 0;
+    if (level <= 0)
+        return false;
+    const Patch cut = cutAt(print, level);
+    return showsAtAnyShift(cut.sharp, gray(place), comparison.minLikeness) ||
+           showsAtAnyShift(softLookOf(cut), spreadOnce(), comparison.minLikeness);
+}
+
 // Whether any of the shifts that the location may be off by shows the model's print, and if none does, whether
 // anything is printed there at all.
 Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& gray, Comparison comparison = {}) {
     const int maxShift = comparison.maxShift;
     const cv::Size size = print.pencilFree.size();
-    const cv::Point middle = (located.tl() + located.br()) / 2;
-    const cv::Rect wanted(middle - cv::Point(size.width / 2 + maxShift, size.height / 2 + maxShift),
-                          size + cv::Size(2 * maxShift, 2 * maxShift));
+    const cv::Rect wanted =
+        placeOn(print, located) - cv::Point(maxShift, maxShift) + cv::Size(2 * maxShift, 2 * maxShift);
     if ((wanted & cv::Rect({}, gray.size())) != wanted)
         return Likeness::Unlike;
     const int side = 2 * maxShift + 1;
@@ -489,16 +511,8 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
     const Look soft = softLookOf(print);
     if (showsAtAnyShift(soft, gray(wanted), comparison.minLikeness))
         return Likeness::Alike;
-    const bool brokenUp =
-        comparison.scanKind == QvScanKind::Bilevel && (print.oneBit || ink < kBrokenPrintShare * print.ink);
-    if (brokenUp && showsAtAnyShift(soft, spread(gray, wanted), kMinBrokenPrintLikeness))
-        return Likeness::Alike;
-    const int level = comparison.oneBitCut ? comparison.oneBitCut->level() : 0;
-    if (level <= 0)
-        return Likeness::Unlike;
-    const Patch cut = cutAt(print, level);
-    return showsAtAnyShift(cut.sharp, gray(wanted), comparison.minLikeness) ||
-                   showsAtAnyShift(softLookOf(cut), spread(gray, wanted), comparison.minLikeness)
+    return comparison.scanKind == QvScanKind::Bilevel &&
+                   oneBitSheetShows(print, soft, ink, gray, wanted, comparison, showsAtAnyShift)
                ? Likeness::Alike
                : Likeness::Unlike;
 }
