@@ -1,8 +1,12 @@
 #include "ocr/questions/score_box.h"
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "foundation/check.h"
@@ -37,6 +41,19 @@ constexpr double kSideEndShare = 0.15;   // of the side's length, at each end
 constexpr int kMinLineContrast = 12;     // grey levels below the paper
 constexpr double kWholeSide = 0.8;       // of a side's length, that a line runs along
 constexpr double kMinSideShown = 0.5;    // of it
+
+// Markers write small in large boxes: a digit some 40 % of the box's height, where the network has learnt most of its
+// digits at two thirds. Such a box is read twice, as it is and from a window of its shape around the ink, in which the
+// ink takes a little over half; the two readings' probabilities are averaged, so that where they disagree the score
+// comes out less sure. The ink is sought inside the frame, in the darkest channel so that red, blue and black ink all
+// count. Ink that runs into the frame is left as it is: half a digit written across the box's line, magnified, would
+// read as a whole one.
+constexpr double kInkFrameShare = 0.12;  // of the box at each side, where its frame may lie
+constexpr int kMinInkContrast = 40;      // grey levels below the paper
+constexpr int kMinInkPixels = 12;        // fewer are dust
+constexpr double kCloseInkShare = 0.56;  // of the window's height or width
+constexpr double kMaxCloser = 1.8;       // the most that the window magnifies the ink
+constexpr double kMinCloser = 1.1;       // less, and the box is read once, as it is
 
 LwcvClassifierCaffe scoreClassifier;
 
@@ -117,6 +134,51 @@ bool hasHalfInkedOver(const cv::Mat& box, int scoreBoxType) {
     return qvIsInkedOver(tens) || qvIsInkedOver(units);
 }
 
+cv::Mat1b darkestChannel(const cv::Mat& box) {
+    std::vector<cv::Mat1b> channels;
+    cv::split(box, channels);
+    cv::Mat1b darkest = channels.front().clone();
+    for (const cv::Mat1b& channel : channels)
+        darkest = cv::min(darkest, channel);
+    return darkest;
+}
+
+cv::Rect insideFrame(cv::Size box) {
+    const int across = cvRound(box.width * kInkFrameShare);
+    const int down = cvRound(box.height * kInkFrameShare);
+    return {across, down, box.width - 2 * across, box.height - 2 * down};
+}
+
+// The window of the box that magnifies its ink, if any.
+std::optional<cv::Rect> closerWindow(const cv::Mat& box) {
+    const cv::Rect inner = insideFrame(box.size());
+    if (inner.empty())
+        return std::nullopt;
+    const cv::Mat1b darkest = darkestChannel(box)(inner);
+    const cv::Mat1b ink = darkest <= lwcvMedianLevel(lwcvHistogram(darkest)) - kMinInkContrast;
+    if (cv::countNonZero(ink) < kMinInkPixels)
+        return std::nullopt;
+    const cv::Rect bounds = cv::boundingRect(ink);
+    if (bounds.x == 0 || bounds.y == 0 || bounds.br().x == ink.cols || bounds.br().y == ink.rows)
+        return std::nullopt;
+    const double closer =
+        std::min({kMaxCloser, kCloseInkShare * box.rows / bounds.height, kCloseInkShare * box.cols / bounds.width});
+    if (closer < kMinCloser)
+        return std::nullopt;
+    const cv::Size window(cvRound(box.cols / closer), cvRound(box.rows / closer));
+    const cv::Point centre = inner.tl() + (bounds.tl() + bounds.br()) / 2;
+    return cv::Rect({std::clamp(centre.x - window.width / 2, 0, box.cols - window.width),
+                     std::clamp(centre.y - window.height / 2, 0, box.rows - window.height)},
+                    window);
+}
+
+std::vector<cv::Mat> probabilitiesOf(const cv::Mat& box) {
+    std::vector<cv::Mat> probabilities;
+    if (! scoreClassifier.predictProbs(probabilities, box, CV_32F))
+        QV_FAIL(L"评分框识别发生严重错误");
+    return probabilities;
+}
+
 }  // namespace
 
 bool qvScoreBoxInit() {
@@ -127,9 +189,15 @@ bool qvScoreBoxInit() {
 void qvScoreBoxDiscern1(const cv::Mat& img, std::wstring& text, double& probability) {
     QV_ASSERT(! img.empty());
     QV_ASSERT(img.type() == CV_8UC3);
+    std::vector<cv::Mat> probabilities = probabilitiesOf(img);
+    if (const std::optional<cv::Rect> window = closerWindow(img)) {
+        const std::vector<cv::Mat> closer = probabilitiesOf(img(*window));
+        QV_ASSERT(closer.size() == probabilities.size());
+        for (std::size_t i = 0; i < probabilities.size(); ++i)
+            probabilities[i] = (probabilities[i] + closer[i]) / 2;
+    }
     std::vector<LwcvClassResult> results;
-    if (! scoreClassifier.predict(results, img))
-        QV_FAIL(L"评分框识别发生严重错误");
+    lwcvClassResultsFromMats(results, probabilities);
     text.clear();
     probability = 1;
     for (const LwcvClassResult& result : results) {

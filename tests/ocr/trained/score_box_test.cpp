@@ -6,6 +6,7 @@
 
 #include "ocr/grids/rects.h"
 #include "platform/encoding.h"
+#include "sheets/pen.h"
 #include "sheets/sheets.h"
 #include "trained_readers.h"
 
@@ -207,6 +208,28 @@ TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
         EXPECT_EQ(question.pos[0].br().x, page.cols) << box;
         EXPECT_EQ(question.answer.empty() && question.unsure, ! read) << box;
     }
+}
+
+// Markers write small in large boxes. Here every digit takes a fifth of its box's height: read as the box stands, a
+// quarter of them came out wrong or unsure.
+TEST_F(TrainedReaders, AScoreWrittenSmallInItsBoxIsRead) {
+    constexpr int kDigits = 300;
+    const cv::Rect box(0, 0, 50, 54);
+    const cv::Rect2d written(22, 22, 6, 11);
+    int right = 0;
+    for (int drawn = 0; drawn < kDigits; ++drawn) {
+        const int digit = drawn % 10;
+        sheets::Canvas canvas(box.size(), 1, sheets::grayInk(40));
+        canvas.frame(box, 3);
+        sheets::Pen(canvas, sheets::Dice(drawn, sheets::Purpose::Teacher), {45, 35, 205})
+            .glyph(std::to_wstring(digit), written);
+        QvQuestionInfo question = {.pos = {box}};
+        qvScoreBoxQuestionDiscern(question, canvas.picture(), QV_SCORE_BOX_SINGLE);
+        EXPECT_TRUE(question.score == digit || question.unsure)
+            << digit << " read " << lwWstringToUtf8(question.answer) << " at " << question.confidence;
+        right += question.score == digit && ! question.unsure ? 1 : 0;
+    }
+    EXPECT_GE(right, kDigits * 95 / 100);
 }
 
 }  // namespace
