@@ -45,10 +45,9 @@ constexpr double kMinSideShown = 0.5;    // of it
 // Markers write small in large boxes: a digit some 40 % of the box's height, where the network has learnt most of its
 // digits at two thirds. Such a box is read twice, as it is and from a window of its shape around the ink, in which the
 // ink takes a little over half; the two readings' probabilities are averaged, so that where they disagree the score
-// comes out less sure. The ink is sought inside the frame, in the darkest channel so that red, blue and black ink all
-// count. Ink that runs into the frame is left as it is: half a digit written across the box's line, magnified, would
-// read as a whole one.
-constexpr double kInkFrameShare = 0.12;  // of the box at each side, where its frame may lie
+// comes out less sure. The ink is sought in the box's middle, clear of its frame, as for a box inked over, and in the
+// darkest channel so that red, blue and black ink all count. Ink that runs out of the middle is left as it is: half a
+// digit written across the box's line, magnified, would read as a whole one.
 constexpr int kMinInkContrast = 40;      // grey levels below the paper
 constexpr int kMinInkPixels = 12;        // fewer are dust
 constexpr double kCloseInkShare = 0.56;  // of the window's height or width
@@ -143,18 +142,12 @@ cv::Mat1b darkestChannel(const cv::Mat& box) {
     return darkest;
 }
 
-cv::Rect insideFrame(cv::Size box) {
-    const int across = cvRound(box.width * kInkFrameShare);
-    const int down = cvRound(box.height * kInkFrameShare);
-    return {across, down, box.width - 2 * across, box.height - 2 * down};
-}
-
 // The window of the box that magnifies its ink, if any.
 std::optional<cv::Rect> closerWindow(const cv::Mat& box) {
-    const cv::Rect inner = insideFrame(box.size());
-    if (inner.empty())
+    const cv::Rect middle = qvMiddleOf(box.size());
+    if (middle.empty())
         return std::nullopt;
-    const cv::Mat1b darkest = darkestChannel(box)(inner);
+    const cv::Mat1b darkest = darkestChannel(box)(middle);
     const cv::Mat1b ink = darkest <= lwcvMedianLevel(lwcvHistogram(darkest)) - kMinInkContrast;
     if (cv::countNonZero(ink) < kMinInkPixels)
         return std::nullopt;
@@ -166,7 +159,7 @@ std::optional<cv::Rect> closerWindow(const cv::Mat& box) {
     if (closer < kMinCloser)
         return std::nullopt;
     const cv::Size window(cvRound(box.cols / closer), cvRound(box.rows / closer));
-    const cv::Point centre = inner.tl() + (bounds.tl() + bounds.br()) / 2;
+    const cv::Point centre = middle.tl() + (bounds.tl() + bounds.br()) / 2;
     return cv::Rect({std::clamp(centre.x - window.width / 2, 0, box.cols - window.width),
                      std::clamp(centre.y - window.height / 2, 0, box.rows - window.height)},
                     window);
