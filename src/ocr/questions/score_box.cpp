@@ -147,8 +147,8 @@ std::optional<cv::Rect> closerWindow(const cv::Mat& box) {
     const cv::Rect middle = qvMiddleOf(box.size());
     if (middle.empty())
         return std::nullopt;
-    const cv::Mat1b darkest = darkestChannel(box)(middle);
-    const cv::Mat1b ink = darkest <= lwcvMedianLevel(lwcvHistogram(darkest)) - kMinInkContrast;
+    const cv::Mat1b darkest = darkestChannel(box);
+    const cv::Mat1b ink = darkest(middle) <= paperLevel(darkest) - kMinInkContrast;
     if (cv::countNonZero(ink) < kMinInkPixels)
         return std::nullopt;
     const cv::Rect bounds = cv::boundingRect(ink);

@@ -214,6 +214,7 @@ TEST_F(TrainedReaders, AScoreBoxThatCannotBeReadIsLeftUnsure) {
 // quarter of them came out wrong or unsure.
 TEST_F(TrainedReaders, AScoreWrittenSmallInItsBoxIsRead) {
     constexpr int kDigits = 300;
+    constexpr int kMinRight = kDigits * 95 / 100;
     const cv::Rect box(0, 0, 50, 54);
     const cv::Rect2d written(22, 22, 6, 11);
     int right = 0;
@@ -229,7 +230,7 @@ TEST_F(TrainedReaders, AScoreWrittenSmallInItsBoxIsRead) {
             << digit << " read " << lwWstringToUtf8(question.answer) << " at " << question.confidence;
         right += question.score == digit && ! question.unsure ? 1 : 0;
     }
-    EXPECT_GE(right, kDigits * 95 / 100);
+    EXPECT_GE(right, kMinRight);
 }
 
 }  // namespace
