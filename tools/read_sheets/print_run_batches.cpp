@@ -13,10 +13,10 @@
 #include <random>
 #include <set>
 #include <stdexcept>
-#include <tuple>
 
 #include "foundation/format.h"
 #include "foundation/text.h"
+#include "ocr/grids/axis.h"
 #include "ocr/grids/rects.h"
 #include "ocr/image_file.h"
 #include "read_sheets/model_paper.h"
@@ -85,14 +85,24 @@ void hideFirstQuestions(cv::Mat& scan, const std::vector<QvQuestionInfo>& questi
     }
 }
 
-// Twice the rows at half the pitch, in the same frame.
-void squeezeRows(cv::Mat& scan, const cv::Rect& area) {
+// A grid of another pitch in the same frame: the area shrunk to `share` of its length along `axis` and repeated along
+// it from its start, the last copy cut off at the area's end, so that more rows or options fit in.
+void repitch(cv::Mat& scan, const cv::Rect& area, QvAxis axis, double share) {
     const cv::Rect inside = area & cv::Rect({}, scan.size());
-    cv::Mat half;
-    cv::resize(scan(inside), half, {inside.width, inside.height / 2}, 0, 0, cv::INTER_AREA);
-    cv::Mat twice;
-    cv::vconcat(half, half, twice);
-    twice.copyTo(scan(cv::Rect(inside.tl(), twice.size())));
+    const bool alongX = axis == QvAxis::X;
+    const int length = alongX ? inside.width : inside.height;
+    const auto shrunkLength = static_cast<int>(length * share);
+    if (shrunkLength <= 0)
+        return;
+    cv::Mat shrunk;
+    cv::resize(scan(inside), shrunk,
+               alongX ? cv::Size(shrunkLength, inside.height) : cv::Size(inside.width, shrunkLength), 0, 0,
+               cv::INTER_AREA);
+    for (int start = 0; start < length; start += shrunkLength) {
+        const int copied = std::min(shrunkLength, length - start);
+        const cv::Rect from(cv::Point(), qvAlong(axis, copied, alongX ? inside.height : inside.width));
+        shrunk(from).copyTo(scan(from + inside.tl() + cv::Point(qvAlong(axis, start, 0))));
+    }
 }
 
 // How the model paper's questions come to be: from the generator, or drawn on its blank form as an operator draws
@@ -448,13 +458,36 @@ RowsHidden firstRowsHidden(const std::filesystem::path& forms, const QvPaperInfo
     return hidden;
 }
 
-// The real sheet 2 with twice the rows in each drawn area: a page of another form under the same frame.
-cv::Mat rowsSqueezed(const std::filesystem::path& forms, const std::vector<DrawnObject>& drawn,
-                     const PagePlace& place) {
-    cv::Mat squeezed = qvReadImageColor(forms / "sheet2.jpg");
-    for (const DrawnObject& object : drawn)
-        squeezeRows(squeezed, place.toScan(object.rect));
-    return squeezed;
+// Pages of another form under the same frame: a real sheet whose drawn areas hold a grid of another pitch. Twice the
+// rows puts every other row where the model has one; four fifths of the pitch comes closer to the form's own.
+struct OtherGrid {
+    const char* sheet;
+    QvAxis axis;
+    double share;
+    const char* stem;
+    const wchar_t* what;
+};
+constexpr std::array kOtherGrids{
+    OtherGrid{"sheet2", QvAxis::Y, 0.5, "squeezed", L"same frame, twice the rows"},
+    OtherGrid{"sheet3", QvAxis::Y, 0.8, "rows_closer", L"same frame, rows at four fifths of the pitch"},
+    OtherGrid{"sheet1", QvAxis::X, 0.8, "options_closer", L"same frame, options at four fifths of the pitch"},
+};
+
+struct OtherGridPage {
+    cv::Mat scan;
+    const OtherGrid& grid;
+};
+
+std::vector<OtherGridPage> otherGridPages(const std::filesystem::path& forms, const std::vector<DrawnObject>& drawn,
+                                          const PagePlace& place) {
+    std::vector<OtherGridPage> pages;
+    for (const OtherGrid& grid : kOtherGrids) {
+        cv::Mat scan = qvReadImageColor(forms / (std::string(grid.sheet) + ".jpg"));
+        for (const DrawnObject& object : drawn)
+            repitch(scan, place.toScan(object.rect), grid.axis, grid.share);
+        pages.push_back({scan, grid});
+    }
+    return pages;
 }
 
 }  // namespace
@@ -478,10 +511,11 @@ PrintRunBatch realBatch(const std::filesystem::path& forms, const cv::RotatedRec
     }
     const RowsHidden hidden = firstRowsHidden(forms, batch.model, place);
     batch.sheets.push_back({saved(hidden.scan, folder / "hidden.jpg"), hidden.truth, false, L"first rows hidden"});
-    const cv::Mat squeezed = rowsSqueezed(forms, drawn, place);
-    batch.sheets.push_back({saved(squeezed, folder / "squeezed.jpg"), {}, true, L"same frame, twice the rows"});
+    const std::vector<OtherGridPage> otherGrids = otherGridPages(forms, drawn, place);
+    for (const auto& [scan, grid] : otherGrids)
+        batch.sheets.push_back({saved(scan, folder / (std::string(grid.stem) + ".jpg")), {}, true, grid.what});
     batch.sheets.push_back(
-        {saved(cv::Mat(squeezed.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
+        {saved(cv::Mat(otherGrids.front().scan.size(), CV_8UC3, kWhite), folder / "blank.jpg"), {}, true, L"blank"});
     const GeneratedForm& another = generatedForm("columns");
     batch.sheets.push_back(
         foreignSheet(formDesign(another.own, another), kOtherFormSeed, folder / "another_form.jpg", L"another form"));
@@ -596,7 +630,7 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
     const QvPaperInfo model = realModel(forms, frame, drawn);
     const PagePlace place = realPlace(frame);
     const RowsHidden hidden = firstRowsHidden(forms, model, place);
-    const cv::Mat squeezed = rowsSqueezed(forms, drawn, place);
+    const std::vector<OtherGridPage> otherGrids = otherGridPages(forms, drawn, place);
     std::vector<PrintRunBatch> batches;
     for (const ScanSetting& setting : kScanSettings) {
         PrintRunBatch& batch = batches.emplace_back(PrintRunBatch{std::string("real, ") + setting.name, model, {}});
@@ -616,13 +650,14 @@ std::vector<PrintRunBatch> resolutionBatches(const std::filesystem::path& forms,
         }
         batch.sheets.push_back(
             rescanned(hidden.scan, setting, folder / (prefix + "_hidden"), hidden.truth, L"first rows hidden"));
-        const cv::Mat blank(squeezed.size(), CV_8UC3, kWhite);
-        for (const auto& [page, stem, what] : {std::tuple{squeezed, "_squeezed", L"same frame, twice the rows"},
-                                               std::tuple{blank, "_blank", L"blank"}}) {
-            TrueSheet foreign = rescanned(page, setting, folder / (prefix + stem), {}, what);
+        const auto addForeign = [&](const cv::Mat& page, const std::string& stem, const wchar_t* what) {
+            TrueSheet foreign = rescanned(page, setting, folder / (prefix + "_" + stem), {}, what);
             foreign.foreign = true;
             batch.sheets.push_back(foreign);
-        }
+        };
+        for (const auto& [scan, grid] : otherGrids)
+            addForeign(scan, grid.stem, grid.what);
+        addForeign(cv::Mat(otherGrids.front().scan.size(), CV_8UC3, kWhite), "blank", L"blank");
     }
     return batches;
 }
