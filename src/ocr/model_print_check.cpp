@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "imaging/image_helpers.h"
+#include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
 #include "platform/vector_clones.h"
 
@@ -119,12 +120,6 @@ struct ModelSums {
     std::int64_t count = 0;
     std::int64_t model = 0;
     std::int64_t modelSquares = 0;
-};
-
-struct SheetSums {
-    std::int64_t sheet = 0;
-    std::int64_t sheetSquares = 0;
-    std::int64_t products = 0;
 };
 
 // The model's print in a patch, and its sums where no pencil goes.
@@ -330,37 +325,17 @@ std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>&
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below
 // `sheetFloor` count as that.
-LW_VECTOR_CLONES double correlation(const Look& print, const cv::Mat1b& pencilFree, const cv::Mat& sheet,
-                                    int sheetFloor) {
-    SheetSums sums;
-    for (int y = 0; y < sheet.rows; ++y) {
-        const uchar* row = sheet.ptr<uchar>(y);
-        const uchar* model = print.gray.ptr<uchar>(y);
-        const uchar* free = pencilFree.ptr<uchar>(y);
-        const auto floor = static_cast<uchar>(sheetFloor);
-        int rowSum = 0;
-        int rowSquares = 0;
-        int rowProducts = 0;
-        for (int x = 0; x < sheet.cols; ++x) {
-            const int v = std::max(row[x], floor) & free[x];
-            rowSum += v;
-            rowSquares += v * v;
-            rowProducts += v * model[x];
-        }
-        sums.sheet += rowSum;
-        sums.sheetSquares += rowSquares;
-        sums.products += rowProducts;
-    }
+double correlation(const Look& print, const cv::Mat1b& pencilFree, const cv::Mat& sheet, int sheetFloor) {
+    const LwcvMaskedSums sums = lwcvMaskedSums(sheet, print.gray, pencilFree, static_cast<uchar>(sheetFloor));
     const ModelSums& model = print.sums;
     const auto n = static_cast<double>(model.count);
     const double modelSpread =
         n * static_cast<double>(model.modelSquares) - static_cast<double>(model.model * model.model);
-    const double sheetSpread =
-        n * static_cast<double>(sums.sheetSquares) - static_cast<double>(sums.sheet * sums.sheet);
+    const double sheetSpread = n * static_cast<double>(sums.squares) - static_cast<double>(sums.levels * sums.levels);
     if (modelSpread <= 0 || sheetSpread <= 0)
         return 0;
     return (n * static_cast<double>(sums.products) -
-            static_cast<double>(model.model) * static_cast<double>(sums.sheet)) /
+            static_cast<double>(model.model) * static_cast<double>(sums.levels)) /
            std::sqrt(modelSpread * sheetSpread);
 }
 
