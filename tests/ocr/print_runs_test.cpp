@@ -509,6 +509,37 @@ TEST(PrintRuns, OneBitScansSetLightShowTheModelsPrintAsTheyKeepIt) {
     EXPECT_LE(doubtful, 12);
 }
 
+// Columns of 50 rows of small circles, as thin as some schools print them: set light, a 1-bit mode keeps so few of the
+// model's corners that the fit settled on none of these pages, though it found each where it lies, and every answer
+// was doubted. Against the model's print as that mode keeps it, they settle, whatever was read before.
+TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    const QvPaperInfo pristine = matchingModelOf(design);
+    const sheets::Scanner runs[] = {
+        {},
+        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+        {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}},
+    };
+    std::vector<cv::Mat> scans;
+    std::vector<std::wstring> alone;
+    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+        scans.push_back(oneBitAtHundredDpi(sheet.image, kInkBelow));
+        const Reading reading = read(scans.back(), QvPaperInfo(pristine));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_LE(grades.doubtful, 10);
+        alone.push_back(reading.text());
+    }
+    const QvPaperInfo model = pristine;
+    for (const int sheet : {2, 0, 1})
+        EXPECT_EQ(read(scans[sheet], model).text(), alone[sheet]) << "sheet " << sheet;
+}
+
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
 // no fit settles on, and every answer was doubted.
 TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {

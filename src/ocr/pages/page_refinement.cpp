@@ -3,13 +3,17 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "foundation/log.h"
+#include "imaging/image_helpers.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_fit.h"
 #include "ocr/pages/pages_matcher.h"
+#include "ocr/pages/quick_page_match.h"
 
 namespace {
 
@@ -75,11 +79,59 @@ bool looksSoft(const QvFitView& view, const QvPageFeature& model) {
     return static_cast<double>(view.points.size()) < kSoftScanShare * static_cast<double>(model.keypoints.size());
 }
 
+// The model's page as a 1-bit scan with `blackShare` of its pixels black would keep it: black below the level below
+// which that share of its pixels lies, then softened as such a scan is before its corners are found. A scanner set
+// light keeps only the darkest of a thin print, whose corners then differ from those of the print kept whole.
+std::optional<QvPageFeature> cutModelFeature(const cv::Mat& page, double blackShare) {
+    const LwcvHistogram counts = lwcvHistogram(page);
+    const auto black = static_cast<std::int64_t>(blackShare * static_cast<double>(page.total()));
+    int level = 0;
+    for (std::int64_t below = 0; level < UCHAR_MAX && below + counts[level] <= black; ++level)
+        below += counts[level];
+    cv::Mat cut;
+    cv::threshold(page, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
+    cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
+    QvPageFeature feature;
+    if (! qvQuickMakePageFeature(cut, feature))
+        return std::nullopt;
+    qvNoteDistinctCorners(feature);
+    return feature;
+}
+
+constexpr int kMostCutRounds = 6;
+
+bool samePlace(const cv::RotatedRect& a, const cv::RotatedRect& b) {
+    return a.center == b.center && a.size == b.size && a.angle == b.angle;
+}
+
+// Fitted again from where each fit ends until it ends where it began, so that where a fit that barely settles ends,
+// and whether it settles, does not depend on where it began; so, too, the cut is made by the whole scan's black.
+std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
+                                    QvScanViews& views) {
+    const std::optional<double> black = views.blackShare();
+    if (! black || page >= model.pageGrayImgs.size())
+        return std::nullopt;
+    const cv::Size modelSize = model.pageGrayImgs[page].size();
+    const std::optional<QvPageFeature> cut = cutModelFeature(model.pageGrayImgs[page], *black);
+    if (! cut)
+        return std::nullopt;
+    std::optional<Refined> fit;
+    cv::RotatedRect from = start;
+    for (int round = 0; round < kMostCutRounds; ++round) {
+        const QvFitView* view = views.forPage(from, modelSize);
+        fit = view ? refined(from, *cut, modelSize, *view) : std::nullopt;
+        if (! fit || samePlace(fit->position, from))
+            return fit;
+        from = fit->position;
+    }
+    return std::nullopt;
+}
+
 // By the quick matcher's corners, or where those do not settle the page, by the fainter ones: a form printed in a
 // pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet. On a soft
 // scan the model's own corners are sought among the scan's fainter ones.
-std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                   QvScanViews& views) {
+std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
+                                        QvScanViews& views) {
     const cv::Size modelSize = model.pageGrayImgs[page].size();
     const auto fitBy = [&](const std::vector<QvPageFeature>& features, int contrast) -> std::optional<Refined> {
         const QvFitView* view = page < features.size() ? views.forPage(start, modelSize, contrast) : nullptr;
@@ -100,6 +152,17 @@ std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPa
         return quick;
     const std::optional<Refined> soft = fitBy(model.quickFeatures, kQvFaintCornerContrast);
     return settles(soft) ? soft : quick;
+}
+
+// As printed, or where that does not settle a 1-bit scan's page, by the corners of the model's print as the scan
+// would have kept it.
+std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
+                                   QvScanViews& views) {
+    const std::optional<Refined> fit = refinedAsPrinted(start, model, page, views);
+    if (fit && fit->agreeingShare >= kQvSettledAgreeingShare)
+        return fit;
+    const std::optional<Refined> cut = refinedAsCut(start, model, page, views);
+    return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
 }  // namespace

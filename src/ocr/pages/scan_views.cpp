@@ -28,10 +28,6 @@ double viewScale(double guessed, double pageScale) {
     return static_cast<double>(kPageDpi) / usual;
 }
 
-// Pixels of a view: how much a 1-bit scan is blurred before its corners are found. Its edges are steps that put
-// corners where the model's grey print has none, and at 100 dpi no fit could settle on what is left.
-constexpr double kBilevelSoftening = 0.6;
-
 int quartersOf(float angle) {
     return static_cast<int>(std::nearbyint(qvNormalizedAngle(angle) / kRightAngle)) % 4;
 }
@@ -45,8 +41,10 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std:
     guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
     toldDpi_ = qvToldScanDpi(gray_.size(), layout, params.inputDpi);
     if (lwcvIsBilevel(gray_)) {
+        constexpr int kBlackBelow = 128;
+        blackShare_ = static_cast<double>(cv::countNonZero(gray_ < kBlackBelow)) / static_cast<double>(gray_.total());
         cv::Mat softened;
-        cv::GaussianBlur(gray_, softened, {0, 0}, kBilevelSoftening / guessed_);
+        cv::GaussianBlur(gray_, softened, {0, 0}, kQvBilevelSoftening / guessed_);
         gray_ = softened;
     }
 }

@@ -4,6 +4,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "ocr/pages/page_corners.h"
 #include "ocr/pages/page_fit_view.h"
 #include "paper/discern_params.h"
+
+// Pixels of a view: how much a 1-bit scan is blurred before its corners are found. Its edges are steps that put
+// corners where the model's grey print has none, and at 100 dpi no fit could settle on what is left.
+constexpr double kQvBilevelSoftening = 0.6;
 
 class QvScanViews {
 public:
@@ -25,11 +30,15 @@ public:
     // The resolution that the operator gives or the scan's size tells, in dots per inch; 0 where neither does.
     int toldDpi() const { return toldDpi_; }
 
+    // Of a 1-bit scan, the share of its pixels that are black; none for any other scan.
+    std::optional<double> blackShare() const { return blackShare_; }
+
 private:
     const QvPageCorners& cornersAt(double scale, int contrast);
 
     cv::Mat gray_;
     int toldDpi_;
+    std::optional<double> blackShare_;
     double guessed_;                                                       // pixels of a view for one of the scan
     std::vector<std::pair<std::pair<double, int>, QvPageCorners>> found_;  // by scale and contrast, for every quarter
     std::vector<std::pair<std::tuple<double, int, int>, std::unique_ptr<QvFitView>>> made_;  // and by quarters
