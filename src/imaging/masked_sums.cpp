@@ -13,6 +13,9 @@
 
 namespace {
 
+// Levels that a sum of 32 bits holds the squares of.
+constexpr int kLevelsBeforeOverflow = INT32_MAX / (UCHAR_MAX * UCHAR_MAX);
+
 LW_VECTOR_CLONES LwcvMaskedSums narrowSums(const cv::Mat& image, const cv::Mat& other, const cv::Mat1b& mask,
                                            uchar floor) {
     LwcvMaskedSums sums;
@@ -20,19 +23,21 @@ LW_VECTOR_CLONES LwcvMaskedSums narrowSums(const cv::Mat& image, const cv::Mat& 
         const uchar* levels = image.ptr<uchar>(y);
         const uchar* others = other.ptr<uchar>(y);
         const uchar* masks = mask[y];
-        // A row of 8-bit levels sums to far less than 32 bits hold.
-        int rowSum = 0;
-        int rowSquares = 0;
-        int rowProducts = 0;
-        for (int x = 0; x < image.cols; ++x) {
-            const int v = std::max(levels[x], floor) & masks[x];
-            rowSum += v;
-            rowSquares += v * v;
-            rowProducts += v * others[x];
+        for (int first = 0; first < image.cols; first += kLevelsBeforeOverflow) {
+            const int end = std::min(image.cols, first + kLevelsBeforeOverflow);
+            int partSum = 0;
+            int partSquares = 0;
+            int partProducts = 0;
+            for (int x = first; x < end; ++x) {
+                const int v = std::max(levels[x], floor) & masks[x];
+                partSum += v;
+                partSquares += v * v;
+                partProducts += v * others[x];
+            }
+            sums.levels += partSum;
+            sums.squares += partSquares;
+            sums.products += partProducts;
         }
-        sums.levels += rowSum;
-        sums.squares += rowSquares;
-        sums.products += rowProducts;
     }
     return sums;
 }

@@ -98,6 +98,7 @@ std::optional<QvPageFeature> cutModelFeature(const cv::Mat& page, double blackSh
     return feature;
 }
 
+// Fits from where the one before ended; one that has not come to rest by then settles nothing.
 constexpr int kMostCutRounds = 6;
 
 bool samePlace(const cv::RotatedRect& a, const cv::RotatedRect& b) {
