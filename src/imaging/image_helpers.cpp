@@ -32,17 +32,6 @@ int inkLevel(const Histogram& histogram, int darkPixels) {
     return static_cast<int>(std::max_element(first, first + kPalestInk + 1) - first);
 }
 
-// The level below which a share of the counted pixels lies.
-int levelAtRank(const Histogram& histogram, std::int64_t below) {
-    std::int64_t sum = 0;
-    for (int level = 0; level < kWhite; ++level) {
-        sum += histogram[level];
-        if (sum > below)
-            return level;
-    }
-    return kWhite;
-}
-
 // Grey levels. Print lies this far below its paper and more, at the middle of what is darker than the paper by a
 // little: black print a hundred levels and more, red some 75, print in a pale colour half that.
 constexpr int kFaintPrint = 60;
@@ -60,13 +49,13 @@ PrintLevels printOf(const cv::Mat& gray) {
     QV_ASSERT(gray.type() == CV_8UC1);
     const Histogram histogram = lwcvHistogram(gray);
     PrintLevels print;
-    print.paper = levelAtRank(histogram, static_cast<std::int64_t>(kPaperRank * static_cast<double>(gray.total())));
+    print.paper = lwcvLevelAtRank(histogram, static_cast<std::int64_t>(kPaperRank * static_cast<double>(gray.total())));
     const int inkAtMost = print.paper - kNotPaper;
     if (inkAtMost < 0)
         return print;
     const std::int64_t ink = std::accumulate(histogram.begin(), histogram.begin() + inkAtMost + 1, std::int64_t{0});
     if (ink > 0)
-        print.contrast = print.paper - levelAtRank(histogram, ink / 2);
+        print.contrast = print.paper - lwcvLevelAtRank(histogram, ink / 2);
     return print;
 }
 
@@ -196,9 +185,26 @@ LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
     return histogram;
 }
 
+int lwcvLevelAtRank(const LwcvHistogram& counts, std::int64_t rank) {
+    std::int64_t sum = 0;
+    for (int level = 0; level < kWhite; ++level) {
+        sum += counts[level];
+        if (sum > rank)
+            return level;
+    }
+    return kWhite;
+}
+
+cv::Mat lwcvOneBitBelow(const cv::Mat& gray, int level) {
+    QV_ASSERT(gray.type() == CV_8UC1);
+    cv::Mat oneBit;
+    cv::threshold(gray, oneBit, level - 1, kWhite, cv::THRESH_BINARY);
+    return oneBit;
+}
+
 int lwcvMedianLevel(const LwcvHistogram& counts) {
     const std::int64_t total = std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
-    return total == 0 ? 0 : levelAtRank(counts, total / 2);
+    return total == 0 ? 0 : lwcvLevelAtRank(counts, total / 2);
 }
 
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {

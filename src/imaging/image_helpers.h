@@ -26,6 +26,13 @@ LwcvHistogram lwcvHistogram(const cv::Mat& gray);
 // are none.
 int lwcvMedianLevel(const LwcvHistogram& counts);
 
+// The level of the pixel at place `rank` of those counted, from 0, were they sorted from dark to light; white where
+// fewer are counted. Below it lie at most `rank` of them: where a 1-bit scanner that makes that many black would cut.
+int lwcvLevelAtRank(const LwcvHistogram& counts, std::int64_t rank);
+
+// Black where `gray` lies below `level`, white elsewhere, as a 1-bit scanner cut there would keep it.
+cv::Mat lwcvOneBitBelow(const cv::Mat& gray, int level);
+
 // Makes the darkest ink black and the paper white. `dst` may be `src`.
 void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio);
 

@@ -77,14 +77,7 @@ constexpr int kRunEndAround = 2;  // pixels
 
 // The paper's white is a rank among the patch's grey levels.
 int whiteOf(const LwcvHistogram& counts, std::size_t total) {
-    const auto rank = static_cast<long>(kWhiteRank * (static_cast<double>(total) - 1));
-    long below = 0;
-    for (int level = 0; level < UCHAR_MAX; ++level) {
-        below += counts[level];
-        if (below > rank)
-            return level;
-    }
-    return UCHAR_MAX;
+    return lwcvLevelAtRank(counts, static_cast<std::int64_t>(kWhiteRank * (static_cast<double>(total) - 1)));
 }
 
 // The pixels that an inverted binary threshold just below the share of the white would set: those at or under
@@ -378,10 +371,7 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
             }
         }
     }
-    int level = 0;
-    for (std::int64_t below = 0; level < UCHAR_MAX && below + model[level] <= black; ++level)
-        below += model[level];
-    return level;
+    return lwcvLevelAtRank(model, black);
 }
 
 // The level of `oneBitCutOf`, found when a question first needs it: most sheets' questions show the print before.
@@ -425,9 +415,7 @@ cv::Mat spread(const cv::Mat& gray, const cv::Rect& part) {
 // form goes whole or stays whole by where it falls on the scanner's pixels, so the sheet's and this differ line by
 // line, and are compared sharp and spread.
 Patch cutAt(const Patch& print, int level) {
-    cv::Mat cut;
-    cv::threshold(print.source, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
-    return patchOf(cut, print.pencilFree, print.ink, 0);
+    return patchOf(lwcvOneBitBelow(print.source, level), print.pencilFree, print.ink, 0);
 }
 
 // The last looks of a 1-bit sheet's `place` on `gray`, with `ink` pixels of ink, whose print neither sharp nor soft

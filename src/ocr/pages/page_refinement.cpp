@@ -3,7 +3,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -83,13 +82,8 @@ bool looksSoft(const QvFitView& view, const QvPageFeature& model) {
 // which that share of its pixels lies, then softened as such a scan is before its corners are found. A scanner set
 // light keeps only the darkest of a thin print, whose corners then differ from those of the print kept whole.
 std::optional<QvPageFeature> cutModelFeature(const cv::Mat& page, double blackShare) {
-    const LwcvHistogram counts = lwcvHistogram(page);
     const auto black = static_cast<std::int64_t>(blackShare * static_cast<double>(page.total()));
-    int level = 0;
-    for (std::int64_t below = 0; level < UCHAR_MAX && below + counts[level] <= black; ++level)
-        below += counts[level];
-    cv::Mat cut;
-    cv::threshold(page, cut, level - 1, UCHAR_MAX, cv::THRESH_BINARY);
+    cv::Mat cut = lwcvOneBitBelow(page, lwcvLevelAtRank(lwcvHistogram(page), black));
     cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
     QvPageFeature feature;
     if (! qvQuickMakePageFeature(cut, feature))
