@@ -6,9 +6,11 @@
 
 #include "foundation/check.h"
 #include "foundation/log.h"
+#include "imaging/bilevel.h"
 #include "ocr/gray_image.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_layout.h"
+#include "ocr/pages/scan_views.h"
 #include "ocr/pages/surf_page_match.h"
 #include "paper/texts.h"
 
@@ -117,6 +119,11 @@ QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, cons
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
         return QV_TASK_STATE_PAGE_NOT_FOUND;
     cv::resize(gray, gray, {}, scale, scale, cv::INTER_LINEAR);
+    // A 1-bit scan's edges are steps, whose Hessian is strong at every scale: left sharp, a page of it gives the
+    // fastest levels half as many keypoints again as its grey would, which the model's print has not, and a foreign
+    // page's levels take that much longer to fail. Softened as the page fit sees it, it gives nearly the grey's.
+    if (lwcvIsBilevel(gray))
+        cv::GaussianBlur(gray, gray, {0, 0}, kQvBilevelSoftening);
 
     const Search search = searchLevels(modelPages, gray);
     modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
