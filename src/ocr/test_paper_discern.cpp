@@ -133,7 +133,7 @@ struct Recognition {
     // Every road that matches a page looks at the scan through the same views.
     QvScanViews& scanViews(const QvPaperInfo& model) const {
         if (! views)
-            views.emplace(image, params, model.modelPages.pageGrayImgs.size());
+            views.emplace(image, params, model.modelPages.pageGrayImgs);
         return *views;
     }
 

@@ -69,6 +69,37 @@ bool isDefinite(QV_PAGE_LAYOUT layout) {
            layout == QV_PAGE_LAYOUT_SINGLE;
 }
 
+// A model's page may come out this much larger than its place, where it was cut from its scan with a margin.
+constexpr double kMostOutgrowing = 1.05;
+
+cv::Size2d placeOfAPage(cv::Size2d scan, QV_PAGE_LAYOUT layout) {
+    switch (layout) {
+        case QV_PAGE_LAYOUT_TOP_BOTTOM: return {scan.width, scan.height / 2};
+        case QV_PAGE_LAYOUT_LEFT_RIGHT: return {scan.width / 2, scan.height};
+        default: return scan;
+    }
+}
+
+std::size_t pagesIn(QV_PAGE_LAYOUT layout) {
+    return layout == QV_PAGE_LAYOUT_SINGLE ? 1 : 2;
+}
+
+// The least share of its place that a page takes along either side, upright or turned a quarter, whichever it fits in
+// better; 0 where a page outgrows its place either way.
+double leastFill(cv::Size2d place, const std::vector<cv::Mat>& pages) {
+    double least = 1;
+    for (const cv::Mat& page : pages) {
+        double best = 0;
+        for (const cv::Size2d side : {cv::Size2d(page.cols, page.rows), cv::Size2d(page.rows, page.cols)}) {
+            const cv::Size2d share(side.width / place.width, side.height / place.height);
+            if (std::max(share.width, share.height) <= kMostOutgrowing)
+                best = std::max(best, std::min(share.width, share.height));
+        }
+        least = std::min(least, best);
+    }
+    return least;
+}
+
 void logCandidates(cv::Size imgSize, const std::vector<QvLayoutCandidate>& candidates) {
     std::wstring line = qvFormatWstring(L"图片 宽度：%d，高度：%d， ", imgSize.width, imgSize.height);
     for (const auto& [layout, dpi] : candidates)
@@ -121,6 +152,26 @@ std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYO
     if (log)
         logCandidates(img.size(), candidates);
     return candidates;
+}
+
+int qvScanDpiForModel(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi, const std::vector<cv::Mat>& modelPages) {
+    if (dpi > 0)
+        return dpi;
+    std::vector<QvLayoutCandidate> candidates;
+    qvGuessPageLayoutsAtDpi(imgSize, candidates, layout, 0);
+    qvGuessPageLayoutsAtDpi(imgSize, candidates, layout, kBetweenUsualDpi);
+    int best = 0;
+    double bestFill = 0;
+    for (const auto& [candidate, at] : candidates) {
+        if (pagesIn(candidate) != modelPages.size())
+            continue;
+        const double fill = leastFill(placeOfAPage(qvSizeAtPageDpi(imgSize, at), candidate), modelPages);
+        if (fill > bestFill) {
+            best = at;
+            bestFill = fill;
+        }
+    }
+    return best;
 }
 
 int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi) {

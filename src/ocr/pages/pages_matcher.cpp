@@ -42,8 +42,10 @@ struct Search {
     bool excellent = true;
 };
 
-double qvPredictMatchScale(const cv::Mat& gray, QV_PAGE_LAYOUT layout, int dpi) {
-    return static_cast<double>(kPageDpi) / qvGetPageLayouts(gray, layout, dpi, true).front().dpi;
+double qvPredictMatchScale(const cv::Mat& gray, QV_PAGE_LAYOUT layout, int dpi, const QvModelPages& model) {
+    const int fitting = qvScanDpiForModel(gray.size(), layout, dpi, model.pageGrayImgs);
+    const int predicted = qvGetPageLayouts(gray, layout, dpi, true).front().dpi;
+    return static_cast<double>(kPageDpi) / (fitting > 0 ? fitting : predicted);
 }
 
 // Slower levels are likelier to succeed, so they come before the faster ones.
@@ -113,7 +115,7 @@ QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, cons
     const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.pageGrayImgs.size() == 2;
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
     cv::Mat gray = qvRequireGray(img, __func__);
-    const double scale = qvPredictMatchScale(gray, layout, params.inputDpi);
+    const double scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
     qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scale, static_cast<int>(layout), qvPageLayoutText(layout));
     const cv::Size2d scaled = cv::Size2d(gray.size()) * scale;
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)

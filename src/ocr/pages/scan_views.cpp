@@ -34,12 +34,14 @@ int quartersOf(float angle) {
 
 }  // namespace
 
-QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std::size_t modelPages)
+QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages)
     : gray_(qvGrayToRead(img, __func__)) {
-    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages == 2;
+    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.size() == 2;
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
-    guessed_ = static_cast<double>(kPageDpi) / qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
-    toldDpi_ = qvToldScanDpi(gray_.size(), layout, params.inputDpi);
+    const int fitting = qvScanDpiForModel(gray_.size(), layout, params.inputDpi, modelPages);
+    const int guessed = fitting > 0 ? fitting : qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
+    guessed_ = static_cast<double>(kPageDpi) / guessed;
+    toldDpi_ = fitting > 0 ? fitting : qvToldScanDpi(gray_.size(), layout, params.inputDpi);
     if (lwcvIsBilevel(gray_)) {
         constexpr int kBlackBelow = 128;
         blackShare_ = static_cast<double>(cv::countNonZero(gray_ < kBlackBelow)) / static_cast<double>(gray_.total());

@@ -19,8 +19,9 @@ constexpr double kQvBilevelSoftening = 0.6;
 
 class QvScanViews {
 public:
-    // `modelPages` tells a folded sheet from a single page when the layout is left to be found.
-    QvScanViews(const cv::Mat& img, const QvDiscernParams& params, std::size_t modelPages);
+    // `modelPages`, the model's grey pages, tell a folded sheet from a single page when the layout is left to be found,
+    // and the resolution where the scan's size alone leaves a choice.
+    QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages);
 
     // The view that a page found at `page` is compared in: at the resolution that the scan's size suggests, or else
     // at the usual one nearest the page's, turned the way the page stands. None when the page's scale is too far

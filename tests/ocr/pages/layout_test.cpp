@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <initializer_list>
+#include <vector>
+
 #include "imaging/image_helpers.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/page_transform.h"
@@ -49,6 +52,34 @@ TEST(PageLayout, TellsTheResolutionOnlyWhereTheSizeOrTheOperatorDoes) {
     };
     for (const auto& [size, configured, told] : cases)
         EXPECT_EQ(qvToldScanDpi(size, configured.layout, configured.dpi), told) << size;
+}
+
+// Two pages side by side at 150 dpi have the size of two larger ones at 100; the model's pages tell which.
+TEST(PageLayout, TakesTheResolutionAtWhichTheModelsPagesFillTheScan) {
+    const auto pages = [](std::initializer_list<cv::Size> sizes) {
+        std::vector<cv::Mat> made;
+        for (const cv::Size size : sizes)
+            made.emplace_back(size, CV_8UC1);
+        return made;
+    };
+    constexpr auto kFolded = QV_PAGE_LAYOUT_FOLDED;
+    const struct {
+        cv::Size scan;
+        QvLayoutCandidate configured;
+        std::vector<cv::Mat> model;
+        int dpi;
+    } cases[] = {
+        {{2480, 1754}, {kFolded, 0}, pages({{778, 1167}, {778, 1167}}), 150},
+        {{2480, 1754}, {kFolded, 0}, pages({{1169, 1654}, {1169, 1654}}), 100},
+        {{1654, 2339}, {kAuto, 0}, pages({{830, 1080}}), 200},
+        {{2339, 1654}, {kAuto, 0}, pages({{830, 1080}}), 200},
+        {{1240, 1754}, {kAuto, 0}, pages({{827, 1169}}), 150},
+        {{1654, 2339}, {kAuto, 300}, pages({{830, 1080}}), 300},
+        {{1654, 2339}, {kAuto, 0}, pages({{2000, 3000}}), 0},
+        {{1654, 2339}, {kAuto, 0}, pages({{830, 1080}, {830, 1080}}), 100},
+    };
+    for (const auto& [scan, configured, model, dpi] : cases)
+        EXPECT_EQ(qvScanDpiForModel(scan, configured.layout, configured.dpi, model), dpi) << scan << model.size();
 }
 
 // Twenty-four true pairs, and eight more trusted ones that agree among themselves on a place one row lower.

@@ -232,7 +232,7 @@ TEST(Matching, QuickMatcherGivesUpAfterTwentyOneFailures) {
     const QvPaperInfo model = matchingModelOf(ownPaper());
     const sheets::Sheet sheet = sheets::make(ownPaper());
     QvPaperInfo paper;
-    QvScanViews views(sheet.image, {}, model.modelPages.pageGrayImgs.size());
+    QvScanViews views(sheet.image, {}, model.modelPages.pageGrayImgs);
     for (int i = 0; i < 20; ++i)
         qvQuickMatcherRecordResult(sheet.truth, model, QV_TASK_STATE_PAGE_NOT_FOUND);
     EXPECT_EQ(qvFindPagesForQuickMatcher(paper, sheet.image, model, views), QV_TASK_STATE_SUCCESS);
