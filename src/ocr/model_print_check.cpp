@@ -197,18 +197,26 @@ int darkestOfRing(const cv::Mat& option) {
     return darkest;
 }
 
-// The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil: the upper
-// middle of the darkest levels of their rings, which a mark on a ring or two leaves alone.
-int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+// The upper middle of the darkest levels of `options`' rings, which a mark on a ring or two leaves alone; none where an
+// option leaves the image.
+std::optional<int> ringLevelOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     std::vector<int> darkest;
     for (const cv::Rect& option : options) {
         if ((option & cv::Rect({}, gray.size())) != option || option.empty())
-            return 0;
+            return std::nullopt;
         darkest.push_back(darkestOfRing(gray(option)));
     }
+    if (darkest.empty())
+        return std::nullopt;
     const auto middle = darkest.begin() + static_cast<std::ptrdiff_t>(darkest.size() / 2);
     std::ranges::nth_element(darkest, middle);
-    return darkest.empty() || *middle <= kPencilLikePrint ? 0 : *middle;
+    return *middle;
+}
+
+// The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil.
+int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+    const std::optional<int> ring = ringLevelOf(gray, options);
+    return ! ring || *ring <= kPencilLikePrint ? 0 : *ring;
 }
 
 }  // namespace
@@ -235,6 +243,18 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around,
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
     return inkCountOf(gray(counted), floor);
+}
+
+// The pixels at `place` and `around` it as dark as print whose darkest level is `print`: darker than halfway from the
+// paper's white to it. Unknown where that leaves the image.
+std::optional<int> printAt(const cv::Mat& gray, const cv::Rect& place, int around, int print) {
+    const cv::Rect counted = qvGrowRect(place, around);
+    if ((counted & cv::Rect({}, gray.size())) != counted)
+        return std::nullopt;
+    const LwcvHistogram counts = lwcvHistogram(gray(counted));
+    const int white = whiteOf(counts, counted.area());
+    const int darkest = std::min(cvFloor((white + print) / 2.0 - 1), UCHAR_MAX);
+    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
@@ -487,8 +507,14 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
     if (! place)
         return false;
-    if (print.blankAfterLast)
-        return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
+    // Another grid's option more is printed as its others are. The back's print and marks, where they show through
+    // thin paper, are a few times lighter, and put an option more beside the last of many questions of a sheet.
+    if (print.blankAfterLast) {
+        const std::optional<int> ring = ringLevelOf(gray, located.itemPos);
+        const std::optional<int> ink =
+            ring ? printAt(gray, *place, kMaxShift, *ring) : inkAt(gray, *place, kMaxShift, sheetFloor);
+        return ink.value_or(0) >= kMinPrint;
+    }
     // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
     if (print.afterLast.pencilFree.empty() || (seen & cv::Rect({}, gray.size())) != seen)
