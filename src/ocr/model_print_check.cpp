@@ -80,15 +80,19 @@ int whiteOf(const LwcvHistogram& counts, std::size_t total) {
     return lwcvLevelAtRank(counts, static_cast<std::int64_t>(kWhiteRank * (static_cast<double>(total) - 1)));
 }
 
-// The pixels that an inverted binary threshold just below the share of the white would set: those at or under
-// the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
-// white.
+// The pixels that an inverted binary threshold just below `threshold` would set: those at or under the whole level
+// below it.
+int countDarkerThan(const LwcvHistogram& counts, double threshold) {
+    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
+    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
+}
+
+// The pixels darker than the share of the white. Print paler than that, whose darkest level is `floor`, is ink as far
+// as halfway to the white.
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
     const int white = whiteOf(counts, gray.total());
-    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
-    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
-    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
+    return countDarkerThan(counts, std::max(kInkShareOfWhite * white, (white + floor) / 2.0));
 }
 
 void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
@@ -252,9 +256,7 @@ std::optional<int> printAt(const cv::Mat& gray, const cv::Rect& place, int aroun
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
     const LwcvHistogram counts = lwcvHistogram(gray(counted));
-    const int white = whiteOf(counts, counted.area());
-    const int darkest = std::min(cvFloor((white + print) / 2.0 - 1), UCHAR_MAX);
-    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
+    return countDarkerThan(counts, (whiteOf(counts, counted.area()) + print) / 2.0);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
