@@ -28,7 +28,8 @@ public:
     // from either for its corners to compare. `contrast` is FAST's, as the model's corners were found with it.
     const QvFitView* forPage(const cv::RotatedRect& page, cv::Size model, int contrast = kQvQuickCornerContrast);
 
-    // The resolution that the operator gives or the scan's size tells, in dots per inch; 0 where neither does.
+    // The resolution that the operator gives or the scan's size tells, with the model's pages where the size leaves a
+    // choice, in dots per inch; 0 where neither does.
     int toldDpi() const { return toldDpi_; }
 
     // Of a 1-bit scan, the share of its pixels that are black; none for any other scan.
