@@ -80,19 +80,15 @@ int whiteOf(const LwcvHistogram& counts, std::size_t total) {
     return lwcvLevelAtRank(counts, static_cast<std::int64_t>(kWhiteRank * (static_cast<double>(total) - 1)));
 }
 
-// The pixels that an inverted binary threshold just below `threshold` would set: those at or under the whole level
-// below it.
-int countDarkerThan(const LwcvHistogram& counts, double threshold) {
-    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
-    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
-}
-
-// The pixels darker than the share of the white. Print paler than that, whose darkest level is `floor`, is ink as far
-// as halfway to the white.
+// The pixels that an inverted binary threshold just below the share of the white would set: those at or under
+// the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
+// white.
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
     const int white = whiteOf(counts, gray.total());
-    return countDarkerThan(counts, std::max(kInkShareOfWhite * white, (white + floor) / 2.0));
+    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
+    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
+    return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
 }
 
 void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
@@ -201,26 +197,18 @@ int darkestOfRing(const cv::Mat& option) {
     return darkest;
 }
 
-// The upper middle of the darkest levels of `options`' rings, which a mark on a ring or two leaves alone; none where an
-// option leaves the image.
-std::optional<int> ringLevelOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+// The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil: the upper
+// middle of the darkest levels of their rings, which a mark on a ring or two leaves alone.
+int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     std::vector<int> darkest;
     for (const cv::Rect& option : options) {
         if ((option & cv::Rect({}, gray.size())) != option || option.empty())
-            return std::nullopt;
+            return 0;
         darkest.push_back(darkestOfRing(gray(option)));
     }
-    if (darkest.empty())
-        return std::nullopt;
     const auto middle = darkest.begin() + static_cast<std::ptrdiff_t>(darkest.size() / 2);
     std::ranges::nth_element(darkest, middle);
-    return *middle;
-}
-
-// The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil.
-int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
-    const std::optional<int> ring = ringLevelOf(gray, options);
-    return ! ring || *ring <= kPencilLikePrint ? 0 : *ring;
+    return darkest.empty() || *middle <= kPencilLikePrint ? 0 : *middle;
 }
 
 }  // namespace
@@ -247,16 +235,6 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around,
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
     return inkCountOf(gray(counted), floor);
-}
-
-// The pixels at `place` and `around` it as dark as print whose darkest level is `print`: darker than halfway from the
-// paper's white to it. Unknown where that leaves the image.
-std::optional<int> printAt(const cv::Mat& gray, const cv::Rect& place, int around, int print) {
-    const cv::Rect counted = qvGrowRect(place, around);
-    if ((counted & cv::Rect({}, gray.size())) != counted)
-        return std::nullopt;
-    const LwcvHistogram counts = lwcvHistogram(gray(counted));
-    return countDarkerThan(counts, (whiteOf(counts, counted.area()) + print) / 2.0);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
@@ -509,14 +487,8 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
     if (! place)
         return false;
-    // Another grid's option more is printed as its others are. The back's print and marks, where they show through
-    // thin paper, are a few times lighter, and put an option more beside the last of many questions of a sheet.
-    if (print.blankAfterLast) {
-        const std::optional<int> ring = ringLevelOf(gray, located.itemPos);
-        const std::optional<int> ink =
-            ring ? printAt(gray, *place, kMaxShift, *ring) : inkAt(gray, *place, kMaxShift, sheetFloor);
-        return ink.value_or(0) >= kMinPrint;
-    }
+    if (print.blankAfterLast)
+        return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
     // As with a blank place, one beyond the sheet's edge says nothing either way.
     const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
     if (print.afterLast.pencilFree.empty() || (seen & cv::Rect({}, gray.size())) != seen)

@@ -643,53 +643,6 @@ TEST(PrintRuns, AStreakThatTheScannerDrewDownTheSheetIsNeitherPrintNorMark) {
     EXPECT_EQ(read(streaked(foreign, 0.1), model).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
-// Thin paper lets the back's print and marks show through, softened, a third as dark as they are. Where they lay
-// beside the last option of a question on the front, they were taken for an option more, as of another grid: on the
-// real form beside some two questions in five, and the form's own sheets were refused. Here every question has a
-// mark there: the back is a sheet of the same form, an option's pitch to the right, with every last option marked.
-// An option more that is printed still tells another grid.
-TEST(PrintRuns, TheBacksMarksShowingThroughThinPaperAreNoOptionMore) {
-    constexpr double kDarkness = 1 / 3.0;
-    constexpr double kThroughPaperBlur = 1.5;  // pixels of the 200 dpi scan, as a standard deviation
-    const auto showingThrough = [&](const cv::Mat& scan, const sheets::Design& back) {
-        sheets::Answers lastMarked = sheets::randomAnswers(back, 1);
-        lastMarked.sloppy = false;
-        std::ranges::fill(lastMarked.questions, std::wstring(1, back.sections[0].labels().back()));
-        const sheets::Sheet marked = sheets::make(back, lastMarked, {.dpi = 200});
-        const std::vector<cv::Rect>& options = marked.truth.questions[0].itemPos;
-        const double pitch = 2.0 * (options[1].x - options[0].x);  // in pixels of the 200 dpi scan
-        cv::Mat seen;
-        cv::warpAffine(marked.image, seen, cv::Matx23d(1, 0, pitch, 0, 1, 0), scan.size(), cv::INTER_LINEAR,
-                       cv::BORDER_CONSTANT, cv::Scalar::all(UCHAR_MAX));
-        cv::GaussianBlur(seen, seen, {}, kThroughPaperBlur);
-        // Each pixel is darkened by the share of light that the back takes there.
-        cv::Mat1f kept;
-        cv::cvtColor(seen, seen, cv::COLOR_BGR2GRAY);
-        seen.convertTo(kept, CV_32F, kDarkness / UCHAR_MAX, 1 - kDarkness);
-        cv::Mat keptPerChannel;
-        cv::cvtColor(kept, keptPerChannel, cv::COLOR_GRAY2BGR);
-        cv::Mat shown;
-        cv::multiply(scan, keptPerChannel, shown, 1, CV_8UC3);
-        return shown;
-    };
-    // The ghosts of the question numbers fall on the first options, which may be doubted as light marks.
-    constexpr int kFewDoubted = 10;
-    const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16});
-    const QvPaperInfo model = matchingModelOf(design);
-    for (unsigned seed = 60; seed < 63; ++seed) {
-        SCOPED_TRACE(seed);
-        const sheets::Sheet sheet = pupilsSheet(design, seed, {.printScale = {1.005, 0.99}});
-        const Reading reading = read(showingThrough(sheet.image, design), QvPaperInfo(model));
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_LE(grades.doubtful, kFewDoubted);
-    }
-    const sheets::Design optionMore = form({Kind::ChoiceRows, 60, 5, false, 16});
-    EXPECT_EQ(read(showingThrough(pupilsSheet(optionMore, 9, {}).image, optionMore), QvPaperInfo(model)).state,
-              QV_TASK_STATE_TOO_MANY_DOUBTS);
-}
-
 // Out of focus, or scanned at a low resolution and smoothed: the print's corners are fainter than the quick matcher's
 // contrast, so that the fit of its corners would not settle anywhere and every question would be left in doubt.
 TEST(PrintRuns, ASoftScanIsSettledWhereItLiesAndRead) {
