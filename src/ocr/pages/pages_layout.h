@@ -27,9 +27,9 @@ void qvGuessPageLayoutsAtDpi(cv::Size imgSize, std::vector<QvLayoutCandidate>& c
 // The likeliest first; never empty.
 std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, bool log);
 
-// The resolution at which pages of the sizes of the model's grey pages, at 100 dpi, fill their places on the scan the most
-// without outgrowing them, of those that its size allows at a usual resolution or at 150 dpi in a layout of as many
-// pages; 0 where none holds them. A size alone may fit two pages at 150 dpi as well as two larger ones at 100.
+// The resolution at which pages of the sizes of the model's grey pages, at 100 dpi, fill their places on the scan the
+// most without outgrowing them, of those that its size allows at a usual resolution or at 150 dpi in a layout of as
+// many pages; 0 where none holds them. A size alone may fit two pages at 150 dpi as well as two larger ones at 100.
 int qvScanDpiForModel(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi, const std::vector<cv::Mat>& modelPages);
 
 // The resolution that the operator gives, or else that the scan's size tells, at one of the usual resolutions or else
