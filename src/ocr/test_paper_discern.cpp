@@ -216,14 +216,28 @@ struct Recognition {
         return fitted.state;
     }
 
+    // The matcher stops at the first level that finds the page, and where it starts depends on the scans read before.
+    // A place that the fit settles on is the same whatever level found it; one that it does not is looked for again
+    // from the level that a model starts at, so that it is where it would be on a sheet read alone.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
-        const QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model);
+        int startedAt = 0;
+        QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, &startedAt);
+        bool settled = state == QV_TASK_STATE_SUCCESS && fitSettles(model);
+        const int firstLevel = qvFirstSpeedLevel(model.modelPages);
+        if (state == QV_TASK_STATE_SUCCESS && ! settled && startedAt != firstLevel) {
+            state = qvFindPagesForMatcherFrom(paper, image, params, model, firstLevel);
+            settled = state == QV_TASK_STATE_SUCCESS && fitSettles(model);
+        }
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kPagesFailed, state);
-        const bool settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
+    }
+
+    // Fits the pages from where they are, and tells whether enough of the model's corners agree with where they end.
+    bool fitSettles(const QvPaperInfo& model) const {
+        return qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
     }
 
     // A place that the fit settled on may still be its own error, from a start too far off, which the checks then

@@ -11,6 +11,7 @@
 #include "ocr/grids/rects.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
+#include "ocr/pages/surf_page_match.h"
 #include "ocr/questions/choice_question.h"
 #include "ocr/test_paper_discern.h"
 #include "sheets/sheets.h"
@@ -440,6 +441,31 @@ TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
     QvDiscernParams strict;
     strict.maxLocationDoubt = 5;
     EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+}
+
+// The SURF matcher stops at the first speed level that finds the page, and begins at the one that the scans before have
+// moved the model to. A place that the fit cannot settle on, as on a later print run copied at 91 %, stayed where that
+// level put it, so that such a sheet read otherwise after other sheets than alone.
+TEST(PrintRuns, APageThatTheFitCannotSettleReadsAsAloneWhereverTheMatcherBegins) {
+    constexpr double kCopied = 0.91;
+    const cv::Point kOnTheGlass(40, 60);  // pixels of the scan
+    const sheets::Design design = form({Kind::ChoiceRows, 20, 4});
+    const QvPaperInfo pristine = matchingModelOf(design);
+    for (const unsigned seed : {1, 5, 6}) {
+        const cv::Mat sheet =
+            pupilsSheet(design, seed, {.printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}}).image;
+        cv::Mat copied;
+        cv::resize(sheet, copied, {}, kCopied, kCopied, cv::INTER_AREA);
+        cv::Mat scan(sheet.size(), sheet.type(), cv::Scalar::all(UCHAR_MAX));
+        copied.copyTo(scan(cv::Rect(kOnTheGlass, copied.size())));
+        const Reading alone = read(scan, QvPaperInfo(pristine));
+        ASSERT_EQ(alone.state, QV_TASK_STATE_SUCCESS);
+        for (int level = 0; level <= kFastestLevel; ++level) {
+            QvPaperInfo model = pristine;
+            model.modelPages.history.with([&](QvMatchHistory& history) { history.speedLevel = level; });
+            EXPECT_EQ(read(scan, model).text(), alone.text()) << "seed " << seed << ", level " << level;
+        }
+    }
 }
 
 // A scan of 200 dpi as a 1-bit mode at 100 dpi saves it, black below `inkBelow`.

@@ -61,6 +61,10 @@ bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg) {
     return lwcvSurfDetect(image, kSpeedLevelThresholds[kCheckLevel]).size() > kTooFewKeypoints;
 }
 
+int qvFirstSpeedLevel(const QvModelPages& model) {
+    return std::min(static_cast<int>(model.surfFeatures.size()) - 1, kFastestFirstLevel);
+}
+
 bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv::Mat>& pageImgs) {
     QV_ASSERT(pageImgs.size() == 1 || pageImgs.size() == 2);
     QvModelPages built;
@@ -69,7 +73,7 @@ bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv:
     int levels = 0;
     while (levels <= kFastestLevel && appendLevel(built, levels))
         ++levels;
-    built.history.with([&](QvMatchHistory& history) { history.speedLevel = std::min(levels - 1, kFastestFirstLevel); });
+    built.history.with([&](QvMatchHistory& history) { history.speedLevel = qvFirstSpeedLevel(built); });
     qvQuickMakeModelFeatures(built.quickFeatures, built.pageGrayImgs);
     std::ranges::for_each(built.quickFeatures, qvNoteDistinctCorners);
     makeFaintFeatures(built);

@@ -58,14 +58,14 @@ std::vector<int> levelsFrom(int first) {
     return levels;
 }
 
-Search searchLevels(const QvModelPages& model, const cv::Mat& gray) {
+Search searchLevels(const QvModelPages& model, const cv::Mat& gray, int startLevel) {
     QvScanFeatures scan(gray);
     const Effort& effort = kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
     const auto rank = [](const QvLevelMatch& m) {
         return std::pair(m.state == QV_TASK_STATE_SUCCESS, m.leastEvaluation());
     };
     Search search;
-    search.level = model.history.get().speedLevel;
+    search.level = startLevel;
     for (const int level : levelsFrom(search.level)) {
         const QvLevelMatch match = qvMatchPagesAtLevel(model, scan, level, effort.pairs);
         if (rank(match) > rank(search.best)) {
@@ -104,38 +104,68 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
     return std::abs(apart.x) > std::abs(apart.y) ? QV_PAGE_LAYOUT_LEFT_RIGHT : QV_PAGE_LAYOUT_TOP_BOTTOM;
 }
 
-}  // namespace
-
-QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model) {
-    const QvModelPages& modelPages = model.modelPages;
-    if (modelPages.surfFeatures.empty())
-        return QV_TASK_STATE_PAGE_NOT_FOUND;
+// The grey scan at the scale of the model's pages, and that scale; no image where no page of it is within reach.
+std::pair<cv::Mat, double> scaledForMatching(const cv::Mat& img, const QvDiscernParams& params,
+                                             const QvModelPages& modelPages) {
     // Size alone cannot tell two pages at 100 dpi from one at 200, but the model knows how many there are.
     const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.pageGrayImgs.size() == 2;
     const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
-    cv::Mat gray = qvRequireGray(img, __func__);
+    cv::Mat gray = qvRequireGray(img, "qvFindPagesForMatcher");
     const double scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
     qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scale, static_cast<int>(layout), qvPageLayoutText(layout));
     const cv::Size2d scaled = cv::Size2d(gray.size()) * scale;
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
-        return QV_TASK_STATE_PAGE_NOT_FOUND;
+        return {};
     cv::resize(gray, gray, {}, scale, scale, cv::INTER_LINEAR);
     // A 1-bit scan's edges are steps, whose Hessian is strong at every scale: left sharp, a page of it gives the
     // fastest levels half as many keypoints again as its grey would, which the model's print has not, and a foreign
     // page's levels take that much longer to fail. Softened as the page fit sees it, it gives nearly the grey's.
     if (lwcvIsBilevel(gray))
         cv::GaussianBlur(gray, gray, {0, 0}, kQvBilevelSoftening);
+    return {gray, scale};
+}
 
-    const Search search = searchLevels(modelPages, gray);
-    modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
+// Puts the pages of the search's best result into the paper, on the scan as it was given.
+QV_TASK_STATE placed(QvPaperInfo& paper, cv::Size imgSize, const Search& search, double scale,
+                     const QvModelPages& modelPages) {
     if (search.best.state == QV_TASK_STATE_SUCCESS) {
         std::vector<cv::RotatedRect> positions;
         for (const QvPageEstimate& page : search.best.pages)
             positions.push_back(qvScaledRect(page.position, 1 / scale));
-        qvPageMatcherSetPagePos(paper, img.size(), positions, modelPages.pageGrayImgs);
+        qvPageMatcherSetPagePos(paper, imgSize, positions, modelPages.pageGrayImgs);
     }
     return search.best.state;
+}
+
+// Whether a search moves the model's speed level by what it found.
+enum class Speed { Adapted, Kept };
+
+QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                           const QvModelPages& modelPages, int startLevel, Speed speed) {
+    if (modelPages.surfFeatures.empty())
+        return QV_TASK_STATE_PAGE_NOT_FOUND;
+    const auto [gray, scale] = scaledForMatching(img, params, modelPages);
+    if (gray.empty())
+        return QV_TASK_STATE_PAGE_NOT_FOUND;
+    const Search search = searchLevels(modelPages, gray, startLevel);
+    if (speed == Speed::Adapted)
+        modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
+    return placed(paper, img.size(), search, scale, modelPages);
+}
+
+}  // namespace
+
+QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                    const QvPaperInfo& model, int* startedAt) {
+    const int start = model.modelPages.history.get().speedLevel;
+    if (startedAt)
+        *startedAt = start;
+    return searchedFrom(paper, img, params, model.modelPages, start, Speed::Adapted);
+}
+
+QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                        const QvPaperInfo& model, int startLevel) {
+    return searchedFrom(paper, img, params, model.modelPages, startLevel, Speed::Kept);
 }
 
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,

@@ -20,9 +20,17 @@ bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg);
 // has too few features at every speed level.
 bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv::Mat>& pageImgs);
 
-// Starts at the speed level that has been working for this model, and adapts that level.
+// Starts at the speed level that has been working for this model, which `startedAt` receives, and adapts that level.
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model);
+                                    const QvPaperInfo& model, int* startedAt = nullptr);
+
+// The speed level that a model's search starts at before any scan has moved it.
+int qvFirstSpeedLevel(const QvModelPages& model);
+
+// Starts at `startLevel` and leaves the model's speed as it is: the search that a model would make that had read no
+// other scan, where it starts at its first level.
+QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                        const QvPaperInfo& model, int startLevel);
 
 // Writes one or two page rectangles on a scan into the paper, with the layout and the resolution they imply.
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,
