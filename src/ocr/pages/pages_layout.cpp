@@ -174,6 +174,19 @@ int qvScanDpiForModel(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi, const st
     return best;
 }
 
+QV_PAGE_LAYOUT qvLayoutForModel(QV_PAGE_LAYOUT configured, std::size_t modelPages) {
+    return configured == QV_PAGE_LAYOUT_AUTO && modelPages == 2 ? QV_PAGE_LAYOUT_FOLDED : configured;
+}
+
+int qvLikeliestDpiForModel(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, const std::vector<cv::Mat>& modelPages,
+                           bool log) {
+    const int fitting = qvScanDpiForModel(img.size(), layout, dpi, modelPages);
+    if (fitting > 0 && ! log)
+        return fitting;
+    const int guessed = qvGetPageLayouts(img, layout, dpi, log).front().dpi;
+    return fitting > 0 ? fitting : guessed;
+}
+
 int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi) {
     if (dpi > 0)
         return dpi;

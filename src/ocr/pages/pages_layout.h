@@ -32,6 +32,15 @@ std::vector<QvLayoutCandidate> qvGetPageLayouts(const cv::Mat& img, QV_PAGE_LAYO
 // many pages; 0 where none holds them. A size alone may fit two pages at 150 dpi as well as two larger ones at 100.
 int qvScanDpiForModel(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi, const std::vector<cv::Mat>& modelPages);
 
+// The layout that a scan for a model of `modelPages` pages is guessed in: size alone cannot tell two pages at 100 dpi
+// from one at 200, but the model knows how many there are.
+QV_PAGE_LAYOUT qvLayoutForModel(QV_PAGE_LAYOUT configured, std::size_t modelPages);
+
+// The likeliest resolution of a scan for the model's grey pages: the one that they fill, or else the size guess's
+// first. `log` logs the size guess's candidates, made either way then.
+int qvLikeliestDpiForModel(const cv::Mat& img, QV_PAGE_LAYOUT layout, int dpi, const std::vector<cv::Mat>& modelPages,
+                           bool log);
+
 // The resolution that the operator gives, or else that the scan's size tells, at one of the usual resolutions or else
 // at 150 dpi; 0 where only the last resort of qvGetPageLayouts would name one.
 int qvToldScanDpi(cv::Size imgSize, QV_PAGE_LAYOUT layout, int dpi);

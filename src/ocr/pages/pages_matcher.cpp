@@ -43,9 +43,7 @@ struct Search {
 };
 
 double qvPredictMatchScale(const cv::Mat& gray, QV_PAGE_LAYOUT layout, int dpi, const QvModelPages& model) {
-    const int fitting = qvScanDpiForModel(gray.size(), layout, dpi, model.pageGrayImgs);
-    const int predicted = qvGetPageLayouts(gray, layout, dpi, true).front().dpi;
-    return static_cast<double>(kPageDpi) / (fitting > 0 ? fitting : predicted);
+    return static_cast<double>(kPageDpi) / qvLikeliestDpiForModel(gray, layout, dpi, model.pageGrayImgs, true);
 }
 
 // Slower levels are likelier to succeed, so they come before the faster ones.
@@ -107,9 +105,7 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
 // The grey scan at the scale of the model's pages, and that scale; no image where no page of it is within reach.
 std::pair<cv::Mat, double> scaledForMatching(const cv::Mat& img, const QvDiscernParams& params,
                                              const QvModelPages& modelPages) {
-    // Size alone cannot tell two pages at 100 dpi from one at 200, but the model knows how many there are.
-    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.pageGrayImgs.size() == 2;
-    const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
+    const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.pageGrayImgs.size());
     cv::Mat gray = qvRequireGray(img, "qvFindPagesForMatcher");
     const double scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
     qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scale, static_cast<int>(layout), qvPageLayoutText(layout));

@@ -36,11 +36,10 @@ int quartersOf(float angle) {
 
 QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages)
     : gray_(qvGrayToRead(img, __func__)) {
-    const bool folded = params.inputLayout == QV_PAGE_LAYOUT_AUTO && modelPages.size() == 2;
-    const auto layout = folded ? QV_PAGE_LAYOUT_FOLDED : params.inputLayout;
+    const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.size());
+    guessed_ =
+        static_cast<double>(kPageDpi) / qvLikeliestDpiForModel(gray_, layout, params.inputDpi, modelPages, false);
     const int fitting = qvScanDpiForModel(gray_.size(), layout, params.inputDpi, modelPages);
-    const int guessed = fitting > 0 ? fitting : qvGetPageLayouts(gray_, layout, params.inputDpi, false).front().dpi;
-    guessed_ = static_cast<double>(kPageDpi) / guessed;
     toldDpi_ = fitting > 0 ? fitting : qvToldScanDpi(gray_.size(), layout, params.inputDpi);
     if (lwcvIsBilevel(gray_)) {
         constexpr int kBlackBelow = 128;
