@@ -221,6 +221,22 @@ TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {
     }
 }
 
+// Another print run may be wider and shorter than the model's at once, or narrower and taller, where the SURF matcher's
+// place, of one scale for both axes, lies furthest off at the page's corners. Each reads alone, and as in a batch.
+TEST(PrintRuns, ALaterPrintRunOfAnotherShapeReadsAloneAsInABatch) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    const QvPaperInfo pristine = matchingModelOf(design);
+    for (const int dpi : {150, 200, 300}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const sheets::Sheet batch[] = {
+            pupilsSheet(design, 1, {.printScale = {1.03, 0.97}, .printTilt = {0, -0.0005}}, dpi),
+            pupilsSheet(design, 2, {.printScale = {0.97, 1.03}, .printTilt = {0, -0.0005}}, dpi),
+            pupilsSheet(design, 3, {.printScale = {1.017, 0.972}, .printTilt = {-0.002, -0.0028}}, dpi),
+        };
+        expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2}, {2, 1, 0}});
+    }
+}
+
 // Under white paper, as if a strip had been stuck over it. The scan is at 200 dpi.
 void hideQuestion(sheets::Sheet& sheet, int question) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();

@@ -16,8 +16,11 @@
 
 namespace {
 
-// Pixels of the model page, 100 to the inch, at a page corner.
-constexpr double kMaxMove = 60;
+// Pixels of the model page, 100 to the inch, at a page corner. The SURF matcher places a page by a similarity, one
+// scale for both axes, so a later print run 3 % wider and 3 % shorter than the model's lies up to some 60 pixels off
+// that place at its corners, and further where its matches lie mostly at one end; the fit, which stretches its start
+// along each axis, settles it all the same.
+constexpr double kMaxMove = 80;
 
 // What the result is rounded to, so that fits that settled alike are equal.
 constexpr double kPlaceStep = 1.0 / 64;
