@@ -137,9 +137,13 @@ struct Recognition {
         return *views;
     }
 
-    bool startAt(const FitStart& start, const QvPaperInfo& model) const {
+    // `aloneStart` tells whether a sheet read alone would start there too: every start but the place of the sheet
+    // before lies where the model's own pages do, or where the quick matcher points from there.
+    bool startAt(const FitStart& start, const QvPaperInfo& model, bool& aloneStart) const {
+        aloneStart = true;
         switch (start.from) {
-            case FitStart::From::LastPlace: return qvStartFromLastPlace(paper, image, model, scanViews(model));
+            case FitStart::From::LastPlace:
+                return qvStartFromLastPlace(paper, image, model, scanViews(model), &aloneStart);
             case FitStart::From::ModelsPlace: return startWhereTheModelLies(model, start.turn);
             case FitStart::From::QuickMatchersPoint:
                 return qvStartWhereTheQuickMatcherPoints(paper, image, model, scanViews(model),
@@ -167,27 +171,26 @@ struct Recognition {
     // with that place, another road would only read the same again. The place of the sheet before is the cheapest
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
     // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
-    // where the model lies, as they do for a sheet read alone, and where the checks refuse a place that a fit settled
-    // on, the quick matcher looks there. The far starts come before SURF too: a sheet turned so far that its corners
-    // leave the scan, which SURF does not take, would otherwise wait for all of its levels first, and a fit costs
-    // a small part of one.
+    // where the model lies, as they do for a sheet read alone. A place that either shortcut settled on and the checks
+    // refuse is no reading: the road goes on to those starts. Where the checks refuse a place that a fit from where
+    // the model lies settled on, the quick matcher looks there. The far starts come before SURF too: a sheet turned so
+    // far that its corners leave the scan, which SURF does not take, would otherwise wait for all of its levels first,
+    // and a fit costs a small part of one.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
-        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
+        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher, quickStartsAtModel);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
-        if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel)
-            return checkedWhereTheModelLies(model, quick.state);
-        if (quick.settled)
+        if (quick.settled && ! quick.refusedFromElsewhere())
             return quick.state;
         if (! qvLastPlaceIsWhereTheModelLies(model)) {
             if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
         if (! quickStartsAtModel) {
-            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
+            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, true); own.settled) {
                 if (quick.state != QV_TASK_STATE_SUCCESS)
                     qvQuickMatcherRecordResult(paper, model, quick.state);
                 return own.state;
@@ -207,7 +210,7 @@ struct Recognition {
     // The reading where a fit settles: final, unless the checks refuse the place.
     std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start) const {
         const Attempt fitted = byFitting(model, start);
-        if (! fitted.settled)
+        if (! fitted.settled || fitted.refusedFromElsewhere())
             return std::nullopt;
         if (fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
             return checkedWhereTheModelLies(model, fitted.state);
@@ -246,7 +249,7 @@ struct Recognition {
         QvPaperInfo refusedPaper = paper;
         cv::Mat refusedJoined;
         std::swap(refusedJoined, joined);
-        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
+        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, true, &refusedPaper.pages);
         if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
             return own.state;
         paper = std::move(refusedPaper);
@@ -275,29 +278,35 @@ struct Recognition {
 
     struct Attempt {
         QV_TASK_STATE state = QV_TASK_STATE_PAGE_NOT_FOUND;
-        bool settled = false;  // the reading is final
+        bool settled = false;        // the reading is final
+        bool fromElsewhere = false;  // begun where a sheet read alone would not begin
+
+        // From where a sheet of another print run lay, a fit may settle squeezed between rows, where the checks refuse
+        // the page: the sheet then depends on what was read before it, and is looked for as if read alone.
+        bool refusedFromElsewhere() const { return settled && state == QV_TASK_STATE_TOO_MANY_DOUBTS && fromElsewhere; }
     };
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
     Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom) const {
-        if (! startAt(startFrom, model))
+        bool aloneStart = true;
+        if (! startAt(startFrom, model, aloneStart))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
         if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kQvSettledAgreeingShare ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
-        const Attempt attempt{joinPagesAndDiscern(), true};
+        const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
     }
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
     // a reading was already refused is not read again.
-    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find,
+    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find, bool startsAlone,
                             const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const LwTimer timer = LwTimer::started();
-        Attempt attempt{find(paper, image, model, scanViews(model))};
+        Attempt attempt{find(paper, image, model, scanViews(model)), false, ! startsAlone};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
             attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;

@@ -238,8 +238,12 @@ void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& model
     modelPages.history.with([&](QvMatchHistory& history) { remember(history, paper); });
 }
 
-bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views) {
-    return startFrom(model.modelPages.history.get(), paper, img, model, views);
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views,
+                          bool* whereTheModelLies) {
+    const QvMatchHistory last = model.modelPages.history.get();
+    if (whereTheModelLies)
+        *whereTheModelLies = samePlace(last, modelsPlace(model));
+    return startFrom(last, paper, img, model, views);
 }
 
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,

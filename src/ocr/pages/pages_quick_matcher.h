@@ -30,8 +30,10 @@ void qvQuickMatcherRecordResult(const QvPaperInfo& paper, const QvPaperInfo& mod
 void qvQuickMatcherStartFrom(const QvPaperInfo& paper, const QvModelPages& modelPages);
 
 // Puts the pages of `paper` where they lay on the last sheet that the SURF matcher placed. False when there was
-// none, or those places would not lie on this scan.
-bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views);
+// none, or those places would not lie on this scan. `whereTheModelLies` tells whether that place was the model's own,
+// as for the first sheet of a batch, from the same look at the last place.
+bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, const QvScanViews& views,
+                          bool* whereTheModelLies = nullptr);
 
 // The same where the model's own pages lie.
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
