@@ -171,26 +171,28 @@ struct Recognition {
     // with that place, another road would only read the same again. The place of the sheet before is the cheapest
     // start, and the quick matcher, which also rejects a later print run for its size, is not asked when it settles.
     // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
-    // where the model lies, as they do for a sheet read alone. A place that either shortcut settled on and the checks
-    // refuse is no reading: the road goes on to those starts. Where the checks refuse a place that a fit from where
-    // the model lies settled on, the quick matcher looks there. The far starts come before SURF too: a sheet turned so
-    // far that its corners leave the scan, which SURF does not take, would otherwise wait for all of its levels first,
-    // and a fit costs a small part of one.
+    // where the model lies, as they do for a sheet read alone. Where the checks refuse a place that a fit from the
+    // sheet before settled on, the fit starts again where the model lies; where they refuse one that a fit from there
+    // or the quick matcher settled on, the quick matcher looks where the model lies. The far starts come before SURF
+    // too: a sheet turned so far that its corners leave the scan, which SURF does not take, would otherwise wait for
+    // all of its levels first, and a fit costs a small part of one.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
-        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher, quickStartsAtModel);
+        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
-        if (quick.settled && ! quick.refusedFromElsewhere())
+        if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel)
+            return checkedWhereTheModelLies(model, quick.state);
+        if (quick.settled)
             return quick.state;
         if (! qvLastPlaceIsWhereTheModelLies(model)) {
             if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
         if (! quickStartsAtModel) {
-            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, true); own.settled) {
+            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
                 if (quick.state != QV_TASK_STATE_SUCCESS)
                     qvQuickMatcherRecordResult(paper, model, quick.state);
                 return own.state;
@@ -207,11 +209,18 @@ struct Recognition {
         return bySurfMatching(model, quick.state);
     }
 
-    // The reading where a fit settles: final, unless the checks refuse the place.
-    std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start) const {
-        const Attempt fitted = byFitting(model, start);
-        if (! fitted.settled || fitted.refusedFromElsewhere())
+    // The reading where a fit settles: final, unless the checks refuse the place. A place refused that a fit from the
+    // sheet before settled on stands only where a fit from the model's place, as for a sheet read alone, settles there
+    // too; where that fit settles elsewhere, the sheet is read there, and where it does not, the road goes on.
+    std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start,
+                                               const std::vector<QvPageLocation>* refusedAt = nullptr) const {
+        const Attempt fitted = byFitting(model, start, refusedAt);
+        if (! fitted.settled)
             return std::nullopt;
+        if (fitted.refusedFromElsewhere()) {
+            const std::vector<QvPageLocation> refused = paper.pages;
+            return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
+        }
         if (fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
             return checkedWhereTheModelLies(model, fitted.state);
         if (fitted.state == QV_TASK_STATE_SUCCESS)
@@ -249,7 +258,7 @@ struct Recognition {
         QvPaperInfo refusedPaper = paper;
         cv::Mat refusedJoined;
         std::swap(refusedJoined, joined);
-        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, true, &refusedPaper.pages);
+        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
         if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
             return own.state;
         paper = std::move(refusedPaper);
@@ -288,7 +297,9 @@ struct Recognition {
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
-    Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom) const {
+    // One that settles where a reading was already refused is not read again.
+    Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom,
+                      const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         bool aloneStart = true;
         if (! startAt(startFrom, model, aloneStart))
             return {};
@@ -296,6 +307,8 @@ struct Recognition {
         if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kQvSettledAgreeingShare ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
+        if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
+            return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
@@ -303,10 +316,10 @@ struct Recognition {
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
     // a reading was already refused is not read again.
-    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find, bool startsAlone,
+    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find,
                             const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const LwTimer timer = LwTimer::started();
-        Attempt attempt{find(paper, image, model, scanViews(model)), false, ! startsAlone};
+        Attempt attempt{find(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
             attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
