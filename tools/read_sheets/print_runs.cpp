@@ -27,7 +27,7 @@ namespace {
 
 constexpr auto kUsage =
     "usage: print_runs --folder DIR [--pupils N] [--forms DIR --frame CX,CY,W,H,ANGLE] [--runs N] [--only BATCH]\n"
-    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--rescan FORM] [--verbose]\n"
+    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--rescan FORM] [--pairs] [--verbose]\n"
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
@@ -35,7 +35,8 @@ constexpr auto kUsage =
     "  --filled-in-model  generated forms' questions are drawn on their first pupil's sheet, not on the blank form\n"
     "  --drawn-out  pixels by which each side of a generated form's drawn areas lies further out, inwards if "
     "negative\n"
-    "  --rescan  the generated form that --only rescanned scans again at other settings: dense, or any other\n";
+    "  --rescan  the generated form that --only rescanned scans again at other settings: dense, or any other\n"
+    "  --pairs   also reads each sheet right after every other one of its batch, in one worker\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -78,6 +79,7 @@ struct Options {
     int pupils = 12;
     int runs = 3;
     bool verbose = false;
+    bool pairs = false;
     ModelDrawing drawing;
     std::string only;
     std::string rescanned = "dense";
@@ -260,7 +262,44 @@ Difference inShuffledOrders(const PrintRunBatch& batch, const std::vector<std::w
     return difference;
 }
 
-void measure(const PrintRunBatch& batch, bool verbose) {
+// The sheets in an order in which each comes right after every one of them, itself too, once: a walk along every edge
+// of the graph whose edges are the ordered pairs, which Hierholzer's way finds. It begins and ends with the first
+// sheet.
+std::vector<std::size_t> everyPairInTurn(std::size_t count) {
+    std::vector<std::size_t> followed(count, 0);  // by how many of the sheets each one has been followed yet
+    std::vector<std::size_t> path{0};
+    std::vector<std::size_t> walk;
+    while (! path.empty()) {
+        const std::size_t at = path.back();
+        if (followed[at] < count) {
+            path.push_back(followed[at]++);
+        } else {
+            walk.push_back(at);
+            path.pop_back();
+        }
+    }
+    std::ranges::reverse(walk);
+    return walk;
+}
+
+// Where a sheet read right after another reads otherwise than alone: a pair for each such reading. One worker in
+// order, shuffled or many show only the few pairs that their orders happen to make.
+Difference afterEveryOther(const PrintRunBatch& batch, const std::vector<std::wstring>& files,
+                           const std::vector<SheetReading>& alone) {
+    const std::vector<std::size_t> order = everyPairInTurn(files.size());
+    std::vector<std::wstring> walk;
+    for (const std::size_t i : order)
+        walk.push_back(files[i]);
+    const QvPaperInfo fresh = batch.model;
+    const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.readAll(walk, 1);
+    Difference difference;
+    for (std::size_t k = 1; k < order.size(); ++k)
+        difference.add(alone[order[k]], readings[k]);
+    return difference;
+}
+
+void measure(const PrintRunBatch& batch, const Options& options) {
+    const bool verbose = options.verbose;
     const std::vector<std::wstring> files = filesOf(batch);
     const std::vector<SheetReading> alone = readAlone(batch, files);
     const TimedRun inOrder = readInOrder(batch, files);
@@ -290,6 +329,14 @@ void measure(const PrintRunBatch& batch, bool verbose) {
     if (verbose)
         say(L"    in order:" + orderDiff.names + L"\n    by some:" + someDiff.names + L"\n    by many:" +
             manyDiff.names + L"\n    shuffled:" + shuffledDiff.names + L"\n");
+    if (options.pairs) {
+        const Difference pairDiff = afterEveryOther(batch, files, alone);
+        say(qvFormatWstring(L"  unlike alone right after another (readings/answers/doubts): %d/%d/%d of %d\n",
+                            pairDiff.sheets, pairDiff.answers, pairDiff.doubts,
+                            static_cast<int>(files.size() * files.size())));
+        if (verbose)
+            say(L"    after another:" + pairDiff.names + L"\n");
+    }
     say(
         qvFormatWstring(L"  one core against the floor: median %.2f x, most %.2f x (%ls); "
                         L"foreign page %.2f x a sheet's time\n",
@@ -323,8 +370,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         const std::string& name = *argument;
-        if (name == "--verbose" || name == "--filled-in-model") {
-            (name == "--verbose" ? options.verbose : options.drawing.filledIn) = true;
+        if (name == "--verbose" || name == "--filled-in-model" || name == "--pairs") {
+            (name == "--verbose" ? options.verbose
+             : name == "--pairs" ? options.pairs
+                                 : options.drawing.filledIn) = true;
             continue;
         }
         if (++argument == arguments.end())
@@ -365,7 +414,7 @@ void run(const Options& options) {
             continue;
         // A form too faint for any model paper to be made of it is one that the operator is told so of.
         try {
-            measure(generatedBatch(generated.batch, options.folder, options.pupils, options.drawing), options.verbose);
+            measure(generatedBatch(generated.batch, options.folder, options.pupils, options.drawing), options);
         } catch (const std::runtime_error& error) {
             std::cout << generated.batch << ": no model paper (" << error.what() << ")\n";
         }
@@ -376,29 +425,29 @@ void run(const Options& options) {
         for (const PrintRunBatch& batch :
              rescannedBatches(generatedBatch(options.rescanned, options.folder, options.pupils, options.drawing),
                               options.folder / "rescanned"))
-            measure(batch, options.verbose);
+            measure(batch, options);
     if (options.forms.empty())
         return;
     if (wanted("real"))
-        measure(realBatch(options.forms, *options.frame, options.folder / "real", options.runs), options.verbose);
+        measure(realBatch(options.forms, *options.frame, options.folder / "real", options.runs), options);
     if (wanted("resolutions"))
         for (const PrintRunBatch& batch :
              resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
-            measure(batch, options.verbose);
+            measure(batch, options);
     if (wanted("scanner"))
         for (const PrintRunBatch& batch :
              scannerBatches(options.forms, *options.frame, options.folder / "scanner", options.runs))
-            measure(batch, options.verbose);
+            measure(batch, options);
     if (wanted("turned")) {
         for (const int dpi : kTurnedDpis)
-            measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options.verbose);
+            measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options);
     }
     if (wanted("drawings")) {
         for (const Redrawing& redrawing : redrawings(loadDrawnObjects(options.forms / "draw.json"))) {
             // An area that could be drawn over either of two sets of rows, or over another area's, the editor
             // tells the operator to draw again.
             try {
-                measure(redrawnBatch(options.forms, *options.frame, redrawing), options.verbose);
+                measure(redrawnBatch(options.forms, *options.frame, redrawing), options);
             } catch (const std::runtime_error& error) {
                 std::cout << redrawing.name << ": no model paper (" << error.what() << ")\n";
             }
