@@ -217,7 +217,7 @@ struct Recognition {
         const Attempt fitted = byFitting(model, start, refusedAt);
         if (! fitted.settled)
             return std::nullopt;
-        if (fitted.refusedFromElsewhere()) {
+        if (fitted.refusedFromSheetBefore()) {
             const std::vector<QvPageLocation> refused = paper.pages;
             return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
         }
@@ -287,12 +287,14 @@ struct Recognition {
 
     struct Attempt {
         QV_TASK_STATE state = QV_TASK_STATE_PAGE_NOT_FOUND;
-        bool settled = false;        // the reading is final
-        bool fromElsewhere = false;  // begun where a sheet read alone would not begin
+        bool settled = false;          // the reading is final
+        bool fromSheetBefore = false;  // a fit begun where the sheet before lay, not where the model lies
 
         // From where a sheet of another print run lay, a fit may settle squeezed between rows, where the checks refuse
         // the page: the sheet then depends on what was read before it, and is looked for as if read alone.
-        bool refusedFromElsewhere() const { return settled && state == QV_TASK_STATE_TOO_MANY_DOUBTS && fromElsewhere; }
+        bool refusedFromSheetBefore() const {
+            return settled && state == QV_TASK_STATE_TOO_MANY_DOUBTS && fromSheetBefore;
+        }
     };
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
