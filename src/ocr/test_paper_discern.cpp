@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/text.h"
@@ -130,13 +129,6 @@ struct Recognition {
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
     QvScanKind scanKind;
     mutable std::optional<QvScanViews> views = {};
-    const QvPaperInfo unread = paper;  // as every road begins it
-
-    // A reading that the checks refused, set aside while another road is tried.
-    struct Refused {
-        QvPaperInfo paper;
-        cv::Mat joined;
-    };
 
     // Every road that matches a page looks at the scan through the same views.
     QvScanViews& scanViews(const QvPaperInfo& model) const {
@@ -220,15 +212,14 @@ struct Recognition {
     // The reading where a fit settles: final, unless the checks refuse the place. A place refused that a fit from the
     // sheet before settled on stands only where a fit from the model's place, as for a sheet read alone, settles there
     // too; where that fit settles elsewhere, the sheet is read there, and where it does not, the road goes on.
-    // A reading set aside leaves nothing of itself on roads that find no page.
     std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start,
-                                               const Refused* refused = nullptr) const {
-        const Attempt fitted = byFitting(model, start, refused);
+                                               const std::vector<QvPageLocation>* refusedAt = nullptr) const {
+        const Attempt fitted = byFitting(model, start, refusedAt);
         if (! fitted.settled)
             return std::nullopt;
         if (fitted.refusedFromSheetBefore()) {
-            const Refused aside{std::exchange(paper, unread), std::exchange(joined, cv::Mat())};
-            return byFittingFrom(model, {FitStart::From::ModelsPlace}, &aside);
+            const std::vector<QvPageLocation> refused = paper.pages;
+            return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
         }
         if (fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
             return checkedWhereTheModelLies(model, fitted.state);
@@ -309,7 +300,8 @@ struct Recognition {
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
     // One that settles where a reading was already refused is not read again.
-    Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom, const Refused* refused = nullptr) const {
+    Attempt byFitting(const QvPaperInfo& model, const FitStart& startFrom,
+                      const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         bool aloneStart = true;
         if (! startAt(startFrom, model, aloneStart))
             return {};
@@ -317,11 +309,8 @@ struct Recognition {
         if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kQvSettledAgreeingShare ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
-        if (refused && largestDrift(refused->paper.pages, paper.pages, model.modelPages) < kSamePlace) {
-            paper = refused->paper;
-            joined = refused->joined;
+        if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
             return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
-        }
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
