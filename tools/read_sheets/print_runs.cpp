@@ -244,6 +244,19 @@ Difference byWorkers(const PrintRunBatch& batch, const std::vector<std::wstring>
     return difference;
 }
 
+// The sheets read in `order` through one model in one worker, each from the `first` of them compared with its reading
+// alone.
+void addInOrder(Difference& difference, const PrintRunBatch& batch, const std::vector<std::wstring>& files,
+                const std::vector<SheetReading>& alone, const std::vector<std::size_t>& order, std::size_t first = 0) {
+    std::vector<std::wstring> ordered;
+    for (const std::size_t i : order)
+        ordered.push_back(files[i]);
+    const QvPaperInfo fresh = batch.model;
+    const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.readAll(ordered, 1);
+    for (std::size_t k = first; k < order.size(); ++k)
+        difference.add(alone[order[k]], readings[k]);
+}
+
 Difference inShuffledOrders(const PrintRunBatch& batch, const std::vector<std::wstring>& files,
                             const std::vector<SheetReading>& alone) {
     Difference difference;
@@ -251,13 +264,7 @@ Difference inShuffledOrders(const PrintRunBatch& batch, const std::vector<std::w
         std::vector<std::size_t> order(files.size());
         std::iota(order.begin(), order.end(), 0);
         std::ranges::shuffle(order, std::mt19937(shuffle));
-        std::vector<std::wstring> shuffled;
-        for (const std::size_t i : order)
-            shuffled.push_back(files[i]);
-        const QvPaperInfo fresh = batch.model;
-        const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.readAll(shuffled, 1);
-        for (std::size_t k = 0; k < order.size(); ++k)
-            difference.add(alone[order[k]], readings[k]);
+        addInOrder(difference, batch, files, alone, order);
     }
     return difference;
 }
@@ -286,15 +293,9 @@ std::vector<std::size_t> everyPairInTurn(std::size_t count) {
 // order, shuffled or many show only the few pairs that their orders happen to make.
 Difference afterEveryOther(const PrintRunBatch& batch, const std::vector<std::wstring>& files,
                            const std::vector<SheetReading>& alone) {
-    const std::vector<std::size_t> order = everyPairInTurn(files.size());
-    std::vector<std::wstring> walk;
-    for (const std::size_t i : order)
-        walk.push_back(files[i]);
-    const QvPaperInfo fresh = batch.model;
-    const std::vector<SheetReading> readings = SheetReader{QV_MARKING_MODE_TRACELESS, &fresh}.readAll(walk, 1);
+    // The walk's first sheet is read as the first of a batch, after none.
     Difference difference;
-    for (std::size_t k = 1; k < order.size(); ++k)
-        difference.add(alone[order[k]], readings[k]);
+    addInOrder(difference, batch, files, alone, everyPairInTurn(files.size()), 1);
     return difference;
 }
 
