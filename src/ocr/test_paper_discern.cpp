@@ -173,9 +173,10 @@ struct Recognition {
     // Both roads from the sheet before are shortcuts: before the SURF matcher the fit and the quick matcher also start
     // where the model lies, as they do for a sheet read alone. Where the checks refuse a place that a fit from the
     // sheet before settled on, the fit starts again where the model lies; where they refuse one that a fit from there
-    // or the quick matcher settled on, the quick matcher looks where the model lies. The far starts come before SURF
-    // too: a sheet turned so far that its corners leave the scan, which SURF does not take, would otherwise wait for
-    // all of its levels first, and a fit costs a small part of one.
+    // or the quick matcher settled on, the quick matcher looks where the model lies, and where it settles nothing there
+    // after the quick matcher's refusal from the sheet before, the road goes on as for a sheet read alone. The far
+    // starts come before SURF too: a sheet turned so far that its corners leave the scan, which SURF does not take,
+    // would otherwise wait for all of its levels first, and a fit costs a small part of one.
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
@@ -183,15 +184,19 @@ struct Recognition {
         const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
-        if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel)
-            return checkedWhereTheModelLies(model, quick.state);
-        if (quick.settled)
+        bool ownQuickTried = false;
+        if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel) {
+            if (const std::optional<QV_TASK_STATE> checked = quickRefusalChecked(model))
+                return *checked;
+            ownQuickTried = true;
+        } else if (quick.settled) {
             return quick.state;
+        }
         if (! qvLastPlaceIsWhereTheModelLies(model)) {
             if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
-        if (! quickStartsAtModel) {
+        if (! quickStartsAtModel && ! ownQuickTried) {
             if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
                 if (quick.state != QV_TASK_STATE_SUCCESS)
                     qvQuickMatcherRecordResult(paper, model, quick.state);
@@ -241,10 +246,20 @@ struct Recognition {
             settled = state == QV_TASK_STATE_SUCCESS && fitSettles(model);
         }
         if (state != QV_TASK_STATE_SUCCESS)
-            return logged(kPagesFailed, state);
+            return noPageFound(model, state);
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
+    }
+
+    // Where no road found the page, a reading that a try on the way made where the fit did not settle it is none: the
+    // quick matcher from where the sheet before lay may read a page that no start of a sheet read alone reaches, and
+    // the sheet would keep that reading's answers after one sheet and not after another.
+    QV_TASK_STATE noPageFound(const QvPaperInfo& model, QV_TASK_STATE state) const {
+        paper = {};
+        paper.locateMethod = model.locateMethod;
+        joined.release();
+        return logged(kPagesFailed, state);
     }
 
     // Fits the pages from where they are, and tells whether enough of the model's corners agree with where they end.
@@ -264,6 +279,24 @@ struct Recognition {
         paper = std::move(refusedPaper);
         joined = refusedJoined;
         return refused;
+    }
+
+    // A place refused that the quick matcher settled on from where the sheet before lay stands where, looking where the
+    // model lies, it settles there too; another place that it settles on there is read as a sheet read alone reads it.
+    // Where it settles nowhere, a sheet read alone would go on looking, and so does this one: nothing is returned then.
+    std::optional<QV_TASK_STATE> quickRefusalChecked(const QvPaperInfo& model) const {
+        QvPaperInfo refusedPaper = paper;
+        cv::Mat refusedJoined;
+        std::swap(refusedJoined, joined);
+        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
+        if (! own.settled)
+            return std::nullopt;
+        if (own.state == QV_TASK_STATE_TOO_MANY_DOUBTS &&
+            largestDrift(refusedPaper.pages, paper.pages, model.modelPages) < kSamePlace) {
+            paper = std::move(refusedPaper);
+            joined = refusedJoined;
+        }
+        return own.state;
     }
 
     // A page that the fit could not settle may lie a row off at one end, where each question would find its

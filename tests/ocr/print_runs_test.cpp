@@ -764,3 +764,29 @@ TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
 }
 
 }  // namespace
+
+// Two pages of 100 rows of thin circles, kept by a 1-bit mode set light at 100 dpi: alone, no road finds the second
+// sheet. After the first, the quick matcher, starting where that one lay, settled on it there, where its print differs
+// too much from the model's: refused for its doubts rather than as without a page. Looking on as alone, no road found
+// it, and it kept the answers that the refused reading had found.
+TEST(PrintRuns, ASheetWhosePageNoRoadFindsKeepsNoReadingOfATryOnTheWay) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4});
+    design.format = sheets::Format::A3;
+    const QvPaperInfo pristine = matchingModelOf(design);
+    const auto scanned = [&](unsigned seed, cv::Point2d printScale, cv::Point2d printTilt) {
+        sheets::Answers answers = sheets::randomAnswers(design, seed);
+        answers.sloppy = false;
+        const cv::Mat sheet = sheets::make(design, answers, sheets::batchScanner(seed)).image;
+        return oneBitAtHundredDpi(sheets::printedAgain(sheet, printScale, printTilt), kInkBelow);
+    };
+    const cv::Mat first = scanned(1, {1, 1}, {0, 0});
+    const cv::Mat second = scanned(9, {0.992, 1}, {-0.003, -0.0011});
+    const Reading alone = read(second, QvPaperInfo(pristine));
+    if (alone.state == QV_TASK_STATE_PAGE_NOT_FOUND) {
+        EXPECT_TRUE(alone.paper.questions.empty());
+    }
+    const QvPaperInfo model = pristine;
+    read(first, model);
+    EXPECT_EQ(read(second, model).text(), alone.text());
+}
