@@ -129,6 +129,8 @@ struct Recognition {
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
     QvScanKind scanKind;
     mutable std::optional<QvScanViews> views = {};
+    // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
+    mutable bool modelsPlaceUnsettled = false;
 
     // Every road that matches a page looks at the scan through the same views.
     QvScanViews& scanViews(const QvPaperInfo& model) const {
@@ -192,7 +194,7 @@ struct Recognition {
         } else if (quick.settled) {
             return quick.state;
         }
-        if (! qvLastPlaceIsWhereTheModelLies(model)) {
+        if (! qvLastPlaceIsWhereTheModelLies(model) && ! modelsPlaceUnsettled) {
             if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
@@ -220,8 +222,10 @@ struct Recognition {
     std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start,
                                                const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const Attempt fitted = byFitting(model, start, refusedAt);
-        if (! fitted.settled)
+        if (! fitted.settled) {
+            modelsPlaceUnsettled |= start.from == FitStart::From::ModelsPlace && start.turn == 0;
             return std::nullopt;
+        }
         if (fitted.refusedFromSheetBefore()) {
             const std::vector<QvPageLocation> refused = paper.pages;
             return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
