@@ -274,14 +274,11 @@ struct Recognition {
     // A place that the fit settled on may still be its own error, from a start too far off, which the checks then
     // refuse as another form. The refusal stands unless the page, found where the model lies, reads there.
     QV_TASK_STATE checkedWhereTheModelLies(const QvPaperInfo& model, QV_TASK_STATE refused) const {
-        QvPaperInfo refusedPaper = paper;
-        cv::Mat refusedJoined;
-        std::swap(refusedJoined, joined);
-        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
+        SetAside refusedReading;
+        const Attempt own = quickWhereTheModelLies(model, refusedReading);
         if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
             return own.state;
-        paper = std::move(refusedPaper);
-        joined = refusedJoined;
+        putBack(refusedReading);
         return refused;
     }
 
@@ -289,17 +286,12 @@ struct Recognition {
     // model lies, it settles there too; another place that it settles on there is read as a sheet read alone reads it.
     // Where it settles nowhere, a sheet read alone would go on looking, and so does this one: nothing is returned then.
     std::optional<QV_TASK_STATE> quickRefusalChecked(const QvPaperInfo& model) const {
-        QvPaperInfo refusedPaper = paper;
-        cv::Mat refusedJoined;
-        std::swap(refusedJoined, joined);
-        const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies, &refusedPaper.pages);
+        SetAside refusedReading;
+        const Attempt own = quickWhereTheModelLies(model, refusedReading);
         if (! own.settled)
             return std::nullopt;
-        if (own.state == QV_TASK_STATE_TOO_MANY_DOUBTS &&
-            largestDrift(refusedPaper.pages, paper.pages, model.modelPages) < kSamePlace) {
-            paper = std::move(refusedPaper);
-            joined = refusedJoined;
-        }
+        if (own.atRefusedPlace)
+            putBack(refusedReading);
         return own.state;
     }
 
@@ -326,6 +318,7 @@ struct Recognition {
         QV_TASK_STATE state = QV_TASK_STATE_PAGE_NOT_FOUND;
         bool settled = false;          // the reading is final
         bool fromSheetBefore = false;  // a fit begun where the sheet before lay, not where the model lies
+        bool atRefusedPlace = false;   // settled where a reading was already refused, and not read again
 
         // From where a sheet of another print run lay, a fit may settle squeezed between rows, where the checks refuse
         // the page: the sheet then depends on what was read before it, and is looked for as if read alone.
@@ -333,6 +326,23 @@ struct Recognition {
             return settled && state == QV_TASK_STATE_TOO_MANY_DOUBTS && fromSheetBefore;
         }
     };
+
+    // A refused reading, kept aside while the quick matcher looks where the model lies.
+    struct SetAside {
+        QvPaperInfo paper;
+        cv::Mat joined;
+    };
+
+    Attempt quickWhereTheModelLies(const QvPaperInfo& model, SetAside& refused) const {
+        refused.paper = paper;
+        std::swap(refused.joined, joined);
+        return byQuickMatching(model, qvFindPagesWhereTheModelLies, &refused.paper.pages);
+    }
+
+    void putBack(SetAside& refused) const {
+        paper = std::move(refused.paper);
+        joined = refused.joined;
+    }
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
     // same start. Only a fit that enough of the model's corners agree with, near where the page began, is taken.
@@ -347,7 +357,7 @@ struct Recognition {
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
-            return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
+            return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
@@ -363,7 +373,7 @@ struct Recognition {
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
             attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
-                return {QV_TASK_STATE_TOO_MANY_DOUBTS, true};
+                return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
             attempt.state = joinPagesAndDiscern();
         }
         if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&

@@ -775,9 +775,7 @@ TEST(PrintRuns, ASheetWhosePageNoRoadFindsKeepsNoReadingOfATryOnTheWay) {
     design.format = sheets::Format::A3;
     const QvPaperInfo pristine = matchingModelOf(design);
     const auto scanned = [&](unsigned seed, cv::Point2d printScale, cv::Point2d printTilt) {
-        sheets::Answers answers = sheets::randomAnswers(design, seed);
-        answers.sloppy = false;
-        const cv::Mat sheet = sheets::make(design, answers, sheets::batchScanner(seed)).image;
+        const cv::Mat sheet = pupilsSheet(design, seed, sheets::batchScanner(seed)).image;
         return oneBitAtHundredDpi(sheets::printedAgain(sheet, printScale, printTilt), kInkBelow);
     };
     const cv::Mat first = scanned(1, {1, 1}, {0, 0});
