@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "foundation/check.h"
-#include "platform/vector_clones.h"
 
 namespace {
 
@@ -71,37 +70,182 @@ int undecidedBand(int minContrast) {
 }
 constexpr int kBandWidth = 2 * kTenths;
 
-// Sets the pixels that the tenfold difference alone decides, and flags those it leaves undecided, if any.
-LW_VECTOR_CLONES bool markRow(const Window& rows, const uchar* padded, uchar* __restrict horizontal,
-                              uchar* __restrict vertical, uchar* __restrict undecided, int width, int band) {
-    const uchar* __restrict r0 = rows[0];
-    const uchar* __restrict r1 = rows[1];
-    const uchar* __restrict r2 = rows[2];
-    const uchar* __restrict r3 = rows[3];
-    const uchar* __restrict r4 = rows[4];
-    const uchar* __restrict r5 = rows[5];
-    const uchar* __restrict r6 = rows[6];
-    const uchar* __restrict r7 = rows[7];
-    const uchar* __restrict r8 = rows[8];
-    const uchar* __restrict p = padded;
-    static_assert(kTapTenths == std::array{2, 2, 1, -1, -8, -1, 1, 2, 2}, "the sums below are written out");
-    const auto least = static_cast<std::int16_t>(band);
-    const auto sure = static_cast<std::int16_t>(band + kBandWidth);
-    uchar any = 0;
-    for (int x = 0; x < width; ++x) {
-        // Below zero a response is level 0, as its tenfold sum clamped at zero rounds to.
-        const auto across =
-            static_cast<std::int16_t>(2 * (r0[x] + r1[x] + r7[x] + r8[x]) + r2[x] + r6[x] - r3[x] - r5[x] - 8 * r4[x]);
-        const auto along = static_cast<std::int16_t>(2 * (p[x] + p[x + 1] + p[x + 7] + p[x + 8]) + p[x + 2] + p[x + 6] -
-                                                     p[x + 3] - p[x + 5] - 8 * p[x + 4]);
-        const auto d = static_cast<std::int16_t>(std::max<std::int16_t>(across, 0) - std::max<std::int16_t>(along, 0));
-        const auto distance = static_cast<std::int16_t>(std::abs(d));
-        horizontal[x] = d >= sure ? kSet : 0;
-        vertical[x] = d <= -sure ? kSet : 0;
-        undecided[x] = distance >= least && distance < sure ? kUndecided : 0;
-        any |= undecided[x];
+// A block of a row is read as words of two pixels: the even pixels are the low bytes, the odd ones the high bytes,
+// so that each half becomes lanes of 16 bits without moving a byte across lanes. A block is as wide as the
+// processor's vectors, since every lane costs the same.
+struct NarrowLanes {
+    using Words = std::uint16_t __attribute__((vector_size(16)));
+    using Levels = std::int16_t __attribute__((vector_size(16)));
+    static constexpr int kBlock = sizeof(Words);
+};
+
+struct WideLanes {
+    using Words = std::uint16_t __attribute__((vector_size(32)));
+    using Levels = std::int16_t __attribute__((vector_size(32)));
+    static constexpr int kBlock = sizeof(Words);
+};
+
+static_assert(std::endian::native == std::endian::little, "the first pixel of a word is its low byte");
+
+// Wide lanes are only ever handled within the function made for the processors that have them, into which all of
+// the functions below are inlined; so none hands them over in a call, which is what the compiler warns of.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <typename L>
+struct Halves {
+    typename L::Levels even;
+    typename L::Levels odd;
+};
+
+template <typename L>
+Halves<L> halvesAt(const uchar* pixels) {
+    typename L::Words words;
+    std::memcpy(&words, pixels, sizeof words);
+    return {reinterpret_cast<typename L::Levels>(words & 0xFF), reinterpret_cast<typename L::Levels>(words >> 8)};
+}
+
+// Where a lane of a mask is all ones, `value` is written for its pixel, and 0 elsewhere.
+template <typename L>
+void store(uchar* pixels, const Halves<L>& mask, uchar value) {
+    using Words = typename L::Words;
+    const Words words =
+        (reinterpret_cast<Words>(mask.even) & value) | ((reinterpret_cast<Words>(mask.odd) & value) << 8);
+    std::memcpy(pixels, &words, sizeof words);
+}
+
+// The nine samples under the filter, each of them split into its halves.
+template <typename L>
+struct Samples {
+    std::array<typename L::Levels, kTaps> even;
+    std::array<typename L::Levels, kTaps> odd;
+
+    void set(int k, const Halves<L>& halves) {
+        even[k] = halves.even;
+        odd[k] = halves.odd;
     }
-    return any != 0;
+};
+
+template <typename L>
+Samples<L> acrossAt(const Window& rows, int x) {
+    Samples<L> samples;
+    for (int k = 0; k < kTaps; ++k)
+        samples.set(k, halvesAt<L>(rows[k] + x));
+    return samples;
+}
+
+template <typename L>
+Samples<L> alongAt(const uchar* padded, int x) {
+    Samples<L> samples;
+    for (int k = 0; k < kTaps; ++k)
+        samples.set(k, halvesAt<L>(padded + x + k));
+    return samples;
+}
+
+// The tenfold response of the line filter.
+template <typename Levels>
+Levels tenfold(const std::array<Levels, kTaps>& p) {
+    static_assert(kTapTenths == std::array{2, 2, 1, -1, -8, -1, 1, 2, 2}, "the sum below is written out");
+    return 2 * (p[0] + p[1] + p[7] + p[8]) + p[2] + p[6] - p[3] - p[5] - 8 * p[4];
+}
+
+template <typename L>
+struct Band {
+    typename L::Levels least;
+    typename L::Levels sure;
+};
+
+template <typename L>
+struct Marks {
+    typename L::Levels horizontal;
+    typename L::Levels vertical;
+    typename L::Levels undecided;
+};
+
+// Below zero a response is level 0, as its tenfold sum clamped at zero rounds to.
+template <typename L>
+Marks<L> marks(const typename L::Levels& across, const typename L::Levels& along, const Band<L>& band) {
+    const typename L::Levels zero{};
+    const typename L::Levels d = (across > zero ? across : zero) - (along > zero ? along : zero);
+    const typename L::Levels distance = d < zero ? -d : d;
+    return {d >= band.sure, d <= -band.sure, (distance >= band.least) & (distance < band.sure)};
+}
+
+// Marks the block from `x` on; the lanes that the difference leaves undecided are returned set.
+template <typename L>
+typename L::Levels markBlock(const Window& rows, const uchar* padded, int x, uchar* horizontal, uchar* vertical,
+                             uchar* undecided, const Band<L>& band) {
+    const Samples<L> across = acrossAt<L>(rows, x);
+    const Samples<L> along = alongAt<L>(padded, x);
+    const Marks<L> even = marks<L>(tenfold(across.even), tenfold(along.even), band);
+    const Marks<L> odd = marks<L>(tenfold(across.odd), tenfold(along.odd), band);
+    store<L>(horizontal + x, {even.horizontal, odd.horizontal}, kSet);
+    store<L>(vertical + x, {even.vertical, odd.vertical}, kSet);
+    store<L>(undecided + x, {even.undecided, odd.undecided}, kUndecided);
+    return even.undecided | odd.undecided;
+}
+
+template <typename Levels>
+bool anySet(const Levels& lanes) {
+    std::array<std::uint64_t, sizeof(Levels) / sizeof(std::uint64_t)> words{};
+    std::memcpy(words.data(), &lanes, sizeof lanes);
+    return std::ranges::any_of(words, [](std::uint64_t word) { return word != 0; });
+}
+
+// The last pixels of a row that fill no block, marked within copies a block wide.
+template <typename L>
+bool markTail(const Window& rows, const uchar* padded, int x, uchar* horizontal, uchar* vertical, uchar* undecided,
+              int width, const Band<L>& band) {
+    const int count = width - x;
+    std::array<std::array<uchar, L::kBlock>, kTaps> rowCopies{};
+    Window copies{};
+    for (int k = 0; k < kTaps; ++k) {
+        std::copy_n(rows[k] + x, count, rowCopies[k].data());
+        copies[k] = rowCopies[k].data();
+    }
+    std::array<uchar, L::kBlock + kTaps - 1> paddedCopy{};
+    std::copy_n(padded + x, count + kTaps - 1, paddedCopy.data());
+    std::array<uchar, L::kBlock> h{};
+    std::array<uchar, L::kBlock> v{};
+    std::array<uchar, L::kBlock> u{};
+    markBlock<L>(copies, paddedCopy.data(), 0, h.data(), v.data(), u.data(), band);
+    std::copy_n(h.data(), count, horizontal + x);
+    std::copy_n(v.data(), count, vertical + x);
+    std::copy_n(u.data(), count, undecided + x);
+    return std::ranges::find(u.begin(), u.begin() + count, kUndecided) != u.begin() + count;
+}
+
+// Sets the pixels that the tenfold difference alone decides, and flags those it leaves undecided, if any.
+template <typename L>
+bool markRowIn(const Window& window, const uchar* padded, uchar* horizontal, uchar* vertical, uchar* undecided,
+               int width, int band) {
+    using Levels = typename L::Levels;
+    // A copy, which no store through the rows' bytes can change.
+    const Window rows = window;
+    const Band<L> lanes{Levels{} + static_cast<std::int16_t>(band),
+                        Levels{} + static_cast<std::int16_t>(band + kBandWidth)};
+    Levels any{};
+    int x = 0;
+    for (; x + L::kBlock <= width; x += L::kBlock)
+        any |= markBlock<L>(rows, padded, x, horizontal, vertical, undecided, lanes);
+    const bool tail = x < width && markTail<L>(rows, padded, x, horizontal, vertical, undecided, width, lanes);
+    return tail || anySet(any);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] bool markRowInWideLanes(const Window& rows, const uchar* padded,
+                                                              uchar* horizontal, uchar* vertical, uchar* undecided,
+                                                              int width, int band) {
+    return markRowIn<WideLanes>(rows, padded, horizontal, vertical, undecided, width, band);
+}
+
+[[gnu::flatten]] bool markRowInNarrowLanes(const Window& rows, const uchar* padded, uchar* horizontal, uchar* vertical,
+                                           uchar* undecided, int width, int band) {
+    return markRowIn<NarrowLanes>(rows, padded, horizontal, vertical, undecided, width, band);
+}
+
+using MarkRow = bool (*)(const Window&, const uchar*, uchar*, uchar*, uchar*, int, int);
+
+MarkRow markRowForThisProcessor() {
+    return __builtin_cpu_supports("avx2") ? markRowInWideLanes : markRowInNarrowLanes;
 }
 
 // OpenCV's own float sum, which rounds a response that lies half way between two levels. Its filter fuses the
@@ -148,6 +292,7 @@ QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, 
     QV_ASSERT(alongX.size() == alongY.size());
     QV_ASSERT(minContrast >= 0);
     const bool fused = cv::checkHardwareSupport(CV_CPU_AVX2);
+    const MarkRow markRow = markRowForThisProcessor();
     const int band = undecidedBand(minContrast);
     QvLineContrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
     std::vector<uchar> padded(alongY.cols + 2 * kReach);
