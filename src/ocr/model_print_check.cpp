@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -215,8 +216,9 @@ int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
 
 struct QvQuestionPrint {
     Patch options;
-    bool blankAfterLast = false;  // at the place of one more option
-    Patch afterLast;              // or what is printed around that place, where anything is
+    LwcvHistogram pencilFreeLevels{};  // of the options' patch as the model's page has it, where no pencil goes
+    bool blankAfterLast = false;       // at the place of one more option
+    Patch afterLast;                   // or what is printed around that place, where anything is
 };
 
 namespace {
@@ -261,6 +263,18 @@ bool isOneBit(const cv::Mat& gray) {
     return extremes >= kMinBlackOrWhite * static_cast<double>(gray.total());
 }
 
+// The levels of `gray` where `pencilFree` is set.
+LwcvHistogram levelsWhere(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
+    LwcvHistogram counts{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        const uchar* free = pencilFree[y];
+        for (int x = 0; x < gray.cols; ++x)
+            counts[row[x]] += free[x] != 0 ? 1 : 0;
+    }
+    return counts;
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -273,6 +287,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     auto print = std::make_shared<QvQuestionPrint>();
     print->options = withSoftLook(patchOf(gray(area), pencilFreeIn(area, options), ink, floor));
     print->options.oneBit = isOneBit(gray(area));
+    print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
@@ -345,6 +360,20 @@ cv::Rect placeOn(const Patch& print, const cv::Rect& located) {
     return {middle - cv::Point(size.width / 2, size.height / 2), size};
 }
 
+// The pixels of `sheet` darker than `black` where `pencilFree` is set.
+LW_VECTOR_CLONES std::int64_t blackWhere(const cv::Mat& sheet, const cv::Mat1b& pencilFree, int black) {
+    std::int64_t count = 0;
+    for (int y = 0; y < sheet.rows; ++y) {
+        const uchar* levels = sheet.ptr<uchar>(y);
+        const uchar* free = pencilFree[y];
+        int rowCount = 0;
+        for (int x = 0; x < sheet.cols; ++x)
+            rowCount += levels[x] < black && free[x] != 0 ? 1 : 0;
+        count += rowCount;
+    }
+    return count;
+}
+
 // The level below which as much of the model's print around the located questions lies as the 1-bit sheet has black
 // there, where no pencil goes: what the sheet's scanner would have turned black of the model. 0 for none.
 int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
@@ -359,17 +388,8 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
         const cv::Rect place = placeOn(print, optionsBounds(located[i].itemPos));
         if ((place & cv::Rect({}, gray.size())) != place)
             continue;
-        for (int y = 0; y < place.height; ++y) {
-            const uchar* sheet = gray.ptr<uchar>(place.y + y) + place.x;
-            const uchar* levels = print.source.ptr<uchar>(y);
-            const uchar* free = print.pencilFree.ptr<uchar>(y);
-            for (int x = 0; x < place.width; ++x) {
-                if (free[x] == 0)
-                    continue;
-                ++model[levels[x]];
-                black += sheet[x] < kBlack ? 1 : 0;
-            }
-        }
+        std::ranges::transform(model, prints[i]->pencilFreeLevels, model.begin(), std::plus());
+        black += blackWhere(gray(place), print.pencilFree, kBlack);
     }
     return lwcvLevelAtRank(model, black);
 }
