@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "foundation/check.h"
 #include "imaging/warp.h"
@@ -123,6 +124,43 @@ bool isRunOfOneLevel(const uchar* pixels) {
     return differs == 0;
 }
 
+// A pixel into each tally in turn.
+template <std::size_t... kTally>
+void countInTurn(std::array<Histogram, sizeof...(kTally)>& tallies, const uchar* pixels,
+                 std::index_sequence<kTally...>) {
+    (++tallies[kTally][pixels[kTally]], ...);
+}
+
+// Separate tallies keep successive increments of one level independent.
+template <int kTallies>
+Histogram talliedHistogram(const cv::Mat& gray) {
+    std::array<Histogram, kTallies> tallies{};
+    const auto countEach = [&](const uchar* pixels, int count) {
+        int x = 0;
+        for (; x + kTallies <= count; x += kTallies)
+            countInTurn(tallies, pixels + x, std::make_index_sequence<kTallies>());
+        for (; x < count; ++x)
+            ++tallies[x % kTallies][pixels[x]];
+    };
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr(y);
+        int x = 0;
+        for (; x + kRun <= gray.cols; x += kRun) {
+            if (isRunOfOneLevel(row + x))
+                tallies[0][row[x]] += kRun;
+            else
+                countEach(row + x, kRun);
+        }
+        countEach(row + x, gray.cols - x);
+    }
+    Histogram histogram = tallies[0];
+    for (int tally = 1; tally < kTallies; ++tally) {
+        for (int level = 0; level <= kWhite; ++level)
+            histogram[level] += tallies[tally][level];
+    }
+    return histogram;
+}
+
 }  // namespace
 
 void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv::Mat& imgFore) {
@@ -154,35 +192,9 @@ bool lwcvToGray(const cv::Mat& src, cv::Mat& dst) {
 
 LwcvHistogram lwcvHistogram(const cv::Mat& gray) {
     QV_ASSERT(gray.type() == CV_8UC1);
-    // Separate tallies keep successive increments of one level independent.
-    constexpr int kTallies = 4;  // written out in the loop below
-    std::array<Histogram, kTallies> tallies{};
-    const auto countEach = [&](const uchar* pixels, int count) {
-        int x = 0;
-        for (; x + kTallies <= count; x += kTallies) {
-            ++tallies[0][pixels[x]];
-            ++tallies[1][pixels[x + 1]];
-            ++tallies[2][pixels[x + 2]];
-            ++tallies[3][pixels[x + 3]];
-        }
-        for (; x < count; ++x)
-            ++tallies[x % kTallies][pixels[x]];
-    };
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr(y);
-        int x = 0;
-        for (; x + kRun <= gray.cols; x += kRun) {
-            if (isRunOfOneLevel(row + x))
-                tallies[0][row[x]] += kRun;
-            else
-                countEach(row + x, kRun);
-        }
-        countEach(row + x, gray.cols - x);
-    }
-    Histogram histogram{};
-    for (const Histogram& tally : tallies)
-        std::ranges::transform(histogram, tally, histogram.begin(), std::plus());
-    return histogram;
+    // Pixels: below this, a clearing and a sum for each tally beyond two cost more than the tallies save.
+    constexpr std::size_t kManyPixels = 4096;
+    return gray.total() < kManyPixels ? talliedHistogram<2>(gray) : talliedHistogram<4>(gray);
 }
 
 int lwcvLevelAtRank(const LwcvHistogram& counts, std::int64_t rank) {
