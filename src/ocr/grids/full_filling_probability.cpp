@@ -1,19 +1,21 @@
 #include "ocr/grids/full_filling_probability.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cstdint>
+#include <span>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 
 namespace {
 
 constexpr int kGrayLevels = 256;
-using Histogram = std::array<int, kGrayLevels>;
+using Histogram = LwcvHistogram;
 
 struct CurvePoint {
     double gray;
@@ -38,39 +40,38 @@ OccupiedLevels occupiedLevelsOf(const Histogram& histogram) {
     return {static_cast<int>(darkest - histogram.begin()), static_cast<int>(histogram.rend() - lightest) - 1};
 }
 
-// The histogram smoothed with weights of kCentreWeight - |offset| out to kRadius levels, through running sums: the
-// weights are kCentreWeight - kRadius throughout, plus a triangle, which is a window of kRadius levels run over
-// another. Its first highest level.
+// The histogram smoothed with weights of kCentreWeight - |offset| out to kRadius levels: kCentreWeight - kRadius
+// throughout, plus a triangle. Each is a sum that slides one level at a time, the triangle's as the levels above it
+// gain a step and those at and below it lose one. Its first highest level.
 int smoothedMode(const Histogram& histogram) {
     constexpr int kRadius = 12;
     constexpr int kCentreWeight = 24;
     constexpr int kFlat = kCentreWeight - kRadius;
-    // Levels from -2 kRadius on, so that no sum reaches outside.
-    constexpr int kFirst = -2 * kRadius;
-    constexpr int kLength = kGrayLevels - 2 * kFirst;
+    // Levels from kFirst on, so that no sum reaches outside.
+    constexpr int kFirst = -2 * kRadius - 1;
+    std::array<int, kGrayLevels - 2 * kFirst> counts{};
+    std::ranges::copy(histogram, counts.begin() - kFirst);
+    const auto at = [&](int level) { return counts[level - kFirst]; };
     // A level more than kRadius from every pixel's smooths to 0, and one of a pixel to more, so only the levels
-    // near the pixels' are smoothed. The sums are then taken from 0 below them: only their differences count.
+    // near the pixels' are smoothed. Just below those, every sum is 0.
     const OccupiedLevels occupied = occupiedLevelsOf(histogram);
-    const int from = std::max(occupied.darkest - kRadius, 0) - kFirst;
-    const int to = std::min(occupied.lightest + kRadius, kGrayLevels - 1) - kFirst;
-    std::array<int, kLength + 1> sums;
-    sums[from - kRadius] = 0;
-    for (int i = from - kRadius; i <= to + kRadius; ++i) {
-        const int level = i + kFirst;
-        sums[i + 1] = sums[i] + (level >= 0 && level < kGrayLevels ? histogram[level] : 0);
-    }
-    std::array<int, kLength + 1> sumsOfWindows;
-    sumsOfWindows[from - kRadius + 1] = 0;
-    for (int i = from - kRadius + 1; i <= to; ++i)
-        sumsOfWindows[i + 1] = sumsOfWindows[i] + sums[i + kRadius] - sums[i];
+    const int from = std::max(occupied.darkest - kRadius, 0);
+    const int to = std::min(occupied.lightest + kRadius, kGrayLevels - 1);
+    int flat = 0;       // of the levels within kRadius
+    int triangle = 0;   // kRadius - |offset| for each within
+    int above = 0;      // of the kRadius levels above
+    int atOrBelow = 0;  // of the kRadius levels from this one down
     int highest = -1;
     int mode = 0;
-    for (int i = from; i <= to; ++i) {
-        const int flat = sums[i + kRadius + 1] - sums[i - kRadius];
-        const int triangle = sumsOfWindows[i + 1] - sumsOfWindows[i - kRadius + 1];
-        if (const int smoothed = kFlat * flat + triangle; smoothed > highest) {
+    for (int level = occupied.darkest - kRadius - 1; level < to;) {
+        triangle += above - atOrBelow;
+        flat += at(level + kRadius + 1) - at(level - kRadius);
+        above += at(level + kRadius + 1) - at(level + 1);
+        atOrBelow += at(level + 1) - at(level - kRadius + 1);
+        ++level;
+        if (const int smoothed = kFlat * flat + triangle; level >= from && smoothed > highest) {
             highest = smoothed;
-            mode = i + kFirst;
+            mode = level;
         }
     }
     return mode;
@@ -152,6 +153,46 @@ Divide divideOf(std::vector<double> grays) {
                                                                 : between;
 }
 
+// The level that Otsu's method parts a histogram of `pixels` at, in the steps and the order of OpenCV's: the dark
+// side is at and below it. 0 where every pixel has one level.
+int otsuLevelOf(const Histogram& histogram, int pixels) {
+    const double scale = 1. / pixels;
+    double mean = 0;
+    for (int level = 0; level < kGrayLevels; ++level)
+        mean += level * static_cast<double>(histogram[level]);
+    mean *= scale;
+    double darkMean = 0;
+    double darkShare = 0;
+    double mostSpread = 0;
+    int parting = 0;
+    for (int level = 0; level < kGrayLevels; ++level) {
+        const double share = histogram[level] * scale;
+        darkMean *= darkShare;
+        darkShare += share;
+        const double lightShare = 1. - darkShare;
+        if (std::min(darkShare, lightShare) < FLT_EPSILON || std::max(darkShare, lightShare) > 1. - FLT_EPSILON)
+            continue;
+        darkMean = (darkMean + level * share) / darkShare;
+        const double lightMean = (mean - darkShare * darkMean) / lightShare;
+        const double spread = darkShare * lightShare * (darkMean - lightMean) * (darkMean - lightMean);
+        if (spread > mostSpread) {
+            mostSpread = spread;
+            parting = level;
+        }
+    }
+    return parting;
+}
+
+// The pixels of `gray` at or below `level`.
+int pixelsAtOrBelow(const cv::Mat& gray, int level) {
+    int count = 0;
+    for (int y = 0; y < gray.rows; ++y) {
+        for (const uchar pixel : std::span(gray.ptr(y), gray.cols))
+            count += pixel <= level ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 double qvFullFillingProbability(double val) {
@@ -167,14 +208,10 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kModeWeight = 0.1;
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
-    Histogram histogram{};
+    const Histogram histogram = lwcvHistogram(gray);
     std::int64_t sum = 0;
-    for (int y = 0; y < gray.rows; ++y) {
-        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
-            ++histogram[level];
-            sum += level;
-        }
-    }
+    for (int level = 0; level < kGrayLevels; ++level)
+        sum += std::int64_t{level} * histogram[level];
     // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
     const int pixels = gray.size().area();
     const double mean = static_cast<double>(sum) * (1.0 / pixels);
@@ -234,14 +271,14 @@ bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray,
     qvBlocksBoundingRect(area, itemPos, true);
     if (! qvIntersectRect(area, {{}, gray.size()}, area))
         return false;
-    cv::Mat dark;
-    cv::threshold(gray(area), dark, 0, UCHAR_MAX, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    // Dark is what an inverted binary threshold at Otsu's level keeps.
+    const int darkest = otsuLevelOf(lwcvHistogram(gray(area)), area.area());
     probs.clear();
     for (const cv::Rect& option : itemPos) {
         cv::Rect inside;
         if (! qvIntersectRect(insideOf(option, gray), area, inside))
             return false;
-        const double ink = static_cast<double>(cv::countNonZero(dark(inside - area.tl()))) / inside.area();
+        const double ink = static_cast<double>(pixelsAtOrBelow(gray(inside), darkest)) / inside.area();
         probs.push_back(std::clamp((ink - kPrintedInk) / kPencilInk, 0.0, 1.0));
     }
     return true;
