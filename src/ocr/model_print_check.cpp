@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -360,16 +361,33 @@ cv::Rect placeOn(const Patch& print, const cv::Rect& located) {
     return {middle - cv::Point(size.width / 2, size.height / 2), size};
 }
 
-// The pixels of `sheet` darker than `black` where `pencilFree` is set.
-LW_VECTOR_CLONES std::int64_t blackWhere(const cv::Mat& sheet, const cv::Mat1b& pencilFree, int black) {
+// A 1-bit page is black or white but where joining it interpolated: black is below this level, where a level's top
+// bit is clear.
+constexpr int kBlack = 128;
+
+// The pixels of `sheet` below kBlack where `pencilFree` is set, eight at a time. As `pencilFree` is 0 or 255, the top
+// bit of each byte of a word of the sheet's levels inverted and masked with it says whether its pixel counts, and a
+// product adds those up in the top byte.
+std::int64_t blackWhere(const cv::Mat& sheet, const cv::Mat1b& pencilFree) {
+    constexpr std::uint64_t kTopBits = 0x8080808080808080;
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    constexpr int kBytes = sizeof(std::uint64_t);
+    static_assert(kBlack == 0x80);
     std::int64_t count = 0;
     for (int y = 0; y < sheet.rows; ++y) {
         const uchar* levels = sheet.ptr<uchar>(y);
         const uchar* free = pencilFree[y];
-        int rowCount = 0;
-        for (int x = 0; x < sheet.cols; ++x)
-            rowCount += levels[x] < black && free[x] != 0 ? 1 : 0;
-        count += rowCount;
+        int x = 0;
+        for (; x + kBytes <= sheet.cols; x += kBytes) {
+            std::uint64_t level = 0;
+            std::uint64_t freeness = 0;
+            std::memcpy(&level, levels + x, kBytes);
+            std::memcpy(&freeness, free + x, kBytes);
+            count += static_cast<std::int64_t>(((~level & freeness & kTopBits) >> (CHAR_BIT - 1)) * kEveryByte >>
+                                               ((kBytes - 1) * CHAR_BIT));
+        }
+        for (; x < sheet.cols; ++x)
+            count += (~levels[x] & free[x]) >> (CHAR_BIT - 1);
     }
     return count;
 }
@@ -378,7 +396,6 @@ LW_VECTOR_CLONES std::int64_t blackWhere(const cv::Mat& sheet, const cv::Mat1b& 
 // there, where no pencil goes: what the sheet's scanner would have turned black of the model. 0 for none.
 int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                 const std::vector<QvQuestionInfo>& located, const cv::Mat& gray) {
-    constexpr int kBlack = 128;  // a 1-bit page is black or white but where joining it interpolated
     LwcvHistogram model{};
     std::int64_t black = 0;
     for (std::size_t i = 0; i < prints.size(); ++i) {
@@ -389,7 +406,7 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
         if ((place & cv::Rect({}, gray.size())) != place)
             continue;
         std::ranges::transform(model, prints[i]->pencilFreeLevels, model.begin(), std::plus());
-        black += blackWhere(gray(place), print.pencilFree, kBlack);
+        black += blackWhere(gray(place), print.pencilFree);
     }
     return lwcvLevelAtRank(model, black);
 }
