@@ -1,9 +1,12 @@
 #include "ocr/grids/bit_mask.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "foundation/check.h"
 #include "platform/vector_clones.h"
@@ -76,14 +79,57 @@ void spreadBy(int reach, QvAxis axis, const Word* from, Word* to, std::size_t fi
     }
 }
 
+// Where the processor has 32-byte vectors, a row is packed thirty-two pixels at a time, as the words above do eight: a
+// pixel whose own bit is set becomes a set bit. The fewer than thirty-two pixels left of the row are the words'; each
+// returns how many pixels it did.
+constexpr int kWidePixels = 32;
+
+bool packsWide() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+
+[[gnu::target("avx2")]] int packWide(const uchar* pixels, int width, uchar* packed) {
+    const __m256i own = _mm256_set1_epi64x(static_cast<long long>(kOwnBits));
+    int x = 0;
+    for (; x + kWidePixels <= width; x += kWidePixels) {
+        const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
+        const __m256i unset = _mm256_cmpeq_epi8(_mm256_and_si256(group, own), _mm256_setzero_si256());
+        const auto bits = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(unset));
+        std::memcpy(packed + x / CHAR_BIT, &bits, sizeof bits);
+    }
+    return x;
+}
+
+// The reverse: each pixel is its own bit where that is set, and 0 elsewhere.
+[[gnu::target("avx2")]] int unpackWide(const uchar* packed, int width, uchar* pixels) {
+    const __m256i own = _mm256_set1_epi64x(static_cast<long long>(kOwnBits));
+    // Each pixel's byte of the packed four, within each half of the register.
+    const __m256i ofPixel = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                             3, 3, 3, 3, 3, 3, 3);
+    int x = 0;
+    for (; x + kWidePixels <= width; x += kWidePixels) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, packed + x / CHAR_BIT, sizeof bits);
+        const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), ofPixel);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + x), _mm256_and_si256(spread, own));
+    }
+    return x;
+}
+
 }  // namespace
 
 QvBitMask::QvBitMask(const cv::Mat1b& mask)
     : size_(mask.size()), stride_(size_.width / kWordBits + 2), words_(startOf(size_.height + kSpareRows)) {
     std::vector<Word> groups(groupsIn(size_.width));
     for (int y = 0; y < size_.height; ++y) {
-        std::memcpy(groups.data(), mask[y], size_.width);
-        std::ranges::transform(groups, reinterpret_cast<uchar*>(&words_[startOf(y)]), [](Word group) {
+        auto* packed = reinterpret_cast<uchar*>(&words_[startOf(y)]);
+        const int widePixels = packsWide() ? packWide(mask[y], size_.width, packed) : 0;
+        const int rest = size_.width - widePixels;
+        if (rest == 0)
+            continue;
+        std::memcpy(groups.data(), mask[y] + widePixels, rest);
+        std::transform(groups.begin(), groups.begin() + groupsIn(rest), packed + widePixels / CHAR_BIT, [](Word group) {
             return static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
         });
     }
@@ -94,9 +140,14 @@ cv::Mat1b QvBitMask::pixels() const {
     std::vector<Word> groups(groupsIn(size_.width));
     for (int y = 0; y < size_.height; ++y) {
         const auto* packed = reinterpret_cast<const uchar*>(&words_[startOf(y)]);
-        for (Word& group : groups)
+        const int widePixels = packsWide() ? unpackWide(packed, size_.width, mask[y]) : 0;
+        const int rest = size_.width - widePixels;
+        if (rest == 0)
+            continue;
+        packed += widePixels / CHAR_BIT;
+        for (Word& group : std::span(groups.data(), groupsIn(rest)))
             group = *packed++ * kEveryByte & kOwnBits;
-        std::memcpy(mask[y], groups.data(), size_.width);
+        std::memcpy(mask[y] + widePixels, groups.data(), rest);
     }
     return mask;
 }
