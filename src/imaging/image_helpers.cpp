@@ -1,5 +1,6 @@
 #include "imaging/image_helpers.h"
 
+#include <immintrin.h>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -161,6 +162,50 @@ Histogram talliedHistogram(const cv::Mat& gray) {
     return histogram;
 }
 
+// A level less the ink, times the gain, as OpenCV's subtraction and then its conversion with a scale make it: the
+// scale as a float, the product rounded to the nearest whole level, ties to even, and saturated.
+uchar stretchedLevel(uchar level, uchar ink, float gain) {
+    return cv::saturate_cast<uchar>(cvRound(static_cast<float>(std::max(level - ink, 0)) * gain));
+}
+
+// Eight levels of 32 bits, rounded as the processor's default mode does: to the nearest, ties to even.
+[[gnu::target("avx2")]] __m256i scaled(__m256i levels, __m256 gains) {
+    return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(levels), gains));
+}
+
+// Thirty-two levels at a time where the processor has 32-byte vectors; returns how many of the row it did.
+[[gnu::target("avx2")]] int stretchWide(const uchar* src, uchar* dst, int width, uchar ink, float gain) {
+    constexpr int kLevels = 32;
+    const __m256i inks = _mm256_set1_epi8(static_cast<char>(ink));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 gains = _mm256_set1_ps(gain);
+    int x = 0;
+    for (; x + kLevels <= width; x += kLevels) {
+        const __m256i lessInk = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), inks);
+        // Unpacked and packed again within each half of the register, so that every level keeps its place.
+        const __m256i low = _mm256_unpacklo_epi8(lessInk, zero);
+        const __m256i high = _mm256_unpackhi_epi8(lessInk, zero);
+        const __m256i lowWords = _mm256_packs_epi32(scaled(_mm256_unpacklo_epi16(low, zero), gains),
+                                                    scaled(_mm256_unpackhi_epi16(low, zero), gains));
+        const __m256i highWords = _mm256_packs_epi32(scaled(_mm256_unpacklo_epi16(high, zero), gains),
+                                                     scaled(_mm256_unpackhi_epi16(high, zero), gains));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lowWords, highWords));
+    }
+    return x;
+}
+
+// `dst` may be `src`.
+void stretched(const cv::Mat& src, cv::Mat& dst, uchar ink, float gain) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    dst.create(src.size(), CV_8UC1);
+    for (int y = 0; y < src.rows; ++y) {
+        const uchar* from = src.ptr(y);
+        uchar* to = dst.ptr(y);
+        for (int x = wide ? stretchWide(from, to, src.cols, ink, gain) : 0; x < src.cols; ++x)
+            to[x] = stretchedLevel(from[x], ink, gain);
+    }
+}
+
 }  // namespace
 
 void lwcvAlphaBlend(cv::Mat& dst, const cv::Mat& imgBack, double scale, const cv::Mat& imgFore) {
@@ -224,12 +269,14 @@ void lwcvStretchContrast(const cv::Mat& src, cv::Mat& dst, double darkRatio) {
     const Histogram histogram = lwcvHistogram(src);
     const int ink = inkLevel(histogram, cvRound(src.rows * darkRatio * src.cols));
     const double gain = static_cast<double>(kWhite) / (paperLevel(histogram, ink) - ink);
+    if (gain > 1) {
+        stretched(src, dst, static_cast<uchar>(ink), static_cast<float>(gain));
+        return;
+    }
     if (ink > 0)
         cv::subtract(src, cv::Scalar(ink), dst);
     else if (dst.data != src.data)
         src.copyTo(dst);
-    if (gain > 1)
-        dst.convertTo(dst, CV_8UC1, gain);
 }
 
 LwcvHistogram lwcvThinPrintDepths(const cv::Mat& gray) {
