@@ -208,10 +208,15 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kModeWeight = 0.1;
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
-    const Histogram histogram = lwcvHistogram(gray);
+    // An option's inside is too small to earn back more tallies than one.
+    Histogram histogram{};
     std::int64_t sum = 0;
-    for (int level = 0; level < kGrayLevels; ++level)
-        sum += std::int64_t{level} * histogram[level];
+    for (int y = 0; y < gray.rows; ++y) {
+        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
+            ++histogram[level];
+            sum += level;
+        }
+    }
     // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
     const int pixels = gray.size().area();
     const double mean = static_cast<double>(sum) * (1.0 / pixels);
