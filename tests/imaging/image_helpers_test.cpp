@@ -28,6 +28,27 @@ TEST(ImageHelpers, StretchMakesInkBlackAndPaperWhite) {
     }
 }
 
+TEST(ImageHelpers, StretchIsTheInksSubtractionAndTheScaledConversionOfOpenCvAtEveryLevel) {
+    // Paper at 200 with 300 pixels of ink at 40 among 40 x 261, so that the darkest 2 % end at the ink. One row holds
+    // every other level, but those beside the paper's, which would move its peak; of the three levels around the
+    // paper's, which hold it alike, the first is the peak. Rows of 261 are both stretched many levels at a time and
+    // one by one.
+    constexpr int kInk = 40;
+    constexpr int kPaper = 200;
+    cv::Mat1b page(40, 261, static_cast<uchar>(kPaper));
+    for (int level = 0; level < 256; ++level)
+        page(0, level) = static_cast<uchar>(std::abs(level - kPaper) <= 2 ? kPaper : level);
+    std::fill_n(page.begin() + page.cols, 300, static_cast<uchar>(kInk));
+    cv::Mat expected;
+    cv::subtract(page, cv::Scalar(kInk), expected);
+    expected.convertTo(expected, CV_8UC1, 255.0 / (kPaper - 1 - kInk));
+    cv::Mat stretched;
+    lwcvStretchContrast(page, stretched, kDarkPixelRatio);
+    EXPECT_EQ(cv::countNonZero(stretched != expected), 0);
+    lwcvStretchContrast(page, page, kDarkPixelRatio);
+    EXPECT_EQ(cv::countNonZero(page != expected), 0);
+}
+
 TEST(ImageHelpers, FaintPrintIsDeepenedAndAnyOtherPageLeftAsItIs) {
     // Of 100 pixels, `printCount` are print, `pencilCount` pencil at 40, one a probe and the rest paper at 240.
     const struct {
