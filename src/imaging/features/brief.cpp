@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <limits>
+#include <numeric>
 #include <random>
 
 #include "foundation/check.h"
@@ -88,10 +89,10 @@ unsigned bit(uchar from, uchar to) {
 // Corners are described several at a time, so that each offset loaded from the pattern serves all of them.
 constexpr int kTogether = 4;
 
-// The rows of `descriptors` for the corners at `centers`, one after the other.
+// The descriptors of the corners at `centers`, each into its own row.
 template <int kCorners>
 void describe(const std::array<const uchar*, kCorners>& centers, const std::array<int, kSamples>& pattern,
-              uchar* descriptors) {
+              const std::array<uchar*, kCorners>& descriptors) {
     const int* pair = pattern.data();
     for (int i = 0; i < kBriefBytes; ++i) {
         std::array<unsigned, kCorners> bits{};
@@ -102,8 +103,22 @@ void describe(const std::array<const uchar*, kCorners>& centers, const std::arra
                 bits[k] = bits[k] * 2 + bit(centers[k][pair[0]], centers[k][pair[1]]);
         }
         for (int k = 0; k < kCorners; ++k)
-            descriptors[k * kBriefBytes + i] = static_cast<uchar>(bits[k]);
+            descriptors[k][i] = static_cast<uchar>(bits[k]);
     }
+}
+
+// The keypoints by the row of the smoothed image that their centres lie on, each row in the order given. A page's
+// keypoints come thinned at random, and their patches, taken in that order, would each be fetched from far out of
+// the cache; row by row, the patches of one after the other overlap.
+std::vector<int> byRow(const std::vector<cv::Point>& centers, int rows) {
+    std::vector<int> starts(static_cast<std::size_t>(rows) + 1, 0);
+    for (const cv::Point& center : centers)
+        ++starts[center.y + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<int> order(centers.size());
+    for (int i = 0; i < static_cast<int>(centers.size()); ++i)
+        order[starts[centers[i].y]++] = i;
+    return order;
 }
 
 }  // namespace
@@ -128,15 +143,22 @@ cv::Mat lwcvBriefDescribeTurned(const cv::Mat1b& smoothed, int quarters, std::ve
 
     const auto pattern = samplingPattern(static_cast<int>(smoothed.step1()), quarters);
     cv::Mat1b descriptors(static_cast<int>(keypoints.size()), kBriefBytes);
-    const auto centerOf = [&](int i) { return &smoothed(mapped(back, cv::Point(keypoints[i].pt))); };
-    int i = 0;
-    for (; i + kTogether <= descriptors.rows; i += kTogether) {
-        std::array<const uchar*, kTogether> centers{};
-        for (int k = 0; k < kTogether; ++k)
-            centers[k] = centerOf(i + k);
-        describe<kTogether>(centers, pattern, descriptors[i]);
+    std::vector<cv::Point> centers(keypoints.size());
+    for (std::size_t i = 0; i < keypoints.size(); ++i)
+        centers[i] = mapped(back, cv::Point(keypoints[i].pt));
+    const std::vector<int> order = byRow(centers, smoothed.rows);
+    const auto centerOf = [&](int i) { return &smoothed(centers[i]); };
+    std::size_t i = 0;
+    for (; i + kTogether <= order.size(); i += kTogether) {
+        std::array<const uchar*, kTogether> together{};
+        std::array<uchar*, kTogether> rows{};
+        for (std::size_t k = 0; k < kTogether; ++k) {
+            together[k] = centerOf(order[i + k]);
+            rows[k] = descriptors[order[i + k]];
+        }
+        describe<kTogether>(together, pattern, rows);
     }
-    for (; i < descriptors.rows; ++i)
-        describe<1>({centerOf(i)}, pattern, descriptors[i]);
+    for (; i < order.size(); ++i)
+        describe<1>({centerOf(order[i])}, pattern, {descriptors[order[i]]});
     return descriptors;
 }
