@@ -185,16 +185,22 @@ void keepStrongest(const uchar* above, const uchar* scores, const uchar* below, 
     });
 }
 
-// Eight pixels at a time, since few are kept.
+// A block at a time, since few are kept and most blocks keep none, then eight pixels at a time. The row is a whole
+// number of blocks long, and what lies beyond its columns is never kept.
+template <typename Lanes>
 void addKept(const uchar* kept, int cols, int y, std::vector<cv::KeyPoint>& corners) {
     constexpr int kWord = sizeof(std::uint64_t);
-    for (int x = 0; x < cols; x += kWord) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, kept + x, kWord);
-        for (int i = 0; word != 0; ++i, word >>= CHAR_BIT) {
-            if (const uchar score = word & kMaxLevel)
-                corners.emplace_back(static_cast<float>(x + i), static_cast<float>(y), kKeypointSize, -1.0F,
-                                     static_cast<float>(score));
+    for (int block = 0; block < cols; block += kBlock<Lanes>) {
+        if (! anySet(loaded<Lanes>(kept + block)))
+            continue;
+        for (int x = block; x < block + kBlock<Lanes>; x += kWord) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, kept + x, kWord);
+            for (int i = 0; word != 0; ++i, word >>= CHAR_BIT) {
+                if (const uchar score = word & kMaxLevel)
+                    corners.emplace_back(static_cast<float>(x + i), static_cast<float>(y), kKeypointSize, -1.0F,
+                                         static_cast<float>(score));
+            }
         }
     }
 }
@@ -203,8 +209,7 @@ template <typename Lanes>
 std::vector<cv::KeyPoint> cornersIn(const cv::Mat& gray, int threshold) {
     const Circle circle = circleOffsets(gray.step);
     const Lanes wideThreshold = Lanes{} + static_cast<uchar>(threshold);
-    constexpr int kWord = sizeof(std::uint64_t);
-    const int width = (gray.cols + kWord - 1) / kWord * kWord;
+    const int width = (gray.cols + kBlock<Lanes> - 1) / kBlock<Lanes> * kBlock<Lanes>;
     // The scores of three rows in turn, and what the middle one keeps.
     std::vector<uchar> store(4 * static_cast<std::size_t>(width), 0);
     std::array<uchar*, 3> rows{store.data(), store.data() + width, store.data() + 2 * width};
@@ -214,14 +219,14 @@ std::vector<cv::KeyPoint> cornersIn(const cv::Mat& gray, int threshold) {
         scoreRow<Lanes>(gray, y, circle, wideThreshold, rows[2]);
         if (y > kRadius) {
             keepStrongest<Lanes>(rows[0], rows[1], rows[2], gray.cols, kept);
-            addKept(kept, gray.cols, y - 1, corners);
+            addKept<Lanes>(kept, gray.cols, y - 1, corners);
         }
         std::rotate(rows.begin(), rows.begin() + 1, rows.end());
     }
     if (gray.rows > 2 * kRadius) {
         std::fill_n(rows[2], gray.cols, 0);
         keepStrongest<Lanes>(rows[0], rows[1], rows[2], gray.cols, kept);
-        addKept(kept, gray.cols, gray.rows - kRadius - 1, corners);
+        addKept<Lanes>(kept, gray.cols, gray.rows - kRadius - 1, corners);
     }
     return corners;
 }
