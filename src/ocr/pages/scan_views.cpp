@@ -42,8 +42,9 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, cons
     const int fitting = qvScanDpiForModel(gray_.size(), layout, params.inputDpi, modelPages);
     toldDpi_ = fitting > 0 ? fitting : qvToldScanDpi(gray_.size(), layout, params.inputDpi);
     if (lwcvIsBilevel(gray_)) {
-        constexpr int kBlackBelow = 128;
-        blackShare_ = static_cast<double>(cv::countNonZero(gray_ < kBlackBelow)) / static_cast<double>(gray_.total());
+        // Every pixel is 0 or 255, so those that are not white are the black ones.
+        const int black = static_cast<int>(gray_.total()) - cv::countNonZero(gray_);
+        blackShare_ = static_cast<double>(black) / static_cast<double>(gray_.total());
         cv::Mat softened;
         cv::GaussianBlur(gray_, softened, {0, 0}, kQvBilevelSoftening / guessed_);
         gray_ = softened;
