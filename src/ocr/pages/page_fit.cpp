@@ -105,6 +105,27 @@ double weightOf(const Pair& pair, const QvAffine& a, double forgetBeyond) {
     return weightOf(pair, pair.view - qvApply(a, pair.model), forgetBeyond);
 }
 
+// What cv::solve gives for a system of three with DECOMP_LU, which it solves by Cramer's rule: the same products in
+// the same order, and the inverse of the determinant, so that a map comes out the same to the bit without the cost
+// of its matrices. None where the determinant is 0.
+std::optional<cv::Vec3d> solvedByCramer(const cv::Matx33d& m, const cv::Vec3d& b) {
+    const double determinant = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                               m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                               m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    if (determinant == 0)
+        return std::nullopt;
+    const double inverse = 1. / determinant;
+    return cv::Vec3d(((m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) * b[0] + (m(0, 2) * m(2, 1) - m(0, 1) * m(2, 2)) * b[1] +
+                      (m(0, 1) * m(1, 2) - m(0, 2) * m(1, 1)) * b[2]) *
+                         inverse,
+                     ((m(1, 2) * m(2, 0) - m(1, 0) * m(2, 2)) * b[0] + (m(0, 0) * m(2, 2) - m(0, 2) * m(2, 0)) * b[1] +
+                      (m(0, 2) * m(1, 0) - m(0, 0) * m(1, 2)) * b[2]) *
+                         inverse,
+                     ((m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0)) * b[0] + (m(0, 1) * m(2, 0) - m(0, 0) * m(2, 1)) * b[1] +
+                      (m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0)) * b[2]) *
+                         inverse);
+}
+
 // The sums of the weighted least squares for an affine map. With r = (x, y, 1) for a model corner and v its place in
 // the view, the normal matrix sums (w r) rᵀ and the right-hand sides (w v) r, each product formed as the matrix
 // products of those vectors form it; entries that come out equal, such as those with a factor 1, are summed once.
@@ -127,11 +148,11 @@ public:
     // None when the pairs cannot pin the map down.
     std::optional<QvAffine> solve() const {
         const cv::Matx33d normal(xx_, xy_, x_, yx_, yy_, y_, x_, y_, w_);
-        cv::Vec3d x;
-        cv::Vec3d y;
-        if (! cv::solve(normal, towardsX_, x, cv::DECOMP_LU) || ! cv::solve(normal, towardsY_, y, cv::DECOMP_LU))
+        const std::optional<cv::Vec3d> x = solvedByCramer(normal, towardsX_);
+        const std::optional<cv::Vec3d> y = x ? solvedByCramer(normal, towardsY_) : std::nullopt;
+        if (! y)
             return std::nullopt;
-        return QvAffine(x[0], x[1], x[2], y[0], y[1], y[2]);
+        return QvAffine((*x)[0], (*x)[1], (*x)[2], (*y)[0], (*y)[1], (*y)[2]);
     }
 
 private:
