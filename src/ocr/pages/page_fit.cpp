@@ -105,25 +105,25 @@ double weightOf(const Pair& pair, const QvAffine& a, double forgetBeyond) {
     return weightOf(pair, pair.view - qvApply(a, pair.model), forgetBeyond);
 }
 
-// What cv::solve gives for a system of three with DECOMP_LU, which it solves by Cramer's rule: the same products in
-// the same order, and the inverse of the determinant, so that a map comes out the same to the bit without the cost
-// of its matrices. None where the determinant is 0.
-std::optional<cv::Vec3d> solvedByCramer(const cv::Matx33d& m, const cv::Vec3d& b) {
-    const double determinant = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
-                               m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
-                               m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+// The map that cv::solve gives for the two systems with DECOMP_LU, which takes a system of three by Cramer's rule: the
+// same products summed in the same order, so that it comes out the same to the bit without the cost of cv::solve's
+// matrices. Where cv::solve subtracts a product of the adjugate's negated entry, this adds it, which changes no bit.
+// None where the determinant is 0.
+std::optional<QvAffine> solvedByCramer(const cv::Matx33d& m, const cv::Vec3d& towardsX, const cv::Vec3d& towardsY) {
+    const cv::Matx33d adjugate(m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1), m(0, 2) * m(2, 1) - m(0, 1) * m(2, 2),
+                               m(0, 1) * m(1, 2) - m(0, 2) * m(1, 1), m(1, 2) * m(2, 0) - m(1, 0) * m(2, 2),
+                               m(0, 0) * m(2, 2) - m(0, 2) * m(2, 0), m(0, 2) * m(1, 0) - m(0, 0) * m(1, 2),
+                               m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0), m(0, 1) * m(2, 0) - m(0, 0) * m(2, 1),
+                               m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0));
+    const double determinant = m(0, 0) * adjugate(0, 0) + m(0, 1) * adjugate(1, 0) + m(0, 2) * adjugate(2, 0);
     if (determinant == 0)
         return std::nullopt;
     const double inverse = 1. / determinant;
-    return cv::Vec3d(((m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) * b[0] + (m(0, 2) * m(2, 1) - m(0, 1) * m(2, 2)) * b[1] +
-                      (m(0, 1) * m(1, 2) - m(0, 2) * m(1, 1)) * b[2]) *
-                         inverse,
-                     ((m(1, 2) * m(2, 0) - m(1, 0) * m(2, 2)) * b[0] + (m(0, 0) * m(2, 2) - m(0, 2) * m(2, 0)) * b[1] +
-                      (m(0, 2) * m(1, 0) - m(0, 0) * m(1, 2)) * b[2]) *
-                         inverse,
-                     ((m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0)) * b[0] + (m(0, 1) * m(2, 0) - m(0, 0) * m(2, 1)) * b[1] +
-                      (m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0)) * b[2]) *
-                         inverse);
+    const auto solved = [&](int row, const cv::Vec3d& b) {
+        return (adjugate(row, 0) * b[0] + adjugate(row, 1) * b[1] + adjugate(row, 2) * b[2]) * inverse;
+    };
+    return QvAffine(solved(0, towardsX), solved(1, towardsX), solved(2, towardsX), solved(0, towardsY),
+                    solved(1, towardsY), solved(2, towardsY));
 }
 
 // The sums of the weighted least squares for an affine map. With r = (x, y, 1) for a model corner and v its place in
@@ -148,11 +148,7 @@ public:
     // None when the pairs cannot pin the map down.
     std::optional<QvAffine> solve() const {
         const cv::Matx33d normal(xx_, xy_, x_, yx_, yy_, y_, x_, y_, w_);
-        const std::optional<cv::Vec3d> x = solvedByCramer(normal, towardsX_);
-        const std::optional<cv::Vec3d> y = x ? solvedByCramer(normal, towardsY_) : std::nullopt;
-        if (! y)
-            return std::nullopt;
-        return QvAffine((*x)[0], (*x)[1], (*x)[2], (*y)[0], (*y)[1], (*y)[2]);
+        return solvedByCramer(normal, towardsX_, towardsY_);
     }
 
 private:
