@@ -1,9 +1,11 @@
 #include "imaging/window_sums.h"
 
+#include <emmintrin.h>
 #include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,71 @@ void slideWindow(Rows& rows, cv::Size window, Take take) {
         slideWindowIn<int>(rows, window, take);
 }
 
+// Sums over a window of an odd number of pixels, divided by that number and rounded to the nearest level. Such a mean
+// is never half way between two levels, but at least 1 / (2 x pixels) of a level off it: far more than floats can miss
+// it by, so floats round it rightly, and so does a whole-number reciprocal that is near enough.
+// Sums held in 16 bits are divided by multiplying with a 16-bit reciprocal and keeping the high half, which vector
+// units do on twice as many lanes as they convert to floats and back, in a third of the steps.
+class RoundedMeans {
+public:
+    explicit RoundedMeans(int area) : area_(area), share_(1 / static_cast<float>(area)) {
+        const std::int64_t most =
+            std::int64_t{UCHAR_MAX} * area + area / 2;  // a whole sum, with half the area added to round it
+        for (int shift = 0; shift < kWordBits && most <= USHRT_MAX; ++shift) {
+            const std::int64_t scale = std::int64_t{1} << (kWordBits + shift);
+            const std::int64_t reciprocal = (scale + area - 1) / area;
+            // Its excess over the exact one builds up to less than a whole step for every sum up to the most.
+            if (reciprocal <= USHRT_MAX && most * (reciprocal * area - scale) < scale) {
+                reciprocal_ = static_cast<ushort>(reciprocal);
+                shift_ = shift;
+                break;
+            }
+        }
+    }
+
+    void operator()(const ushort* sums, uchar* __restrict means, int count) const {
+        if (reciprocal_ == 0) {
+            inFloats(sums, means, count);
+            return;
+        }
+        const __m128i half = _mm_set1_epi16(static_cast<short>(area_ / 2));
+        const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(reciprocal_));
+        const __m128i shift = _mm_cvtsi32_si128(shift_);
+        const auto meansOf = [&](const ushort* some) {
+            const __m128i rounded = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(some)), half);
+            return _mm_srl_epi16(_mm_mulhi_epu16(rounded, reciprocal), shift);
+        };
+        int x = 0;
+        for (; x + kBytesAStep <= count; x += kBytesAStep) {
+            const __m128i bytes = _mm_packus_epi16(meansOf(sums + x), meansOf(sums + x + kWordsAStep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(means + x), bytes);
+        }
+        for (; x < count; ++x) {
+            const auto rounded = static_cast<unsigned>(sums[x] + area_ / 2);
+            means[x] = static_cast<uchar>(rounded * reciprocal_ >> (kWordBits + shift_));
+        }
+    }
+
+    void operator()(const int* sums, uchar* __restrict means, int count) const { inFloats(sums, means, count); }
+
+private:
+    static constexpr int kWordBits = 16;
+    static constexpr int kWordsAStep = sizeof(__m128i) / sizeof(ushort);
+    static constexpr int kBytesAStep = 2 * kWordsAStep;
+
+    template <typename Sum>
+    void inFloats(const Sum* sums, uchar* __restrict means, int count) const {
+        for (int x = 0; x < count; ++x)
+            means[x] =
+                static_cast<uchar>(static_cast<float>(sums[x]) * share_ + 0.5F);  // NOLINT(*-incorrect-roundings)
+    }
+
+    int area_;
+    float share_;
+    ushort reciprocal_ = 0;  // none, when no 16-bit one is near enough or the sums may not fit 16 bits
+    int shift_ = 0;
+};
+
 }  // namespace
 
 LW_VECTOR_CLONES cv::Mat1i lwcvWindowSums(const cv::Mat1b& gray, cv::Size window) {
@@ -150,13 +217,9 @@ LW_VECTOR_CLONES cv::Mat1i lwcvWindowSums(const cv::Mat1b& gray, cv::Size window
 LW_VECTOR_CLONES cv::Mat1b lwcvBlur(const cv::Mat1b& gray, cv::Size window) {
     QV_ASSERT(! gray.empty() && window.width % 2 == 1 && window.height % 2 == 1);
     cv::Mat1b means(gray.size());
-    const float share = 1 / static_cast<float>(window.area());
+    const RoundedMeans round(window.area());
     Rows rows(gray, window / 2, window.height);
-    slideWindow(rows, window, [&means, share, cols = gray.cols](int y, const auto* sums) {
-        uchar* __restrict row = means[y];
-        // The mean of an odd number of levels is never half way between two, so floats round it rightly.
-        for (int x = 0; x < cols; ++x)
-            row[x] = static_cast<uchar>(static_cast<float>(sums[x]) * share + 0.5F);  // NOLINT(*-incorrect-roundings)
-    });
+    slideWindow(rows, window,
+                [&means, &round, cols = gray.cols](int y, const auto* sums) { round(sums, means[y], cols); });
     return means;
 }

@@ -33,7 +33,8 @@ TEST(Resampling, WarpGivesOpenCvsPixels) {
 TEST(Resampling, BlurGivesOpenCvsPixels) {
     const cv::Mat page = noise({101, 67}, CV_8UC1) | 0x80;
     for (const cv::Mat& image : {page, page({2, 30, 48, 33}), page({50, 0, 1, 3}).clone()}) {
-        for (const cv::Size window : {cv::Size(1, 1), {7, 1}, {1, 7}, {9, 9}, {21, 1}, {19, 21}}) {
+        // 255 pixels are the most whose rounded sums fit 16 bits; no 16-bit reciprocal of 203 is near enough.
+        for (const cv::Size window : {cv::Size(1, 1), {7, 1}, {1, 7}, {9, 9}, {21, 1}, {19, 21}, {15, 17}, {7, 29}}) {
             cv::Mat expected;
             cv::blur(image, expected, window);
             EXPECT_EQ(cv::norm(lwcvBlur(image, window), expected, cv::NORM_INF), 0) << window << image.size();
