@@ -13,6 +13,7 @@
 
 #include "foundation/check.h"
 #include "imaging/warp.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ uchar stretchedLevel(uchar level, uchar ink, float gain) {
 
 // `dst` may be `src`.
 void stretched(const cv::Mat& src, cv::Mat& dst, uchar ink, float gain) {
-    static const bool wide = __builtin_cpu_supports("avx2");
+    const bool wide = lwHasWideVectors();
     dst.create(src.size(), CV_8UC1);
     for (int y = 0; y < src.rows; ++y) {
         const uchar* from = src.ptr(y);

@@ -123,7 +123,6 @@ private:
 LwcvMaskedSums lwcvMaskedSums(const cv::Mat& image, const cv::Mat& other, const cv::Mat1b& mask, uchar floor) {
     QV_ASSERT(image.type() == CV_8UC1 && other.type() == CV_8UC1);
     QV_ASSERT(image.size() == other.size() && image.size() == mask.size());
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide && image.cols >= kWideStep ? wideSums(image, other, mask, floor)
-                                           : narrowSums(image, other, mask, floor);
+    return lwHasWideVectors() && image.cols >= kWideStep ? wideSums(image, other, mask, floor)
+                                                         : narrowSums(image, other, mask, floor);
 }

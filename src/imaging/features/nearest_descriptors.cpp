@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ LwcvDescriptorSteps::LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range r
 
 void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                       std::span<LwcvNearest> nearest) {
-    offerNearest(queries, candidates, nearest, __builtin_cpu_supports("avx2") ? offerChunkWide : offerChunkNarrow);
+    offerNearest(queries, candidates, nearest, lwHasWideVectors() ? offerChunkWide : offerChunkNarrow);
 }
 
 void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,

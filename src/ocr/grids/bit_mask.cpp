@@ -84,11 +84,6 @@ void spreadBy(int reach, QvAxis axis, const Word* from, Word* to, std::size_t fi
 // returns how many pixels it did.
 constexpr int kWidePixels = 32;
 
-bool packsWide() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
-
 [[gnu::target("avx2")]] int packWide(const uchar* pixels, int width, uchar* packed) {
     const __m256i own = _mm256_set1_epi64x(static_cast<long long>(kOwnBits));
     int x = 0;
@@ -124,7 +119,7 @@ QvBitMask::QvBitMask(const cv::Mat1b& mask)
     std::vector<Word> groups(groupsIn(size_.width));
     for (int y = 0; y < size_.height; ++y) {
         auto* packed = reinterpret_cast<uchar*>(&words_[startOf(y)]);
-        const int widePixels = packsWide() ? packWide(mask[y], size_.width, packed) : 0;
+        const int widePixels = lwHasWideVectors() ? packWide(mask[y], size_.width, packed) : 0;
         const int rest = size_.width - widePixels;
         if (rest == 0)
             continue;
@@ -140,7 +135,7 @@ cv::Mat1b QvBitMask::pixels() const {
     std::vector<Word> groups(groupsIn(size_.width));
     for (int y = 0; y < size_.height; ++y) {
         const auto* packed = reinterpret_cast<const uchar*>(&words_[startOf(y)]);
-        const int widePixels = packsWide() ? unpackWide(packed, size_.width, mask[y]) : 0;
+        const int widePixels = lwHasWideVectors() ? unpackWide(packed, size_.width, mask[y]) : 0;
         const int rest = size_.width - widePixels;
         if (rest == 0)
             continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ bool markRowIn(const Window& window, const uchar* padded, uchar* horizontal, uch
 using MarkRow = bool (*)(const Window&, const uchar*, uchar*, uchar*, uchar*, int, int);
 
 MarkRow markRowForThisProcessor() {
-    return __builtin_cpu_supports("avx2") ? markRowInWideLanes : markRowInNarrowLanes;
+    return lwHasWideVectors() ? markRowInWideLanes : markRowInNarrowLanes;
 }
 
 // OpenCV's own float sum, which rounds a response that lies half way between two levels. Its filter fuses the

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/check.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -241,6 +242,5 @@ std::vector<cv::KeyPoint> cornersIn(const cv::Mat& gray, int threshold) {
 std::vector<cv::KeyPoint> qvFastCorners(const cv::Mat& gray, int threshold) {
     QV_ASSERT(gray.type() == CV_8UC1 && gray.cols >= kBlock<WideLanes> + 2 * kRadius && threshold >= 0 &&
               threshold < kMaxLevel);
-    return __builtin_cpu_supports("avx2") ? cornersInWideLanes(gray, threshold)
-                                          : cornersIn<NarrowLanes>(gray, threshold);
+    return lwHasWideVectors() ? cornersInWideLanes(gray, threshold) : cornersIn<NarrowLanes>(gray, threshold);
 }
