@@ -1,5 +1,6 @@
 #include "imaging/warp.h"
 
+#include <immintrin.h>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
@@ -34,6 +35,80 @@ uchar blend(uchar topLeft, uchar topRight, uchar bottomLeft, uchar bottomRight, 
     const std::uint16_t top = topLeft * left + topRight * right;
     const std::uint16_t bottom = bottomLeft * left + bottomRight * right;
     return static_cast<uchar>((top * upper + bottom * lower + kPixel / 2) >> kPlaceBits);
+}
+
+// Where the processor has 32-byte vectors, 32 values of one channel or of interleaved ones at a time, by blend's
+// arithmetic: each pair of neighbours across meets its pair of weights in one multiplication and sum of bytes, then
+// each pair down in one of words, whose sums of up to 18 bits fit 32. Values and weights unpacked in pairs keep the
+// order of the first and the second eight of each sixteen, and packing puts them back.
+constexpr int kWideValues = 32;
+
+using Wide = __m256i;
+
+[[gnu::target("avx2")]] Wide loadWide(const void* at) {
+    return _mm256_loadu_si256(static_cast<const Wide*>(at));
+}
+
+[[gnu::target("avx2")]] Wide wordWeights(const std::uint16_t* drift, std::int16_t start) {
+    const Wide places = _mm256_add_epi16(loadWide(drift), _mm256_set1_epi16(start));
+    return _mm256_and_si256(_mm256_srli_epi16(places, kPlaceBits - kWeightBits), _mm256_set1_epi16(kWholeWeight - 1));
+}
+
+struct WidePair {
+    Wide firstEights;
+    Wide secondEights;
+};
+
+[[gnu::target("avx2")]] WidePair inUnpackingOrder(Wide first, Wide second) {
+    return {_mm256_permute2x128_si256(first, second, 0x20), _mm256_permute2x128_si256(first, second, 0x31)};
+}
+
+// Of 32 values, the weights of their neighbours to the right or below, in words.
+[[gnu::target("avx2")]] WidePair weightsOfNeighbours(const std::uint16_t* drift, std::int16_t start) {
+    return inUnpackingOrder(wordWeights(drift, start), wordWeights(drift + kWideValues / 2, start));
+}
+
+// (whole - weight, weight) in the low and high byte of each word.
+[[gnu::target("avx2")]] Wide bytePairs(Wide weights) {
+    constexpr int kByteApart = 255;  // adds 256 times the weight and takes one away from the whole
+    return _mm256_add_epi16(_mm256_mullo_epi16(weights, _mm256_set1_epi16(kByteApart)),
+                            _mm256_set1_epi16(kWholeWeight));
+}
+
+// Of 32 values, the weight pairs of each and its neighbour across.
+[[gnu::target("avx2")]] WidePair weightsAcross(const std::uint16_t* drift, std::int16_t start) {
+    const WidePair weights = weightsOfNeighbours(drift, start);
+    return {bytePairs(weights.firstEights), bytePairs(weights.secondEights)};
+}
+
+[[gnu::target("avx2")]] WidePair blendedAcross(const uchar* left, int apart, const WidePair& weights) {
+    const Wide lefts = loadWide(left);
+    const Wide rights = loadWide(left + apart);
+    return {_mm256_maddubs_epi16(_mm256_unpacklo_epi8(lefts, rights), weights.firstEights),
+            _mm256_maddubs_epi16(_mm256_unpackhi_epi8(lefts, rights), weights.secondEights)};
+}
+
+[[gnu::target("avx2")]] Wide rounded(Wide sums) {
+    return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kPixel / 2)), kPlaceBits);
+}
+
+[[gnu::target("avx2")]] Wide blendedDown(Wide top, Wide bottom, Wide lower) {
+    const Wide upper = _mm256_sub_epi16(_mm256_set1_epi16(kWholeWeight), lower);
+    const Wide first = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), _mm256_unpacklo_epi16(upper, lower));
+    const Wide second = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), _mm256_unpackhi_epi16(upper, lower));
+    return _mm256_packs_epi32(rounded(first), rounded(second));
+}
+
+// `apart` is the step from a value to its right neighbour, in bytes.
+[[gnu::target("avx2")]] void blendWide(const uchar* top, const uchar* bottom, int apart, const std::uint16_t* driftX,
+                                       const std::uint16_t* driftY, cv::Point start, uchar* out) {
+    const WidePair across = weightsAcross(driftX, static_cast<std::int16_t>(start.x));
+    const WidePair down = weightsOfNeighbours(driftY, static_cast<std::int16_t>(start.y));
+    const WidePair upperRow = blendedAcross(top, apart, across);
+    const WidePair lowerRow = blendedAcross(bottom, apart, across);
+    const Wide first = blendedDown(upperRow.firstEights, lowerRow.firstEights, down.firstEights);
+    const Wide second = blendedDown(upperRow.secondEights, lowerRow.secondEights, down.secondEights);
+    _mm256_storeu_si256(reinterpret_cast<Wide*>(out), _mm256_packus_epi16(first, second));
 }
 
 // The rows of such a result are made from right to left, so that the source is still read forwards.
@@ -110,6 +185,11 @@ private:
         const uchar* bottom = top + src_.step[0];
         const std::uint16_t* driftX = &x_.ofValue[x * kChannels];
         const std::uint16_t* driftY = &y_.ofValue[x * kChannels];
+        if (wide_) {
+            for (int i = 0; i < kStretch * kChannels; i += kWideValues)
+                blendWide(top + i, bottom + i, kChannels, driftX + i, driftY + i, start, out + i);
+            return;
+        }
 #pragma GCC unroll 1
         for (int i = 0; i < kStretch * kChannels; ++i)
             out[i] = blend(top[i], top[i + kChannels], bottom[i], bottom[i + kChannels], start.x + driftX[i],
@@ -127,6 +207,7 @@ private:
                            start.y + y_.ofPixel[x]);
     }
 
+    const bool wide_ = lwHasWideVectors();
     const cv::Mat& src_;
     cv::Matx23d back_;
     cv::Vec4b border_;
