@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -143,12 +144,12 @@ public:
             const cv::Point start(startOf(0, y), startOf(1, y));
             for (int x = 0; x < dst.cols;) {
                 const cv::Point shift = shiftAt(start, x);
-                const cv::Point from(x + shift.x, shift.y);
-                if (stretchStarts.contains(from)) {
-                    blendStretch(start, x, from, &row[x * kChannels]);
-                    x += pixelsShiftedAlike(start, x, shift);
+                const int first = firstOfStretchHolding(start, x, shift);
+                if (stretchStarts.contains({first + shift.x, shift.y})) {
+                    blendStretch(start, first, {first + shift.x, shift.y}, &row[first * kChannels]);
+                    x = std::max(x + 1, first + pixelsShiftedAlike(start, first, shift));
                 } else {
-                    blendAtEdge(start, x, from, &row[x * kChannels]);
+                    blendAtEdge(start, x, {x + shift.x, shift.y}, &row[x * kChannels]);
                     ++x;
                 }
             }
@@ -165,6 +166,16 @@ private:
 
     cv::Point shiftAt(cv::Point start, int x) const {
         return {(start.x + x_.ofPixel[x]) >> kPlaceBits, (start.y + y_.ofPixel[x]) >> kPlaceBits};
+    }
+
+    // Where a stretch from x would reach past the source's right side, the one that ends at its last column but one
+    // serves as well if its first pixel is shifted alike: it does some pixels again, as they were.
+    int firstOfStretchHolding(cv::Point start, int x, cv::Point shift) const {
+        const int past = x + shift.x - (src_.cols - kStretch - 1);
+        if (past <= 0)
+            return x;
+        const int first = x - past;
+        return past < kStretch && first >= 0 && shiftAt(start, first) == shift ? first : x;
     }
 
     // Drift never turns back, so these are the first of the stretch. The rest are done again by the next one.
