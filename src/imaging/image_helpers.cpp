@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -133,22 +134,57 @@ void countInTurn(std::array<Histogram, sizeof...(kTally)>& tallies, const uchar*
     (++tallies[kTally][pixels[kTally]], ...);
 }
 
+// A run with 32-byte vectors. Where it is not all one level, mostly it goes from one level to another, as from paper
+// to a line: the pixels of its first level and of its last are counted at once, and the few others one by one. Where
+// more are other, counting every pixel in turn costs less than going through them.
+constexpr int kMostPixelsApart = 8;
+
+[[gnu::target("avx2")]] std::uint32_t pixelsOfLevel(__m256i levels, uchar level) {
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(levels, _mm256_set1_epi8(static_cast<char>(level)))));
+}
+
+template <std::size_t kTallies>
+[[gnu::target("avx2,popcnt,bmi")]] void countRunWide(std::array<Histogram, kTallies>& tallies, const uchar* pixels) {
+    static_assert(kRun == sizeof(__m256i));
+    const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const uchar first = pixels[0];
+    const uchar last = pixels[kRun - 1];
+    const std::uint32_t ofFirst = pixelsOfLevel(levels, first);
+    const std::uint32_t ofLast = pixelsOfLevel(levels, last) & ~ofFirst;
+    const std::uint32_t apart = ~(ofFirst | ofLast);
+    if (std::popcount(apart) > kMostPixelsApart) {
+        for (int x = 0; x < kRun; x += kTallies)
+            countInTurn(tallies, pixels + x, std::make_index_sequence<kTallies>());
+        return;
+    }
+    tallies[0][first] += std::popcount(ofFirst);
+    tallies[kTallies - 1][last] += std::popcount(ofLast);
+    for (std::uint32_t rest = apart; rest != 0; rest &= rest - 1) {
+        const int x = std::countr_zero(rest);
+        ++tallies[x % kTallies][pixels[x]];
+    }
+}
+
 // Separate tallies keep successive increments of one level independent.
-template <int kTallies>
+template <std::size_t kTallies>
 Histogram talliedHistogram(const cv::Mat& gray) {
     std::array<Histogram, kTallies> tallies{};
     const auto countEach = [&](const uchar* pixels, int count) {
         int x = 0;
-        for (; x + kTallies <= count; x += kTallies)
+        for (; x + static_cast<int>(kTallies) <= count; x += kTallies)
             countInTurn(tallies, pixels + x, std::make_index_sequence<kTallies>());
         for (; x < count; ++x)
             ++tallies[x % kTallies][pixels[x]];
     };
+    const bool wide = lwHasWideVectors();
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr(y);
         int x = 0;
         for (; x + kRun <= gray.cols; x += kRun) {
-            if (isRunOfOneLevel(row + x))
+            if (wide)
+                countRunWide(tallies, row + x);
+            else if (isRunOfOneLevel(row + x))
                 tallies[0][row[x]] += kRun;
             else
                 countEach(row + x, kRun);
@@ -156,7 +192,7 @@ Histogram talliedHistogram(const cv::Mat& gray) {
         countEach(row + x, gray.cols - x);
     }
     Histogram histogram = tallies[0];
-    for (int tally = 1; tally < kTallies; ++tally) {
+    for (std::size_t tally = 1; tally < kTallies; ++tally) {
         for (int level = 0; level <= kWhite; ++level)
             histogram[level] += tallies[tally][level];
     }

@@ -79,7 +79,11 @@ TEST(ImageHelpers, HistogramCountsEveryPixelOfAPartOnce) {
     for (int y = 0; y < image.rows; ++y)
         image.row(y).colRange(3 * y, 3 * y + 28 + y) = 255 - y % 2;
     image.row(0).colRange(0, 31) = 255;
-    image(0, 31) = 7;  // a run of 32 but for its last pixel
+    image(0, 31) = 7;                     // a run of 32 but for its last pixel
+    image.row(0).colRange(32, 64) = 9;    // one all of one level
+    image.row(0).colRange(64, 96) = 200;  // one that ends as it begins, with a few others between
+    image(0, 70) = 1;
+    image(0, 81) = 200 - 1;
     for (const cv::Rect part : {cv::Rect(0, 0, 101, 9), cv::Rect(0, 0, 64, 9), cv::Rect(1, 2, 77, 5),
                                 cv::Rect(5, 1, 33, 8), cv::Rect(4, 3, 1, 1)}) {
         LwcvHistogram expected{};
