@@ -135,31 +135,47 @@ template <int kChannels>
 class SlightWarp {
 public:
     SlightWarp(const cv::Mat& src, const cv::Matx23d& back, int width, const cv::Scalar& border)
-        : src_(src), back_(back), border_(border), x_(back, 0, width, kChannels), y_(back, 1, width, kChannels) {}
+        : src_(src),
+          back_(back),
+          border_(border),
+          width_(width),
+          x_(back, 0, width, kChannels),
+          y_(back, 1, width, kChannels) {}
 
     void into(cv::Mat& dst) const {
-        const cv::Rect stretchStarts(0, 0, src_.cols - kStretch, src_.rows - 1);
-        std::vector<uchar> row(x_.ofValue.size());
+        std::vector<uchar> spare(x_.ofValue.size());
         for (int y = 0; y < dst.rows; ++y) {
-            const cv::Point start(startOf(0, y), startOf(1, y));
-            for (int x = 0; x < dst.cols;) {
-                const cv::Point shift = shiftAt(start, x);
-                const int first = firstOfStretchHolding(start, x, shift);
-                if (stretchStarts.contains({first + shift.x, shift.y})) {
-                    blendStretch(start, first, {first + shift.x, shift.y}, &row[first * kChannels]);
-                    x = std::max(x + 1, first + pixelsShiftedAlike(start, first, shift));
-                } else {
-                    blendAtEdge(start, x, {x + shift.x, shift.y}, &row[x * kChannels]);
-                    ++x;
-                }
-            }
-            std::copy_n(row.data(), dst.cols * kChannels, dst.ptr(y));
+            const bool roomAfter = isRoomAfter(dst, y);
+            intoRow(y, roomAfter ? dst.ptr(y) : spare.data());
+            if (! roomAfter)
+                std::copy_n(spare.data(), dst.cols * kChannels, dst.ptr(y));
         }
         if (isUpsideDown(back_))
             cv::flip(dst, dst, 1);
     }
 
 private:
+    // The last stretch of a row may reach past its end by less than a stretch, into rows made after it.
+    static bool isRoomAfter(const cv::Mat& dst, int y) {
+        return dst.isContinuous() && static_cast<std::int64_t>(dst.rows - 1 - y) * dst.cols >= kStretch;
+    }
+
+    void intoRow(int y, uchar* out) const {
+        const cv::Rect stretchStarts(0, 0, src_.cols - kStretch, src_.rows - 1);
+        const cv::Point start(startOf(0, y), startOf(1, y));
+        for (int x = 0; x < width_;) {
+            const cv::Point shift = shiftAt(start, x);
+            const int first = firstOfStretchHolding(start, x, shift);
+            if (stretchStarts.contains({first + shift.x, shift.y})) {
+                blendStretch(start, first, {first + shift.x, shift.y}, out + first * kChannels);
+                x = std::max(x + 1, first + pixelsShiftedAlike(start, first, shift));
+            } else {
+                blendAtEdge(start, x, {x + shift.x, shift.y}, out + x * kChannels);
+                ++x;
+            }
+        }
+    }
+
     int startOf(int axis, int y) const {
         return cvRound((back_(axis, 1) * y + back_(axis, 2)) * kPixel) + kPlaceRounding;
     }
@@ -222,6 +238,7 @@ private:
     const cv::Mat& src_;
     cv::Matx23d back_;
     cv::Vec4b border_;
+    int width_;
     Drift x_;
     Drift y_;
 };

@@ -30,6 +30,21 @@ TEST(Resampling, WarpGivesOpenCvsPixels) {
     }
 }
 
+TEST(Resampling, WarpIntoAPartOfAnImageLeavesTheRestAsItWas) {
+    const cv::Rect part(4, 3, 120, 45);
+    const cv::Mat1d map = cv::getRotationMatrix2D({60, 20}, 1, 1);
+    for (const int type : {CV_8UC1, CV_8UC3}) {
+        const cv::Mat source = noise({140, 50}, type);
+        cv::Mat expected(60, 150, type, cv::Scalar::all(9));
+        cv::Mat image = expected.clone();
+        cv::Mat view = expected(part);
+        cv::warpAffine(source, view, map, part.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+        view = image(part);
+        lwcvWarpAffine(source, view, map, part.size(), cv::Scalar::all(255));
+        EXPECT_EQ(cv::norm(image, expected, cv::NORM_INF), 0) << type;
+    }
+}
+
 TEST(Resampling, BlurGivesOpenCvsPixels) {
     const cv::Mat page = noise({101, 67}, CV_8UC1) | 0x80;
     for (const cv::Mat& image : {page, page({2, 30, 48, 33}), page({50, 0, 1, 3}).clone()}) {
