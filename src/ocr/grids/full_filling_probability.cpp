@@ -1,5 +1,6 @@
 #include "ocr/grids/full_filling_probability.h"
 
+#include <emmintrin.h>
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "foundation/check.h"
 #include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -26,62 +28,86 @@ struct CurvePoint {
 constexpr std::array<CurvePoint, 7> kFillCurve{
     {{0, 1}, {32, 0.95}, {96, 0.55}, {128, 0.5}, {160, 0.45}, {224, 0.05}, {256, 0}}};
 
-struct OccupiedLevels {
-    int darkest;
-    int lightest;
+// The smoothing of an option's histogram takes weights of kCentreWeight - |offset| out to kRadius levels. They are a
+// flat kFlat plus a triangle kBoxWidth - |offset| high, which is a box of kBoxWidth levels run over itself, and a box
+// is the difference of two running sums. Every sum thus takes a few steps, not a window's width of them.
+constexpr int kRadius = 12;
+constexpr int kCentreWeight = 24;
+constexpr int kBoxWidth = kRadius + 1;
+constexpr int kFlat = kCentreWeight - kBoxWidth;
+static_assert(kRadius % 2 == 0, "two boxes of kBoxWidth span the window exactly");
+
+// Counts of the grey levels with empty levels on either side, as far as the running sums reach beyond 0 and 255.
+class PaddedHistogram {
+public:
+    static constexpr int kBelow = kRadius + 2;
+    static constexpr int kAbove = kRadius;
+    static constexpr int kSize = kBelow + kGrayLevels + kAbove;
+    using Sums = std::array<std::uint32_t, kSize>;
+
+    // Running sums by index: `once` of the counts up to each, `twice` of those. Unsigned, so that their differences
+    // are right however large a page is, wherever the difference itself fits.
+    struct RunningSums {
+        Sums once;
+        Sums twice;
+    };
+
+    void count(uchar level) { ++counts_[level + kBelow]; }
+    RunningSums runningSums() const;
+
+private:
+    std::array<int, kSize> counts_{};
 };
 
-// Of a histogram with at least one pixel.
-OccupiedLevels occupiedLevelsOf(const Histogram& histogram) {
-    const auto occupied = [](int count) { return count != 0; };
-    const auto darkest = std::ranges::find_if(histogram, occupied);
-    const auto lightest = std::ranges::find_if(histogram.rbegin(), histogram.rend(), occupied);
-    QV_ASSERT(darkest != histogram.end());
-    return {static_cast<int>(darkest - histogram.begin()), static_cast<int>(histogram.rend() - lightest) - 1};
-}
-
-// The histogram smoothed with weights of kCentreWeight - |offset| out to kRadius levels: kCentreWeight - kRadius
-// throughout, plus a triangle. Each is a sum that slides one level at a time, the triangle's as the levels above it
-// gain a step and those at and below it lose one. Its first highest level.
-int smoothedMode(const Histogram& histogram) {
-    constexpr int kRadius = 12;
-    constexpr int kCentreWeight = 24;
-    constexpr int kFlat = kCentreWeight - kRadius;
-    // Levels from kFirst on, so that no sum reaches outside.
-    constexpr int kFirst = -2 * kRadius - 1;
-    std::array<int, kGrayLevels - 2 * kFirst> counts{};
-    std::ranges::copy(histogram, counts.begin() - kFirst);
-    const auto at = [&](int level) { return counts[level - kFirst]; };
-    // A level more than kRadius from every pixel's smooths to 0, and one of a pixel to more, so only the levels
-    // near the pixels' are smoothed. Just below those, every sum is 0.
-    const OccupiedLevels occupied = occupiedLevelsOf(histogram);
-    const int from = std::max(occupied.darkest - kRadius, 0);
-    const int to = std::min(occupied.lightest + kRadius, kGrayLevels - 1);
-    int flat = 0;       // of the levels within kRadius
-    int triangle = 0;   // kRadius - |offset| for each within
-    int above = 0;      // of the kRadius levels above
-    int atOrBelow = 0;  // of the kRadius levels from this one down
-    int highest = -1;
-    int mode = 0;
-    for (int level = occupied.darkest - kRadius - 1; level < to;) {
-        triangle += above - atOrBelow;
-        flat += at(level + kRadius + 1) - at(level - kRadius);
-        above += at(level + kRadius + 1) - at(level + 1);
-        atOrBelow += at(level + 1) - at(level - kRadius + 1);
-        ++level;
-        if (const int smoothed = kFlat * flat + triangle; level >= from && smoothed > highest) {
-            highest = smoothed;
-            mode = level;
-        }
+// Four levels at a time: their sums among themselves, by two shifted additions, plus the last sum before them.
+PaddedHistogram::RunningSums PaddedHistogram::runningSums() const {
+    static_assert(kSize % 4 == 2);
+    RunningSums sums;
+    __m128i once = _mm_setzero_si128();
+    __m128i twice = _mm_setzero_si128();
+    const auto runOn = [](__m128i values, __m128i last) {
+        values = _mm_add_epi32(values, _mm_slli_si128(values, 4));
+        values = _mm_add_epi32(values, _mm_slli_si128(values, 8));
+        return _mm_add_epi32(values, _mm_shuffle_epi32(last, 0xff));
+    };
+    int i = 0;
+    for (; i + 4 <= kSize; i += 4) {
+        once = runOn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&counts_[i])), once);
+        twice = runOn(once, twice);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&sums.once[i]), once);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&sums.twice[i]), twice);
     }
-    return mode;
+    std::uint32_t onceSum = sums.once[i - 1];
+    std::uint32_t twiceSum = sums.twice[i - 1];
+    for (; i < kSize; ++i) {
+        sums.once[i] = onceSum += counts_[i];
+        sums.twice[i] = twiceSum += onceSum;
+    }
+    return sums;
 }
 
-int median(const Histogram& histogram, int pixels) {
-    int level = 0;
-    for (int remaining = pixels / 2; histogram[level] < remaining; ++level)
-        remaining -= histogram[level];
-    return level;
+// The first highest level of the smoothed histogram. A level more than kRadius from every pixel's smooths to 0, and
+// one near a pixel to more, so the levels beyond 0 and 255 could never come first.
+LW_VECTOR_CLONES int smoothedMode(const PaddedHistogram::RunningSums& sums) {
+    // A level's key is its smoothed count, then how far it lies below the lightest level, so that the greatest key is
+    // the first highest level's.
+    std::int64_t best = 0;
+    for (int level = 0, i = PaddedHistogram::kBelow; level < kGrayLevels; ++level, ++i) {
+        const std::uint32_t flat = sums.once[i + kRadius] - sums.once[i - kRadius - 1];
+        const std::uint32_t triangle = sums.twice[i + kRadius] - 2 * sums.twice[i - 1] + sums.twice[i - kRadius - 2];
+        const auto smoothed = static_cast<int>(kFlat * flat + triangle);
+        best = std::max(best, std::int64_t{smoothed} * kGrayLevels + (kGrayLevels - 1 - level));
+    }
+    return kGrayLevels - 1 - static_cast<int>(best % kGrayLevels);
+}
+
+// The first level that, with those below it, holds half of the pixels, rounded down.
+LW_VECTOR_CLONES int median(const PaddedHistogram::Sums& runningSums, int pixels) {
+    const auto half = static_cast<std::uint32_t>(pixels / 2);
+    int below = 0;
+    for (int i = PaddedHistogram::kBelow; i < PaddedHistogram::kBelow + kGrayLevels; ++i)
+        below += runningSums[i] < half ? 1 : 0;
+    return below;
 }
 
 // Without the printed outline.
@@ -209,18 +235,20 @@ double qvFillGrayMeasure(const cv::Mat& gray) {
     constexpr double kMeanWeight = 0.8;
     constexpr double kMedianWeight = 0.1;
     // An option's inside is too small to earn back more tallies than one.
-    Histogram histogram{};
+    PaddedHistogram histogram;
     std::int64_t sum = 0;
     for (int y = 0; y < gray.rows; ++y) {
         for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
-            ++histogram[level];
+            histogram.count(level);
             sum += level;
         }
     }
     // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
     const int pixels = gray.size().area();
     const double mean = static_cast<double>(sum) * (1.0 / pixels);
-    return kModeWeight * smoothedMode(histogram) + kMeanWeight * mean + kMedianWeight * median(histogram, pixels);
+    const auto runningSums = histogram.runningSums();
+    return kModeWeight * smoothedMode(runningSums) + kMeanWeight * mean +
+           kMedianWeight * median(runningSums.once, pixels);
 }
 
 bool qvChoiceOptionGrays(std::vector<double>& grays, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
