@@ -7,6 +7,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "foundation/check.h"
@@ -50,6 +51,8 @@ public:
     struct RunningSums {
         Sums once;
         Sums twice;
+
+        int atOrBelow(int level) const { return static_cast<int>(once[level + kBelow]); }
     };
 
     void count(uchar level) { ++counts_[level + kBelow]; }
@@ -108,6 +111,43 @@ LW_VECTOR_CLONES int median(const PaddedHistogram::Sums& runningSums, int pixels
     for (int i = PaddedHistogram::kBelow; i < PaddedHistogram::kBelow + kGrayLevels; ++i)
         below += runningSums[i] < half ? 1 : 0;
     return below;
+}
+
+// One pass over an option's inside serves both its grey and its count of dark pixels.
+class InsideTally {
+public:
+    explicit InsideTally(const cv::Mat& inside);
+
+    // The mode of the smoothed histogram, the mean and the median, weighed.
+    double grayMeasure() const;
+    int pixelsAtOrBelow(int level) const { return sums_.atOrBelow(level); }
+
+private:
+    int pixels_;
+    std::int64_t sum_ = 0;
+    PaddedHistogram::RunningSums sums_;
+};
+
+InsideTally::InsideTally(const cv::Mat& inside) : pixels_(inside.size().area()) {
+    QV_ASSERT(! inside.empty() && inside.type() == CV_8UC1);
+    // An option's inside is too small to earn back more tallies than one.
+    PaddedHistogram histogram;
+    for (int y = 0; y < inside.rows; ++y) {
+        for (const uchar level : std::span(inside.ptr(y), inside.cols)) {
+            histogram.count(level);
+            sum_ += level;
+        }
+    }
+    sums_ = histogram.runningSums();
+}
+
+double InsideTally::grayMeasure() const {
+    constexpr double kModeWeight = 0.1;
+    constexpr double kMeanWeight = 0.8;
+    constexpr double kMedianWeight = 0.1;
+    // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
+    const double mean = static_cast<double>(sum_) * (1.0 / pixels_);
+    return kModeWeight * smoothedMode(sums_) + kMeanWeight * mean + kMedianWeight * median(sums_.once, pixels_);
 }
 
 // Without the printed outline.
@@ -219,6 +259,30 @@ int pixelsAtOrBelow(const cv::Mat& gray, int level) {
     return count;
 }
 
+// Where the question's options lie, and the level at and below which a pixel there is dark: what an inverted binary
+// threshold at Otsu's level keeps. None where that area is off the page.
+struct InkArea {
+    cv::Rect area;
+    int darkest;
+};
+
+std::optional<InkArea> inkAreaOf(const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
+    if (itemPos.empty())
+        return std::nullopt;
+    cv::Rect area;
+    qvBlocksBoundingRect(area, itemPos, true);
+    if (! qvIntersectRect(area, {{}, gray.size()}, area))
+        return std::nullopt;
+    return InkArea{area, otsuLevelOf(lwcvHistogram(gray(area)), area.area())};
+}
+
+double inkProbability(int darkPixels, int pixels) {
+    constexpr double kPrintedInk = 0.2;  // the share of an empty option that its letter covers
+    constexpr double kPencilInk = 0.7;   // and what a full mark adds
+    const double ink = static_cast<double>(darkPixels) / pixels;
+    return std::clamp((ink - kPrintedInk) / kPencilInk, 0.0, 1.0);
+}
+
 }  // namespace
 
 double qvFullFillingProbability(double val) {
@@ -230,25 +294,7 @@ double qvFullFillingProbability(double val) {
 }
 
 double qvFillGrayMeasure(const cv::Mat& gray) {
-    QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
-    constexpr double kModeWeight = 0.1;
-    constexpr double kMeanWeight = 0.8;
-    constexpr double kMedianWeight = 0.1;
-    // An option's inside is too small to earn back more tallies than one.
-    PaddedHistogram histogram;
-    std::int64_t sum = 0;
-    for (int y = 0; y < gray.rows; ++y) {
-        for (const uchar level : std::span(gray.ptr(y), gray.cols)) {
-            histogram.count(level);
-            sum += level;
-        }
-    }
-    // The mean as cv::mean takes it: the whole sum times the reciprocal of the count.
-    const int pixels = gray.size().area();
-    const double mean = static_cast<double>(sum) * (1.0 / pixels);
-    const auto runningSums = histogram.runningSums();
-    return kModeWeight * smoothedMode(runningSums) + kMeanWeight * mean +
-           kMedianWeight * median(runningSums.once, pixels);
+    return InsideTally(gray).grayMeasure();
 }
 
 bool qvChoiceOptionGrays(std::vector<double>& grays, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
@@ -296,23 +342,34 @@ bool qvMayHideFaintMark(std::vector<double> grays) {
 }
 
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
-    constexpr double kPrintedInk = 0.2;  // the share of an empty option that its letter covers
-    constexpr double kPencilInk = 0.7;   // and what a full mark adds
-    if (itemPos.empty())
+    const std::optional<InkArea> ink = inkAreaOf(gray, itemPos);
+    if (! ink)
         return false;
-    cv::Rect area;
-    qvBlocksBoundingRect(area, itemPos, true);
-    if (! qvIntersectRect(area, {{}, gray.size()}, area))
-        return false;
-    // Dark is what an inverted binary threshold at Otsu's level keeps.
-    const int darkest = otsuLevelOf(lwcvHistogram(gray(area)), area.area());
     probs.clear();
     for (const cv::Rect& option : itemPos) {
         cv::Rect inside;
-        if (! qvIntersectRect(insideOf(option, gray), area, inside))
+        if (! qvIntersectRect(insideOf(option, gray), ink->area, inside))
             return false;
-        const double ink = static_cast<double>(pixelsAtOrBelow(gray(inside), darkest)) / inside.area();
-        probs.push_back(std::clamp((ink - kPrintedInk) / kPencilInk, 0.0, 1.0));
+        probs.push_back(inkProbability(pixelsAtOrBelow(gray(inside), ink->darkest), inside.area()));
+    }
+    return true;
+}
+
+bool qvChoiceOptionEstimates(std::vector<double>& grays, std::vector<double>& byInk, const cv::Mat& gray,
+                             const std::vector<cv::Rect>& itemPos) {
+    const std::optional<InkArea> ink = inkAreaOf(gray, itemPos);
+    if (! ink)
+        return false;
+    grays.clear();
+    byInk.clear();
+    for (const cv::Rect& option : itemPos) {
+        // Within the option, so within the area of all, which the second estimate would cut it to.
+        const cv::Rect inside = insideOf(option, gray);
+        if (inside.empty())
+            return false;
+        const InsideTally tally(gray(inside));
+        grays.push_back(tally.grayMeasure());
+        byInk.push_back(inkProbability(tally.pixelsAtOrBelow(ink->darkest), inside.area()));
     }
     return true;
 }

@@ -25,6 +25,11 @@ bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray,
 bool qvChoiceOptionGrays(std::vector<double>& grays, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos);
 void qvChoiceProbabilitiesByGray(std::vector<double>& probs, const std::vector<double>& grays);
 
+// The greys of the first estimate's first step and the probabilities of the second, from one pass over each option's
+// inside; false where either would be.
+bool qvChoiceOptionEstimates(std::vector<double>& grays, std::vector<double>& byInk, const cv::Mat& gray,
+                             const std::vector<cv::Rect>& itemPos);
+
 // Whether the options on the lighter side of the widest gap between the greys of a question's options, those that the
 // greys leave empty, fall apart at a gap of their own nearly as telling: one of them darker than the rest by much of
 // what parts the marked from the empty. On a 1-bit scan that is a mark whose pencil mostly fell below the scanner's

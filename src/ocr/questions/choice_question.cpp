@@ -25,8 +25,7 @@ bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray, QvS
     std::vector<double> byGray;
     std::vector<double> byInk;
     if (inOutInfo.itemPos.size() != inOutInfo.itemText.size() ||
-        ! qvChoiceOptionGrays(grays, gray, inOutInfo.itemPos) ||
-        ! qvChoiceItemProbabilities2(byInk, gray, inOutInfo.itemPos))
+        ! qvChoiceOptionEstimates(grays, byInk, gray, inOutInfo.itemPos))
         return false;
     qvChoiceProbabilitiesByGray(byGray, grays);
 

@@ -133,6 +133,43 @@ TEST(FillProbability, GrayMeasureWeighsModeMeanAndMedian) {
     }
 }
 
+// The choice reader takes the greys and the ink of its options in one pass: they have to be what each estimate gives
+// alone, on the page, at and beyond its edges, and where one of them fails.
+TEST(FillProbability, EstimatesInOnePassAreThoseTakenApart) {
+    DrawnPage page;
+    const int right = page.gray.cols;
+    // A grey scan's paper, so that every level counts.
+    cv::Mat strip = page.gray.rowRange(0, 50);
+    cv::RNG(6).fill(strip, cv::RNG::NORMAL, 190, 50);
+    const std::vector<cv::Rect> row = page.boxes({10, 10, 18, 12}, {24, 0}, "ABCD", "C");
+    const std::vector<cv::Rect> cases[] = {
+        row,
+        {{-10, 30, 18, 12}, {14, 30, 18, 12}},
+        {{right - 30, 30, 18, 12}, {right - 6, 30, 18, 12}},
+        {{right + 4, 30, 18, 12}},
+        {{40, 30, 18, 12}, {64, 30, 2, 12}},
+        {},
+    };
+    for (const std::vector<cv::Rect>& options : cases) {
+        std::vector<double> grays;
+        std::vector<double> byInk;
+        std::vector<double> graysAlone;
+        std::vector<double> byInkAlone;
+        const bool alone = qvChoiceOptionGrays(graysAlone, page.gray, options) &&
+                           qvChoiceItemProbabilities2(byInkAlone, page.gray, options);
+        ASSERT_EQ(qvChoiceOptionEstimates(grays, byInk, page.gray, options), alone) << options.size();
+        if (alone) {
+            EXPECT_EQ(grays, graysAlone);
+            EXPECT_EQ(byInk, byInkAlone);
+        }
+    }
+    std::vector<double> grays;
+    std::vector<double> byInk;
+    ASSERT_TRUE(qvChoiceOptionEstimates(grays, byInk, page.gray, row));
+    EXPECT_EQ(std::ranges::min_element(grays) - grays.begin(), 2);
+    EXPECT_EQ(std::ranges::max_element(byInk) - byInk.begin(), 2);
+}
+
 TEST(FillProbability, ADigitNeedsAClearLead) {
     const std::tuple<double, double, std::wstring, double> cases[] = {{0.9, 0.1, L"5", 1},
                                                                       {0.6, 0.5, L"5", 0.2},
