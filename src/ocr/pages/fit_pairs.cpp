@@ -4,6 +4,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <numeric>
+#include <span>
 
 #include "platform/vector_clones.h"
 
@@ -82,38 +84,77 @@ int cornersWithin(const QvFitView& view, CellSpan rows, CellSpan columns, int* n
     return count;
 }
 
+// Of the view's corners at `nearby`, those within reach of `expected` and alike enough to `wanted`, in order, into
+// `hits`; returns how many. Each is written where the next hit goes and kept only where it pairs, without a branch:
+// about a third of the corners looked at lie within reach, and which is as hard to foresee as a coin. Only its index
+// is written, since few pair: a pair is built once it is known to be one.
+int pairedAmong(const int* nearby, int count, const QvFitView& view, const QvCornerBits& wanted, cv::Point2d expected,
+                double reach, int* hits) {
+    int kept = 0;
+    for (int n = 0; n < count; ++n) {
+        const int j = nearby[n];
+        const cv::Point2d apart = cv::Point2d(view.points[j]) - expected;
+        hits[kept] = j;
+        kept += static_cast<int>(! (apart.dot(apart) > reach * reach) &
+                                 (wanted.differenceFrom(view.bits[j]) < kQvFitTooDifferent));
+    }
+    return kept;
+}
+
+// The model corners, as indices into `expected`, by the row of cells where each is expected, stably. A model page's
+// corners come thinned at random, and the view's corners near one after the other would each be fetched from far
+// out of the cache; row by row, those near one are mostly those near the one before.
+std::vector<int> byCellRow(const std::vector<cv::Point2d>& expected, int rows) {
+    std::vector<int> starts(static_cast<std::size_t>(rows) + 1, 0);
+    std::vector<int> rowOf(expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        rowOf[i] = std::clamp(static_cast<int>(std::floor(expected[i].y / kQvFitCellSide)), 0, rows - 1);
+        ++starts[rowOf[i] + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<int> order(expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        order[starts[rowOf[i]]++] = static_cast<int>(i);
+    return order;
+}
+
+// Where the hits of one model corner lie among all of them.
+struct HitSpan {
+    int first;
+    int count;
+};
+
 }  // namespace
 
 LW_VECTOR_CLONES std::vector<QvFitPair> qvFitCandidatePairs(const QvPageFeature& model,
                                                             const std::vector<bool>& distinct, bool distinctOnly,
                                                             const QvFitView& view, const QvAffine& start,
                                                             double reach) {
-    std::vector<QvFitPair> pairs;
+    const std::vector<int> taking = takingPart(model.descriptors.rows, distinct, distinctOnly);
+    std::vector<cv::Point2d> expected(taking.size());
+    for (std::size_t i = 0; i < taking.size(); ++i)
+        expected[i] = qvApply(start, model.keypoints[taking[i]].pt);
     std::vector<int> nearby(view.points.size() + kNearbyBlock);
-    std::size_t kept = 0;
-    for (const int k : takingPart(model.descriptors.rows, distinct, distinctOnly)) {
-        const QvCornerBits wanted(model.descriptors, k);
-        const cv::Point2d expected = qvApply(start, model.keypoints[k].pt);
-        const int count = cornersWithin(view, cellsWithin(expected.y, reach, view.rows),
-                                        cellsWithin(expected.x, reach, view.columns), nearby.data());
-        if (const std::size_t most = kept + static_cast<std::size_t>(count); pairs.size() < most)
-            pairs.resize(std::max(2 * pairs.size(), most));
-        // Each corner is written where the next pair goes, and kept only where it pairs, without a branch: about a
-        // third of the corners looked at lie within reach, and which is as hard to foresee as a coin.
-        for (int n = 0; n < count; ++n) {
-            const int j = nearby[n];
-            const cv::Point2d found = view.points[j];
-            const cv::Point2d apart = found - expected;
-            const int difference = wanted.differenceFrom(view.bits[j]);
-            // Field by field: a whole pair built aside would be copied through a load that straddles two stores.
-            QvFitPair& pair = pairs[kept];
-            pair.model = model.keypoints[k].pt;
-            pair.view = found;
-            pair.likeness = kLikenessOf[difference];
-            pair.distinct = distinct[k];
-            kept += static_cast<std::size_t>(! (apart.dot(apart) > reach * reach) & (difference < kQvFitTooDifferent));
-        }
+    std::vector<int> hits;
+    std::vector<HitSpan> spans(taking.size());
+    int used = 0;
+    for (const int i : byCellRow(expected, view.rows)) {
+        const int count = cornersWithin(view, cellsWithin(expected[i].y, reach, view.rows),
+                                        cellsWithin(expected[i].x, reach, view.columns), nearby.data());
+        if (const std::size_t most = static_cast<std::size_t>(used) + count; hits.size() < most)
+            hits.resize(std::max(2 * hits.size(), most));
+        const QvCornerBits wanted(model.descriptors, taking[i]);
+        spans[i] = {used, pairedAmong(nearby.data(), count, view, wanted, expected[i], reach, hits.data() + used)};
+        used += spans[i].count;
     }
-    pairs.resize(kept);
+    std::vector<QvFitPair> pairs;
+    pairs.reserve(static_cast<std::size_t>(used));
+    for (std::size_t i = 0; i < taking.size(); ++i) {
+        const int k = taking[i];
+        const QvCornerBits wanted(model.descriptors, k);
+        for (const int j : std::span(hits).subspan(spans[i].first, spans[i].count))
+            pairs.push_back(
+                {model.keypoints[k].pt, view.points[j], kLikenessOf[wanted.differenceFrom(view.bits[j])], distinct[k]});
+    }
     return pairs;
 }
