@@ -63,13 +63,20 @@ std::vector<cv::KeyPoint> turnedCorners(const QvPageCorners& corners, int quarte
     return turned;
 }
 
-// At a scale of 1 cv::resize only copies.
-cv::Mat resized(const cv::Mat& gray, double scale) {
-    if (scale == 1)
-        return gray;
-    cv::Mat sized;
+// As cv::resize works it out from the scale.
+cv::Size resizedSize(cv::Size size, double scale) {
+    return {cv::saturate_cast<int>(size.width * scale), cv::saturate_cast<int>(size.height * scale)};
+}
+
+// At a scale of 1 cv::resize only copies. Resized into the bordered page, the page is never copied again.
+void resizeInto(const cv::Mat& gray, double scale, cv::Mat& sized) {
+    if (scale == 1) {
+        gray.copyTo(sized);
+        return;
+    }
+    [[maybe_unused]] const uchar* place = sized.data;
     cv::resize(gray, sized, {}, scale, scale, cv::INTER_LINEAR);
-    return sized;
+    QV_ASSERT(sized.data == place);
 }
 
 }  // namespace
@@ -82,15 +89,27 @@ bool qvCornersMissThePrint(const cv::Mat& gray) {
     return print > 0 && static_cast<double>(deep) < (1 - kMostPrintRank) * static_cast<double>(print);
 }
 
+QvBorderedPage::QvBorderedPage(cv::Size size)
+    : whole(size.height + 2 * kBorder, size.width + 2 * kBorder, CV_8UC1),
+      page(whole, cv::Rect(kBorder, kBorder, size.width, size.height)) {
+    // The border alone: the page is made over what lies within it.
+    whole.rowRange(0, kBorder).setTo(kPaperWhite);
+    whole.rowRange(kBorder + size.height, whole.rows).setTo(kPaperWhite);
+    whole(cv::Rect(0, kBorder, kBorder, size.height)).setTo(kPaperWhite);
+    whole(cv::Rect(kBorder + size.width, kBorder, kBorder, size.height)).setTo(kPaperWhite);
+}
+
 QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale, int contrast) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
-    const cv::Mat sized = resized(gray, scale);
-    cv::Mat bordered;
-    cv::copyMakeBorder(sized, bordered, kBorder, kBorder, kBorder, kBorder, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
-                       kPaperWhite);
-    QvPageCorners corners{.size = sized.size()};
-    corners.found = qvFastCorners(bordered, contrast);
-    corners.smoothed = lwcvBriefSmoothed(bordered);
+    QvBorderedPage bordered(resizedSize(gray.size(), scale));
+    resizeInto(gray, scale, bordered.page);
+    return qvFindBorderedPageCorners(bordered, contrast);
+}
+
+QvPageCorners qvFindBorderedPageCorners(const QvBorderedPage& bordered, int contrast) {
+    QvPageCorners corners{.size = bordered.page.size()};
+    corners.found = qvFastCorners(bordered.whole, contrast);
+    corners.smoothed = lwcvBriefSmoothed(bordered.whole);
     return corners;
 }
 

@@ -23,8 +23,20 @@ struct QvPageCorners {
 // what surrounds it, as on a form printed in a pale colour: FAST then finds the pencil marks and little else.
 bool qvCornersMissThePrint(const cv::Mat& gray);
 
+// A page within the white border that its corners are found in, which lets those near its edge be described. A page
+// made straight into `page`, as a 1-bit scan is where it is softened, is bordered without a copy.
+struct QvBorderedPage {
+    explicit QvBorderedPage(cv::Size size);
+
+    cv::Mat whole;
+    cv::Mat page;  // of `whole`
+};
+
 // On `gray` resized by `scale` as cv::resize does it.
 QvPageCorners qvFindPageCorners(const cv::Mat& gray, double scale = 1, int contrast = kQvQuickCornerContrast);
+
+// The same as qvFindPageCorners at a scale of 1 on what `bordered.page` holds.
+QvPageCorners qvFindBorderedPageCorners(const QvBorderedPage& bordered, int contrast = kQvQuickCornerContrast);
 
 // Exactly the feature that the page turned counterclockwise by `quarters`, as cv::rotate turns it, would give: the
 // corners in the order that FAST finds them there, thinned to the same ones, described alike and placed on it.

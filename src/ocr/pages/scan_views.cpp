@@ -45,9 +45,9 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, cons
         // Every pixel is 0 or 255, so those that are not white are the black ones.
         const int black = static_cast<int>(gray_.total()) - cv::countNonZero(gray_);
         blackShare_ = static_cast<double>(black) / static_cast<double>(gray_.total());
-        cv::Mat softened;
-        cv::GaussianBlur(gray_, softened, {0, 0}, kQvBilevelSoftening / guessed_);
-        gray_ = softened;
+        softened_.emplace(gray_.size());
+        cv::GaussianBlur(gray_, softened_->page, {0, 0}, kQvBilevelSoftening / guessed_);
+        gray_ = softened_->page;
     }
 }
 
@@ -69,5 +69,8 @@ const QvPageCorners& QvScanViews::cornersAt(double scale, int contrast) {
     const auto found = std::ranges::find(found_, wanted, &decltype(found_)::value_type::first);
     if (found != found_.end())
         return found->second;
-    return found_.emplace_back(wanted, qvFindPageCorners(gray_, scale, contrast)).second;
+    return found_
+        .emplace_back(wanted, softened_ && scale == 1 ? qvFindBorderedPageCorners(*softened_, contrast)
+                                                      : qvFindPageCorners(gray_, scale, contrast))
+        .second;
 }

@@ -39,6 +39,7 @@ private:
     const QvPageCorners& cornersAt(double scale, int contrast);
 
     cv::Mat gray_;
+    std::optional<QvBorderedPage> softened_;  // of a 1-bit scan, whose corners are found at a scale of 1 mostly
     int toldDpi_;
     std::optional<double> blackShare_;
     double guessed_;                                                       // pixels of a view for one of the scan

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/features/brief.h"
+#include "imaging/image_helpers.h"
+#include "ocr/pages/fast_corners.h"
 #include "ocr/pages/page_fit_view.h"
+#include "ocr/pages/scan_views.h"
 #include "sheets/sheets.h"
 
 namespace {
@@ -62,6 +66,41 @@ TEST(ScanViews, EveryQuarterOfAScanIsItsTurnedCornersThinnedAndDescribedAlike) {
             EXPECT_EQ(firstDifference(derived, plain), plain.points.size());
             EXPECT_EQ(derived.starts, plain.starts);
             EXPECT_EQ(cv::Size(derived.columns, derived.rows), cv::Size(plain.columns, plain.rows));
+        }
+    }
+}
+
+// What the corners of a page are by definition: FAST's and BRIEF's smoothing on the page within a white border.
+void expectCornersOfBordered(const QvPageCorners& corners, const cv::Mat& page, int border) {
+    cv::Mat bordered;
+    cv::copyMakeBorder(page, bordered, border, border, border, border, cv::BORDER_CONSTANT, kPaperWhite);
+    const std::vector<cv::KeyPoint> found = qvFastCorners(bordered, kQvQuickCornerContrast);
+    EXPECT_EQ(corners.size, page.size());
+    ASSERT_EQ(corners.found.size(), found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(corners.found[i].pt, found[i].pt) << i;
+        EXPECT_EQ(corners.found[i].response, found[i].response) << i;
+    }
+    EXPECT_EQ(cv::countNonZero(corners.smoothed != lwcvBriefSmoothed(bordered)), 0);
+}
+
+// The print runs up to the edges of the part cut out, where the border decides the corners; and the part of a 1-bit
+// scan is softened into its place, as a scan's views make it.
+TEST(ScanViews, APageMadeInItsBorderedPlaceHasTheCornersOfThePageBordered) {
+    const cv::Mat gray = grayScan({}, {.noise = 2}, {31, 17, 601, 777});
+    cv::Mat bilevel;
+    cv::threshold(gray, bilevel, 160, 255, cv::THRESH_BINARY);
+    for (const cv::Mat& scan : {gray, bilevel}) {
+        QvBorderedPage softened(scan.size());
+        cv::GaussianBlur(scan, softened.page, {0, 0}, kQvBilevelSoftening);
+        const int border = (softened.whole.cols - scan.cols) / 2;
+        cv::Mat page;
+        cv::GaussianBlur(scan, page, {0, 0}, kQvBilevelSoftening);
+        expectCornersOfBordered(qvFindBorderedPageCorners(softened), page, border);
+        for (const double scale : {1.0, 0.8}) {
+            cv::Mat sized;
+            cv::resize(page, sized, {}, scale, scale, cv::INTER_LINEAR);
+            expectCornersOfBordered(qvFindPageCorners(page, scale), sized, border);
         }
     }
 }
