@@ -131,9 +131,13 @@ LW_VECTOR_CLONES std::vector<QvFitPair> qvFitCandidatePairs(const QvPageFeature&
                                                             const QvFitView& view, const QvAffine& start,
                                                             double reach) {
     const std::vector<int> taking = takingPart(model.descriptors.rows, distinct, distinctOnly);
+    // Gathered in the model's order, in which they lie in memory, before they are looked for in the page's.
     std::vector<cv::Point2d> expected(taking.size());
-    for (std::size_t i = 0; i < taking.size(); ++i)
+    std::vector<QvCornerBits> wanted(taking.size());
+    for (std::size_t i = 0; i < taking.size(); ++i) {
         expected[i] = qvApply(start, model.keypoints[taking[i]].pt);
+        wanted[i] = QvCornerBits(model.descriptors, taking[i]);
+    }
     std::vector<int> nearby(view.points.size() + kNearbyBlock);
     std::vector<int> hits;
     std::vector<HitSpan> spans(taking.size());
@@ -143,18 +147,16 @@ LW_VECTOR_CLONES std::vector<QvFitPair> qvFitCandidatePairs(const QvPageFeature&
                                         cellsWithin(expected[i].x, reach, view.columns), nearby.data());
         if (const std::size_t most = static_cast<std::size_t>(used) + count; hits.size() < most)
             hits.resize(std::max(2 * hits.size(), most));
-        const QvCornerBits wanted(model.descriptors, taking[i]);
-        spans[i] = {used, pairedAmong(nearby.data(), count, view, wanted, expected[i], reach, hits.data() + used)};
+        spans[i] = {used, pairedAmong(nearby.data(), count, view, wanted[i], expected[i], reach, hits.data() + used)};
         used += spans[i].count;
     }
     std::vector<QvFitPair> pairs;
     pairs.reserve(static_cast<std::size_t>(used));
     for (std::size_t i = 0; i < taking.size(); ++i) {
         const int k = taking[i];
-        const QvCornerBits wanted(model.descriptors, k);
         for (const int j : std::span(hits).subspan(spans[i].first, spans[i].count))
-            pairs.push_back(
-                {model.keypoints[k].pt, view.points[j], kLikenessOf[wanted.differenceFrom(view.bits[j])], distinct[k]});
+            pairs.push_back({model.keypoints[k].pt, view.points[j], kLikenessOf[wanted[i].differenceFrom(view.bits[j])],
+                             distinct[k]});
     }
     return pairs;
 }
