@@ -102,6 +102,8 @@ void describe(const std::array<const uchar*, kCorners>& centers, const std::arra
             for (int k = 0; k < kCorners; ++k)
                 bits[k] = bits[k] * 2 + bit(centers[k][pair[0]], centers[k][pair[1]]);
         }
+        // Unrolled too: a loop that indexes the corners' bits would keep them in memory rather than in registers.
+#pragma GCC unroll 4
         for (int k = 0; k < kCorners; ++k)
             descriptors[k][i] = static_cast<uchar>(bits[k]);
     }
