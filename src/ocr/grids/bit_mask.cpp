@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "foundation/check.h"
 #include "platform/vector_clones.h"
@@ -112,6 +113,66 @@ constexpr int kWidePixels = 32;
     return x;
 }
 
+// A stretch of set pixels within a row, and the shape that it belongs to: runs are numbered in the order of a raster
+// scan, and each points to an earlier run of its shape, or to itself when it is the shape's first.
+struct Run {
+    int y;
+    int begin;
+    int end;  // just past the last pixel
+    int shape;
+};
+
+// Appends the runs of a row of `width` pixels.
+void appendRuns(const Word* row, int width, int y, std::vector<Run>& runs) {
+    const int words = (width + kWordBits - 1) / kWordBits;
+    bool inRun = false;
+    int begin = 0;
+    for (int w = 0; w < words; ++w) {
+        const int left = width - w * kWordBits;
+        const Word bits = left < kWordBits ? row[w] & ~(kAllSet << left) : row[w];
+        // The next pixel that ends the run or starts one, until the word has none.
+        for (int at = 0; at < kWordBits;) {
+            const Word ahead = (inRun ? ~bits : bits) >> at;
+            if (ahead == 0)
+                break;
+            at += std::countr_zero(ahead);
+            if (inRun)
+                runs.push_back({y, begin, w * kWordBits + at, static_cast<int>(runs.size())});
+            else
+                begin = w * kWordBits + at;
+            inRun = ! inRun;
+        }
+    }
+    if (inRun)
+        runs.push_back({y, begin, width, static_cast<int>(runs.size())});
+}
+
+int shapeOf(std::vector<Run>& runs, int run) {
+    int first = run;
+    while (runs[first].shape != first)
+        first = runs[first].shape;
+    while (runs[run].shape != first)
+        run = std::exchange(runs[run].shape, first);
+    return first;
+}
+
+// Each shape is known by its earliest run.
+void join(std::vector<Run>& runs, int a, int b) {
+    const int shapeA = shapeOf(runs, a);
+    const int shapeB = shapeOf(runs, b);
+    runs[std::max(shapeA, shapeB)].shape = std::min(shapeA, shapeB);
+}
+
+// Joins the runs of a row to those of the row above that touch them, also at a corner.
+void joinToRowAbove(std::vector<Run>& runs, int above, int row, int end) {
+    for (int run = row; run < end; ++run) {
+        while (above < row && runs[above].end < runs[run].begin)
+            ++above;
+        for (int touching = above; touching < row && runs[touching].begin <= runs[run].end; ++touching)
+            join(runs, run, touching);
+    }
+}
+
 }  // namespace
 
 QvBitMask::QvBitMask(const cv::Mat1b& mask)
@@ -194,4 +255,29 @@ void QvBitMask::fillOutside(Word bits) {
 
 std::size_t QvBitMask::startOf(int y) const {
     return (y + kSpareRows) * stride_;
+}
+
+std::vector<cv::Rect> QvBitMask::shapeBounds() const {
+    std::vector<Run> runs;
+    int above = 0;
+    for (int y = 0; y < size_.height; ++y) {
+        const auto row = static_cast<int>(runs.size());
+        appendRuns(&words_[startOf(y)], size_.width, y, runs);
+        joinToRowAbove(runs, above, row, static_cast<int>(runs.size()));
+        above = row;
+    }
+    std::vector<cv::Rect> bounds(runs.size());
+    for (int run = 0; run < static_cast<int>(runs.size()); ++run) {
+        const Run& pixels = runs[run];
+        const cv::Rect own(pixels.begin, pixels.y, pixels.end - pixels.begin, 1);
+        cv::Rect& shape = bounds[shapeOf(runs, run)];
+        shape = shape.empty() ? own : shape | own;
+    }
+    // OpenCV's scan meets an outline at the first pixel of its shape, and lists the outlines last met first.
+    std::vector<cv::Rect> shapes;
+    for (int run = static_cast<int>(runs.size()) - 1; run >= 0; --run) {
+        if (runs[run].shape == run)
+            shapes.push_back(bounds[run]);
+    }
+    return shapes;
 }

@@ -1,8 +1,11 @@
 // A mask of one bit to the pixel, for long chains of morphology on a whole page. The results are those of masks.h.
 #pragma once
 
+#include <opencv2/core/types.hpp>
+
 #include <cstdint>
 #include <valarray>
+#include <vector>
 
 #include "ocr/grids/axis.h"
 #include "ocr/grids/masks.h"
@@ -20,6 +23,10 @@ public:
     void dilate(QvAxis axis, int length);
     void open(QvAxis axis, int length, QvOutside outside);
     void close(QvAxis axis, int length);
+
+    // The bounds of every shape of set pixels, those that touch at a corner being one, in the order in which
+    // qvOuterContours lists the shapes' outlines.
+    std::vector<cv::Rect> shapeBounds() const;
 
     // With a mask of the same size.
     void operator&=(const QvBitMask& other) { words_ &= other.words_; }

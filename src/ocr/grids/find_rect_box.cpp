@@ -1,7 +1,5 @@
 #include "ocr/grids/find_rect_box.h"
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <utility>
 
@@ -49,7 +47,7 @@ void dropStubs(Lines& lines, const QvBitMask& crossings) {
     lines.mask &= lines.reach;
 }
 
-cv::Mat printedLines(const cv::Mat& gray) {
+QvBitMask printedLines(const cv::Mat& gray) {
     // A dot or a letter answers the line filter in both directions, a line in only one.
     const QvLineContrast contrast =
         qvLineContrast(lwcvBlur(gray, qvAlong(QvAxis::X, kLineSmoothing)),
@@ -61,7 +59,7 @@ cv::Mat printedLines(const cv::Mat& gray) {
     dropStubs(horizontal, crossings);
     dropStubs(vertical, crossings);
     horizontal.mask |= vertical.mask;
-    return horizontal.mask.pixels();
+    return std::move(horizontal.mask);
 }
 
 bool isLargeEnough(const cv::Rect& box) {
@@ -97,10 +95,10 @@ bool shrinkOnce(const cv::Mat& binary, cv::Rect& rect, double threshold) {
 void qvFindRectBoxes(const cv::Mat& gray, std::vector<cv::Rect>& boxes) {
     QV_ASSERT(! gray.empty());
     QV_ASSERT(gray.type() == CV_8UC1);
-    const cv::Mat lines = printedLines(gray);
-    for (const auto& outline : qvOuterContours(lines)) {
-        cv::Rect box = cv::boundingRect(outline);
-        if (isLargeEnough(box) && qvShrinkRectToLines(lines, box, kMinEdgeInk) && isLargeEnough(box))
+    const QvBitMask lines = printedLines(gray);
+    const cv::Mat pixels = lines.pixels();
+    for (cv::Rect box : lines.shapeBounds()) {
+        if (isLargeEnough(box) && qvShrinkRectToLines(pixels, box, kMinEdgeInk) && isLargeEnough(box))
             boxes.push_back(box);
     }
 }
