@@ -18,9 +18,9 @@ namespace {
 // Rows are summed in whole groups of this many, which spares the vectorised loops their slow ends.
 constexpr int kGroup = 16;
 
-// Up to six columns to a pass, since storing the sums costs more than adding to them. The first pass stores its sums
-// instead of adding them to zeros.
-constexpr int kColumnsAPass = 6;
+// Up to eight columns to a pass, since storing the sums costs more than adding to them; with more, the compiler no
+// longer vectorises a pass. The first pass stores its sums instead of adding them to zeros.
+constexpr int kColumnsAPass = 8;
 
 template <int kColumns, typename Sum>
 void addColumns(const Sum* columns, Sum* __restrict sums, int places, bool first) {
@@ -115,9 +115,14 @@ void slideWindowIn(Rows& rows, cv::Size window, Take take) {
     Sum* __restrict sums = columns + cols + kGroup;
     for (int y = 0; y < rows.rows(); ++y) {
         const uchar* entering = rows.make(y);
-        const uchar* leaving = y < window.height ? nothing.data() : rows.kept(y - window.height);
-        for (int x = 0; x < cols; ++x)
-            columns[x] += entering[x] - leaving[x];
+        if (window.height == 1) {
+            // A window one row high sums nothing down a column.
+            std::copy_n(entering, cols, columns);
+        } else {
+            const uchar* leaving = y < window.height ? nothing.data() : rows.kept(y - window.height);
+            for (int x = 0; x < cols; ++x)
+                columns[x] += entering[x] - leaving[x];
+        }
         if (y + 1 < window.height)
             continue;
         // A window one column wide sums nothing across.

@@ -57,7 +57,7 @@ TEST(Resampling, BlurGivesOpenCvsPixels) {
     }
 }
 
-// Widths up to 33 take every mix of columns summed six at a time with each rest of fewer; the white strips fill the
+// Widths up to 33 take every mix of columns summed eight at a time with each rest of fewer; the white strips fill the
 // narrowest sums to their last level.
 TEST(Resampling, WindowSumsAreThoseOfTheIntegralImage) {
     const cv::Mat page = noise({101, 67}, CV_8UC1);
