@@ -212,7 +212,12 @@ LW_VECTOR_CLONES void QvBitMask::spread(QvAxis axis, int length, bool erodes) {
     QV_ASSERT(length % 2 == 1 && length <= kMaxLength);
     if (length == 1)
         return;
-    const std::valarray<Word> before = words_;
+    // The mask before the spread takes the place of one kept for the thread, so that a chain of operations copies
+    // and allocates no whole mask. What it leaves outside the image is filled anew before the next spread.
+    thread_local std::valarray<Word> before;
+    if (before.size() != words_.size())
+        before.resize(words_.size());
+    std::swap(before, words_);
     const std::size_t first = startOf(0);
     const std::size_t end = startOf(size_.height);
     if (erodes)
