@@ -175,19 +175,22 @@ void joinToRowAbove(std::vector<Run>& runs, int above, int row, int end) {
 
 }  // namespace
 
-QvBitMask::QvBitMask(const cv::Mat1b& mask)
-    : size_(mask.size()), stride_(size_.width / kWordBits + 2), words_(startOf(size_.height + kSpareRows)) {
-    std::vector<Word> groups(groupsIn(size_.width));
-    for (int y = 0; y < size_.height; ++y) {
-        auto* packed = reinterpret_cast<uchar*>(&words_[startOf(y)]);
-        const int widePixels = lwHasWideVectors() ? packWide(mask[y], size_.width, packed) : 0;
-        const int rest = size_.width - widePixels;
-        if (rest == 0)
-            continue;
-        std::memcpy(groups.data(), mask[y] + widePixels, rest);
-        std::transform(groups.begin(), groups.begin() + groupsIn(rest), packed + widePixels / CHAR_BIT, [](Word group) {
-            return static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
-        });
+QvBitMask::QvBitMask(const cv::Mat1b& mask) : QvBitMask(mask.size()) {
+    for (int y = 0; y < size_.height; ++y)
+        setRow(y, mask[y]);
+}
+
+QvBitMask::QvBitMask(cv::Size size)
+    : size_(size), stride_(size_.width / kWordBits + 2), words_(startOf(size_.height + kSpareRows)) {}
+
+void QvBitMask::setRow(int y, const uchar* pixels) {
+    auto* packed = reinterpret_cast<uchar*>(&words_[startOf(y)]);
+    const int widePixels = lwHasWideVectors() ? packWide(pixels, size_.width, packed) : 0;
+    // Pixels beyond the row pack as unset ones.
+    for (int x = widePixels; x < size_.width; x += CHAR_BIT) {
+        Word group = 0;
+        std::memcpy(&group, pixels + x, std::min(size_.width - x, CHAR_BIT));
+        packed[x / CHAR_BIT] = static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
     }
 }
 

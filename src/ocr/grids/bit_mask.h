@@ -14,6 +14,11 @@ class QvBitMask {
 public:
     // From pixels of 0 and 255.
     explicit QvBitMask(const cv::Mat1b& mask);
+    // With no pixel set.
+    explicit QvBitMask(cv::Size size);
+
+    // Row `y` becomes that of `size().width` pixels of 0 and 255.
+    void setRow(int y, const uchar* pixels);
 
     // Set pixels are not 0.
     cv::Mat1b pixels() const;

@@ -29,8 +29,7 @@ struct Lines {
     QvBitMask reach;
 };
 
-Lines linesOf(QvAxis direction, const cv::Mat1b& contrast) {
-    QvBitMask mask(contrast);
+Lines linesOf(QvAxis direction, QvBitMask mask) {
     mask.close(direction, kMinLinePiece);
     mask.open(qvAcross(direction), kMinLineThickness, QvOutside::Blank);
     mask.open(direction, kMinLinePiece, QvOutside::Blank);
@@ -49,11 +48,16 @@ void dropStubs(Lines& lines, const QvBitMask& crossings) {
 
 QvBitMask printedLines(const cv::Mat& gray) {
     // A dot or a letter answers the line filter in both directions, a line in only one.
-    const QvLineContrast contrast =
-        qvLineContrast(lwcvBlur(gray, qvAlong(QvAxis::X, kLineSmoothing)),
-                       lwcvBlur(gray, qvAlong(QvAxis::Y, kLineSmoothing)), kMinLineContrast);
-    Lines horizontal = linesOf(QvAxis::X, contrast.horizontal);
-    Lines vertical = linesOf(QvAxis::Y, contrast.vertical);
+    QvBitMask horizontalMarks(gray.size());
+    QvBitMask verticalMarks(gray.size());
+    qvLineContrastRows(lwcvBlur(gray, qvAlong(QvAxis::X, kLineSmoothing)),
+                       lwcvBlur(gray, qvAlong(QvAxis::Y, kLineSmoothing)), kMinLineContrast,
+                       [&](int y, const uchar* horizontal, const uchar* vertical) {
+                           horizontalMarks.setRow(y, horizontal);
+                           verticalMarks.setRow(y, vertical);
+                       });
+    Lines horizontal = linesOf(QvAxis::X, std::move(horizontalMarks));
+    Lines vertical = linesOf(QvAxis::Y, std::move(verticalMarks));
     QvBitMask crossings = horizontal.reach;
     crossings &= vertical.reach;
     dropStubs(horizontal, crossings);

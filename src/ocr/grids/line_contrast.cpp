@@ -290,12 +290,23 @@ void settleRow(const Window& rows, const std::vector<uchar>& padded, const std::
 }  // namespace
 
 QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast) {
+    QvLineContrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
+    qvLineContrastRows(alongX, alongY, minContrast, [&](int y, const uchar* horizontal, const uchar* vertical) {
+        std::copy_n(horizontal, alongX.cols, contrast.horizontal[y]);
+        std::copy_n(vertical, alongX.cols, contrast.vertical[y]);
+    });
+    return contrast;
+}
+
+void qvLineContrastRows(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast,
+                        const QvLineContrastRow& take) {
     QV_ASSERT(alongX.size() == alongY.size());
     QV_ASSERT(minContrast >= 0);
     const bool fused = cv::checkHardwareSupport(CV_CPU_AVX2);
     const MarkRow markRow = markRowForThisProcessor();
     const int band = undecidedBand(minContrast);
-    QvLineContrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
+    std::vector<uchar> horizontal(alongX.cols);
+    std::vector<uchar> vertical(alongX.cols);
     std::vector<uchar> padded(alongY.cols + 2 * kReach);
     std::vector<uchar> undecided(alongX.cols);
     const Mirrored rowsOutside = mirroredPlaces(alongX.rows);
@@ -303,12 +314,10 @@ QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, 
     for (int y = 0; y < alongX.rows; ++y) {
         const Window rows = windowRows(alongX, y, rowsOutside);
         padRow(alongY, y, columnsOutside, padded);
-        uchar* horizontal = contrast.horizontal[y];
-        uchar* vertical = contrast.vertical[y];
-        if (markRow(rows, padded.data(), horizontal, vertical, undecided.data(), alongX.cols, band))
-            settleRow(rows, padded, undecided, horizontal, vertical, minContrast, fused);
+        if (markRow(rows, padded.data(), horizontal.data(), vertical.data(), undecided.data(), alongX.cols, band))
+            settleRow(rows, padded, undecided, horizontal.data(), vertical.data(), minContrast, fused);
+        take(y, horizontal.data(), vertical.data());
     }
-    return contrast;
 }
 
 std::span<const float> qvLineTaps() {
