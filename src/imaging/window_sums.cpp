@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,35 @@ void sumAcross(const Sum* columns, int width, Sum* __restrict sums, int places) 
     for (; width >= kColumnsAPass; width -= kColumnsAPass, columns += kColumnsAPass, first = false)
         addColumns<kColumnsAPass>(columns, sums, places, first);
     addFewColumns<kColumnsAPass - 1>(width, columns, sums, places, first);
+}
+
+// Across a wide window, 16-bit sums are differences of running totals, which wrap around alike, so that a sum that
+// fits 16 bits comes out exact. The totals are made eight at a time, each vector adding itself shifted by one, two and
+// four places, and then the last total before it.
+constexpr int kRunningFrom = 12;  // columns
+constexpr int kTotalsAStep = sizeof(__m128i) / sizeof(ushort);
+
+// totals[i] is the sum of the first i columns, for all i up to `count` and for a few beyond.
+void runningTotals(const ushort* columns, int count, ushort* __restrict totals) {
+    totals[0] = 0;
+    __m128i before = _mm_setzero_si128();
+    for (int i = 0; i < count; i += kTotalsAStep) {
+        __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+        sums = _mm_add_epi16(sums, _mm_slli_si128(sums, sizeof(ushort)));
+        sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2 * sizeof(ushort)));
+        sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4 * sizeof(ushort)));
+        sums = _mm_add_epi16(sums, before);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + i + 1), sums);
+        // The last lane's total in every lane.
+        before = _mm_shuffle_epi32(_mm_shufflehi_epi16(sums, 0xFF), 0xFF);
+    }
+}
+
+void sumAcrossByTotals(const ushort* columns, int width, ushort* __restrict sums, int places,
+                       ushort* __restrict totals) {
+    runningTotals(columns, places + width - 1, totals);
+    for (int x = 0; x < places; ++x)
+        sums[x] = static_cast<ushort>(totals[x + width] - totals[x]);
 }
 
 // The rows of an image, as they are or as cv::copyMakeBorder widens them by `reach` on each side, made one at a time
@@ -110,9 +140,12 @@ void slideWindowIn(Rows& rows, cv::Size window, Take take) {
     const int cols = rows.cols();
     const int places = (cols - window.width + kGroup) / kGroup * kGroup;
     const std::vector<uchar> nothing(cols);
-    std::vector<Sum> store(cols + kGroup + places);
+    // Running totals read up to a step beyond the columns that the last window takes.
+    std::vector<Sum> store(cols + kGroup + kTotalsAStep + places);
     Sum* __restrict columns = store.data();
-    Sum* __restrict sums = columns + cols + kGroup;
+    Sum* __restrict sums = columns + cols + kGroup + kTotalsAStep;
+    const bool byTotals = std::is_same_v<Sum, ushort> && window.width >= kRunningFrom;
+    std::vector<ushort> totals(byTotals ? places + window.width + kTotalsAStep : 0);
     for (int y = 0; y < rows.rows(); ++y) {
         const uchar* entering = rows.make(y);
         if (window.height == 1) {
@@ -129,6 +162,13 @@ void slideWindowIn(Rows& rows, cv::Size window, Take take) {
         if (window.width == 1) {
             take(y + 1 - window.height, static_cast<const Sum*>(columns));
             continue;
+        }
+        if constexpr (std::is_same_v<Sum, ushort>) {
+            if (byTotals) {
+                sumAcrossByTotals(columns, window.width, sums, places, totals.data());
+                take(y + 1 - window.height, static_cast<const Sum*>(sums));
+                continue;
+            }
         }
         sumAcross(columns, window.width, sums, places);
         take(y + 1 - window.height, static_cast<const Sum*>(sums));
