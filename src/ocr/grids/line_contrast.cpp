@@ -192,7 +192,7 @@ bool anySet(const Levels& lanes) {
     return std::ranges::any_of(words, [](std::uint64_t word) { return word != 0; });
 }
 
-// The last pixels of a row that fill no block, marked within copies a block wide.
+// The pixels of a row narrower than a block, marked within copies a block wide.
 template <typename L>
 bool markTail(const Window& rows, const uchar* padded, int x, uchar* horizontal, uchar* vertical, uchar* undecided,
               int width, const Band<L>& band) {
@@ -228,8 +228,15 @@ bool markRowIn(const Window& window, const uchar* padded, uchar* horizontal, uch
     int x = 0;
     for (; x + L::kBlock <= width; x += L::kBlock)
         any |= markBlock<L>(rows, padded, x, horizontal, vertical, undecided, lanes);
-    const bool tail = x < width && markTail<L>(rows, padded, x, horizontal, vertical, undecided, width, lanes);
-    return tail || anySet(any);
+    if (x == width)
+        return anySet(any);
+    // Each pixel is marked by its own samples alone, so a last block that overlaps the one before marks the pixels
+    // they share the same again.
+    if (x >= L::kBlock) {
+        any |= markBlock<L>(rows, padded, width - L::kBlock, horizontal, vertical, undecided, lanes);
+        return anySet(any);
+    }
+    return markTail<L>(rows, padded, x, horizontal, vertical, undecided, width, lanes) || anySet(any);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] bool markRowInWideLanes(const Window& rows, const uchar* padded,
