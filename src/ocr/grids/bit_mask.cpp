@@ -80,6 +80,10 @@ void spreadBy(int reach, QvAxis axis, const Word* from, Word* to, std::size_t fi
     }
 }
 
+uchar packedGroup(Word group) {
+    return static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
+}
+
 // Where the processor has 32-byte vectors, a row is packed thirty-two pixels at a time, as the words above do eight: a
 // pixel whose own bit is set becomes a set bit. The fewer than thirty-two pixels left of the row are the words'; each
 // returns how many pixels it did.
@@ -185,12 +189,20 @@ QvBitMask::QvBitMask(cv::Size size)
 
 void QvBitMask::setRow(int y, const uchar* pixels) {
     auto* packed = reinterpret_cast<uchar*>(&words_[startOf(y)]);
-    const int widePixels = lwHasWideVectors() ? packWide(pixels, size_.width, packed) : 0;
-    // Pixels beyond the row pack as unset ones.
-    for (int x = widePixels; x < size_.width; x += CHAR_BIT) {
+    const int width = size_.width;
+    const int widePixels = lwHasWideVectors() ? packWide(pixels, width, packed) : 0;
+    // Whole groups first, so that the compiler knows the size of each copy.
+    const int wholeGroups = width / CHAR_BIT;
+    for (int g = widePixels / CHAR_BIT; g < wholeGroups; ++g) {
         Word group = 0;
-        std::memcpy(&group, pixels + x, std::min(size_.width - x, CHAR_BIT));
-        packed[x / CHAR_BIT] = static_cast<uchar>((group & kOwnBits) * kEveryByte >> (kWordBits - CHAR_BIT));
+        std::memcpy(&group, pixels + g * CHAR_BIT, sizeof group);
+        packed[g] = packedGroup(group);
+    }
+    // Pixels beyond the row pack as unset ones.
+    if (const int rest = width % CHAR_BIT; rest > 0) {
+        Word group = 0;
+        std::memcpy(&group, pixels + wholeGroups * CHAR_BIT, rest);
+        packed[wholeGroups] = packedGroup(group);
     }
 }
 
