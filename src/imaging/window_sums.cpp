@@ -33,7 +33,7 @@ void addColumns(const Sum* columns, Sum* __restrict sums, int places, bool first
     }
 }
 
-// The last `count` columns, fewer than a pass takes, in one pass of a width that the compiler knows.
+// `count` columns, no more than a pass takes, in one pass of a width that the compiler knows.
 template <int kMost, typename Sum>
 void addFewColumns(int count, const Sum* columns, Sum* __restrict sums, int places, bool first) {
     if constexpr (kMost > 0) {
@@ -44,12 +44,16 @@ void addFewColumns(int count, const Sum* columns, Sum* __restrict sums, int plac
     }
 }
 
+// The passes share the columns out evenly: a window of nine takes five and four, not eight and a pass for one.
 template <typename Sum>
 void sumAcross(const Sum* columns, int width, Sum* __restrict sums, int places) {
-    bool first = true;
-    for (; width >= kColumnsAPass; width -= kColumnsAPass, columns += kColumnsAPass, first = false)
-        addColumns<kColumnsAPass>(columns, sums, places, first);
-    addFewColumns<kColumnsAPass - 1>(width, columns, sums, places, first);
+    const int passes = (width + kColumnsAPass - 1) / kColumnsAPass;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int count = (width + passes - pass - 1) / (passes - pass);
+        addFewColumns<kColumnsAPass>(count, columns, sums, places, pass == 0);
+        columns += count;
+        width -= count;
+    }
 }
 
 // Across a wide window, 16-bit sums are differences of running totals, which wrap around alike, so that a sum that

@@ -57,7 +57,7 @@ TEST(Resampling, BlurGivesOpenCvsPixels) {
     }
 }
 
-// Widths up to 33 take every mix of columns summed eight at a time with each rest of fewer, and the running totals of
+// Widths up to 33 share their columns out among passes of up to eight in every way, or take the running totals of
 // the wider windows; the white strips fill the narrowest sums to their last level, where the totals wrap around.
 TEST(Resampling, WindowSumsAreThoseOfTheIntegralImage) {
     const cv::Mat page = noise({101, 67}, CV_8UC1);
