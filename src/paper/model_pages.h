@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/guarded.h"
@@ -51,6 +52,10 @@ struct QvQuestionPrint;
 // worker may read it outside the lock.
 using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQuestionPrint>>;
 
+// By a page's index and the grey level below which a 1-bit scan would have kept its print: the corners of the page so
+// cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
+using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
+
 struct QvModelPages {
     std::vector<std::vector<QvPageFeature>> surfFeatures;  // by speed level, then by page
     std::vector<QvPageFeature> quickFeatures;              // by page
@@ -60,4 +65,6 @@ struct QvModelPages {
     mutable QvGuardedMatchHistory history;  // all that recognising a sheet changes in its model
     // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
+    // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
+    mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
 };

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "foundation/log.h"
 #include "imaging/image_helpers.h"
@@ -83,16 +86,29 @@ bool looksSoft(const QvFitView& view, const QvPageFeature& model) {
 
 // The model's page as a 1-bit scan with `blackShare` of its pixels black would keep it: black below the level below
 // which that share of its pixels lies, then softened as such a scan is before its corners are found. A scanner set
-// light keeps only the darkest of a thin print, whose corners then differ from those of the print kept whole.
-std::optional<QvPageFeature> cutModelFeature(const cv::Mat& page, double blackShare) {
-    const auto black = static_cast<std::int64_t>(blackShare * static_cast<double>(page.total()));
-    cv::Mat cut = lwcvOneBitBelow(page, lwcvLevelAtRank(lwcvHistogram(page), black));
+// light keeps only the darkest of a thin print, whose corners then differ from those of the print kept whole. The cut
+// depends on the sheet through that level alone, so each level's is made once a model.
+std::shared_ptr<const QvPageFeature> cutModelFeature(const QvModelPages& model, std::size_t page, double blackShare) {
+    const cv::Mat& gray = model.pageGrayImgs[page];
+    const auto black = static_cast<std::int64_t>(blackShare * static_cast<double>(gray.total()));
+    const int level = lwcvLevelAtRank(lwcvHistogram(gray), black);
+    const std::pair key(static_cast<int>(page), level);
+    const auto found = model.cutFeatures.with([&](const QvCutPageFeatures& made) {
+        const auto entry = made.find(key);
+        return entry == made.end() ? std::nullopt : std::optional(entry->second);
+    });
+    if (found)
+        return *found;
+    cv::Mat cut = lwcvOneBitBelow(gray, level);
     cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
-    QvPageFeature feature;
-    if (! qvQuickMakePageFeature(cut, feature))
-        return std::nullopt;
-    qvNoteDistinctCorners(feature);
-    return feature;
+    auto feature = std::make_shared<QvPageFeature>();
+    if (qvQuickMakePageFeature(cut, *feature))
+        qvNoteDistinctCorners(*feature);
+    else
+        feature.reset();
+    // Two workers may make the same level's at once; they make the same, and the first to come keeps its own.
+    return model.cutFeatures.with(
+        [&](QvCutPageFeatures& made) { return made.try_emplace(key, feature).first->second; });
 }
 
 // Fits from where the one before ended; one that has not come to rest by then settles nothing.
@@ -110,7 +126,7 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
     if (! black || page >= model.pageGrayImgs.size())
         return std::nullopt;
     const cv::Size modelSize = model.pageGrayImgs[page].size();
-    const std::optional<QvPageFeature> cut = cutModelFeature(model.pageGrayImgs[page], *black);
+    const std::shared_ptr<const QvPageFeature> cut = cutModelFeature(model, page, *black);
     if (! cut)
         return std::nullopt;
     std::optional<Refined> fit;
