@@ -296,15 +296,6 @@ void settleRow(const Window& rows, const std::vector<uchar>& padded, const std::
 
 }  // namespace
 
-QvLineContrast qvLineContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast) {
-    QvLineContrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
-    qvLineContrastRows(alongX, alongY, minContrast, [&](int y, const uchar* horizontal, const uchar* vertical) {
-        std::copy_n(horizontal, alongX.cols, contrast.horizontal[y]);
-        std::copy_n(vertical, alongX.cols, contrast.vertical[y]);
-    });
-    return contrast;
-}
-
 void qvLineContrastRows(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast,
                         const QvLineContrastRow& take) {
     QV_ASSERT(alongX.size() == alongY.size());

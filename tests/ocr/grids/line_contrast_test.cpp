@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
+
 #include "imaging/window_sums.h"
 #include "ocr/grids/axis.h"
 #include "ocr/grids/masks.h"
@@ -13,8 +15,23 @@ namespace {
 constexpr int kSmoothing = 7;
 constexpr int kContrast = 40;
 
+// Masks of 0 and 255, the size of the images they come from.
+struct Contrast {
+    cv::Mat1b horizontal;
+    cv::Mat1b vertical;
+};
+
+Contrast contrastByRows(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast) {
+    Contrast contrast{cv::Mat1b(alongX.size()), cv::Mat1b(alongX.size())};
+    qvLineContrastRows(alongX, alongY, minContrast, [&](int y, const uchar* horizontal, const uchar* vertical) {
+        std::copy_n(horizontal, alongX.cols, contrast.horizontal[y]);
+        std::copy_n(vertical, alongX.cols, contrast.vertical[y]);
+    });
+    return contrast;
+}
+
 // Both responses in full from filter2D, rounded and clipped to grey levels, then compared.
-QvLineContrast plainContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast) {
+Contrast plainContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, int minContrast) {
     const cv::Mat horizontal = qvFilterAlong(alongX, QvAxis::Y, qvLineTaps(), CV_8U);
     const cv::Mat vertical = qvFilterAlong(alongY, QvAxis::X, qvLineTaps(), CV_8U);
     return {qvMaskAbove(horizontal - vertical, minContrast), qvMaskAbove(vertical - horizontal, minContrast)};
@@ -23,8 +40,8 @@ QvLineContrast plainContrast(const cv::Mat1b& alongX, const cv::Mat1b& alongY, i
 void expectPlain(const cv::Mat1b& gray, const std::string& what) {
     const cv::Mat1b alongX = lwcvBlur(gray, {kSmoothing, 1});
     const cv::Mat1b alongY = lwcvBlur(gray, {1, kSmoothing});
-    const QvLineContrast contrast = qvLineContrast(alongX, alongY, kContrast);
-    const QvLineContrast plain = plainContrast(alongX, alongY, kContrast);
+    const Contrast contrast = contrastByRows(alongX, alongY, kContrast);
+    const Contrast plain = plainContrast(alongX, alongY, kContrast);
     EXPECT_EQ(cv::countNonZero(contrast.horizontal != plain.horizontal), 0) << what;
     EXPECT_EQ(cv::countNonZero(contrast.vertical != plain.vertical), 0) << what;
 }
