@@ -173,23 +173,166 @@ void offerNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps&
     }
 }
 
+// The least squared distance in steps that, offered, is not below `squaredReach`; beyond every one that can be, the
+// largest.
+std::int32_t stepsReaching(float squaredReach) {
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    if (! (squaredReach < static_cast<float>(kMost) * kPerSquaredStep))
+        return kMost;
+    if (squaredReach <= 0)
+        return 0;
+    auto steps = static_cast<std::int32_t>(std::ceil(static_cast<double>(squaredReach) / kPerSquaredStep));
+    while (steps > 0 && static_cast<float>(steps - 1) * kPerSquaredStep >= squaredReach)
+        --steps;
+    while (static_cast<float>(steps) * kPerSquaredStep < squaredReach)
+        ++steps;
+    return steps;
+}
+
+std::int32_t dotOf(const std::int16_t* a, const std::int16_t* b, int firstWord, int words) {
+    std::int32_t dot = 0;
+    for (int e = 2 * firstWord; e < 2 * words; ++e)
+        dot += a[e] * b[e];
+    return dot;
+}
+
+// What a screen of a query group against a chunk needs beside the two: the squared norms of the leading words, and
+// the rows, to compare a pair whole where its bound leaves it within reach.
+struct Screen {
+    const LwcvDescriptorSteps& candidates;
+    int leadingWords;
+    std::int32_t reaching;  // squared steps
+    std::array<std::int32_t, kQueriesAtOnce> leadingNorms;
+    std::vector<std::int32_t> chunkLeadingNorms;
+    std::array<std::uint8_t*, kQueriesAtOnce> within;  // of each query, 1 once a candidate is found within reach
+
+    // The pair of query `q` and the chunk's candidate `c`, whose leading words' dot product is `leadingDot`.
+    void compareWhole(const QueryGroup& queries, const Chunk& chunk, int q, int c, std::int32_t leadingDot) const {
+        const int row = chunk.first - candidates.first() + c;
+        const std::int32_t dot =
+            leadingDot + dotOf(queries.rows[q], candidates.row(row), leadingWords, candidates.words());
+        if (squaredDistance(queries.squaredNorms[q], candidates.squaredNorm(row), dot) < reaching)
+            *within[q] = 1;
+    }
+};
+
+void screenChunkNarrow(const QueryGroup& queries, const Chunk& chunk, const Screen& screen) {
+    for (int q = 0; q < queries.count; ++q) {
+        for (int c = 0; c < chunk.count && ! *screen.within[q]; ++c) {
+            const std::int32_t row = chunk.first - screen.candidates.first() + c;
+            const std::int32_t dot = dotOf(queries.rows[q], screen.candidates.row(row), 0, screen.leadingWords);
+            if (squaredDistance(screen.leadingNorms[q], screen.chunkLeadingNorms[c], dot) < screen.reaching)
+                screen.compareWhole(queries, chunk, q, c, dot);
+        }
+    }
+}
+
+// Nearly every pair's bound already lies beyond reach, so the bounds are made at full width and only the pairs that
+// they leave are compared whole, one at a time.
+[[gnu::target("avx2")]] void screenChunkWide(const QueryGroup& queries, const Chunk& chunk, const Screen& screen) {
+    const __m256i reaching = _mm256_set1_epi32(screen.reaching - 1);
+    for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
+        __m256i sums[kQueriesAtOnce][2];
+        for (auto& sum : sums)
+            sum[0] = sum[1] = _mm256_setzero_si256();
+        for (int w = 0; w < screen.leadingWords; ++w) {
+            const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
+            for (int q = 0; q < kQueriesAtOnce; ++q) {
+                const __m256i pair = _mm256_set1_epi32(wordAt(queries.rows[q], w));
+                sums[q][0] = _mm256_add_epi32(sums[q][0], _mm256_madd_epi16(pair, low));
+                sums[q][1] = _mm256_add_epi32(sums[q][1], _mm256_madd_epi16(pair, high));
+            }
+        }
+        const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
+        const unsigned present = (1U << candidates) - 1;
+        const auto* norms = reinterpret_cast<const __m256i*>(&screen.chunkLeadingNorms[c0]);
+        const __m256i normsLow = _mm256_loadu_si256(norms);
+        const __m256i normsHigh = _mm256_loadu_si256(norms + 1);
+        for (int q = 0; q < queries.count; ++q) {
+            if (*screen.within[q])
+                continue;
+            const __m256i queryNorm = _mm256_set1_epi32(screen.leadingNorms[q]);
+            const __m256i low = wideSquaredDistances(queryNorm, normsLow, sums[q][0]);
+            const __m256i high = wideSquaredDistances(queryNorm, normsHigh, sums[q][1]);
+            unsigned passing = (lanesUpTo(low, reaching) | lanesUpTo(high, reaching) << kLanes) & present;
+            if (passing == 0)
+                continue;
+            alignas(32) std::int32_t dots[kCandidatesAtOnce];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dots), sums[q][0]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dots + kLanes), sums[q][1]);
+            for (; passing != 0 && ! *screen.within[q]; passing &= passing - 1) {
+                const int c = __builtin_ctz(passing);
+                screen.compareWhole(queries, chunk, q, c0 + c, dots[c]);
+            }
+        }
+    }
+}
+
+using ChunkScreen = void (*)(const QueryGroup&, const Chunk&, const Screen&);
+
+std::vector<bool> withinReach(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                              float squaredReach, int screeningWords, ChunkScreen screenChunk) {
+    QV_ASSERT(queries.words() == candidates.words());
+    QV_ASSERT(screeningWords >= 0 && screeningWords <= queries.words());
+    const auto leadingNorm = [&](const std::int16_t* row) { return dotOf(row, row, 0, screeningWords); };
+    std::vector<std::uint8_t> within(static_cast<std::size_t>(queries.count()), 0);
+    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(candidates.words()) * kCandidatesAChunk),
+                std::vector<std::int32_t>(kCandidatesAChunk)};
+    Screen screen{
+        candidates, screeningWords, stepsReaching(squaredReach), {}, std::vector<std::int32_t>(kCandidatesAChunk), {}};
+    for (int first = 0; first < candidates.count(); first += kCandidatesAChunk) {
+        fill(chunk, candidates, first, std::min(kCandidatesAChunk, candidates.count() - first));
+        std::ranges::fill(screen.chunkLeadingNorms, 0);
+        for (int c = 0; c < chunk.count; ++c)
+            screen.chunkLeadingNorms[c] = leadingNorm(candidates.row(first + c));
+        for (int q0 = 0; q0 < queries.count(); q0 += kQueriesAtOnce) {
+            QueryGroup group{{}, {}, std::min(kQueriesAtOnce, queries.count() - q0), nullptr};
+            for (int q = 0; q < kQueriesAtOnce; ++q) {
+                const int place = q0 + std::min(q, group.count - 1);
+                group.rows[q] = queries.row(place);
+                group.squaredNorms[q] = queries.squaredNorm(place);
+                screen.leadingNorms[q] = leadingNorm(group.rows[q]);
+                screen.within[q] = &within[place];
+            }
+            screenChunk(group, chunk, screen);
+        }
+    }
+    return {within.begin(), within.end()};
+}
+
 }  // namespace
 
-LwcvDescriptorSteps::LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows)
+LwcvDescriptorSteps::LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows, std::span<const int> order)
     : first_(rows.start), words_((descriptors.cols + 1) / 2) {
     QV_ASSERT(descriptors.type() == CV_32F && rows.start >= 0 && rows.end <= descriptors.rows);
+    QV_ASSERT(order.empty() || static_cast<int>(order.size()) == descriptors.cols);
     elements_.assign(static_cast<std::size_t>(rows.size()) * words_ * 2, 0);
     for (int i = 0; i < rows.size(); ++i) {
         const float* source = descriptors.ptr<float>(rows.start + i);
         std::int16_t* steps = &elements_[static_cast<std::size_t>(i) * words_ * 2];
         std::int64_t squared = 0;
         for (int d = 0; d < descriptors.cols; ++d) {
-            steps[d] = static_cast<std::int16_t>(std::lrint(std::clamp(source[d], -1.0F, 1.0F) * kSteps));
+            const float element = source[order.empty() ? d : order[d]];
+            steps[d] = static_cast<std::int16_t>(std::lrint(std::clamp(element, -1.0F, 1.0F) * kSteps));
             squared += steps[d] * steps[d];
         }
         QV_ASSERT(squared <= kMostSquaredNorm * kSteps * kSteps);
         squaredNorms_.push_back(static_cast<std::int32_t>(squared));
     }
+}
+
+LwcvDescriptorSteps LwcvDescriptorSteps::picked(std::span<const int> places) const {
+    LwcvDescriptorSteps rows;
+    rows.words_ = words_;
+    const auto length = static_cast<std::ptrdiff_t>(words_) * 2;
+    for (const int place : places) {
+        QV_ASSERT(place >= 0 && place < count());
+        rows.elements_.insert(rows.elements_.end(), row(place), row(place) + length);
+        rows.squaredNorms_.push_back(squaredNorms_[place]);
+    }
+    return rows;
 }
 
 void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
@@ -200,4 +343,15 @@ void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSt
 void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                               std::span<LwcvNearest> nearest) {
     offerNearest(queries, candidates, nearest, offerChunkNarrow);
+}
+
+std::vector<bool> lwcvWithinReach(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                                  float squaredReach, int screeningWords) {
+    return withinReach(queries, candidates, squaredReach, screeningWords,
+                       lwHasWideVectors() ? screenChunkWide : screenChunkNarrow);
+}
+
+std::vector<bool> lwcvWithinReachNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                                          float squaredReach, int screeningWords) {
+    return withinReach(queries, candidates, squaredReach, screeningWords, screenChunkNarrow);
 }

@@ -50,7 +50,12 @@ private:
 // its row in the descriptors that it came from.
 class LwcvDescriptorSteps {
 public:
-    LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows);
+    // With the elements in `order` where one is given, which changes no distance: sums of whole numbers are the same
+    // in any order. A screen reads the leading ones.
+    LwcvDescriptorSteps(const cv::Mat& descriptors, cv::Range rows, std::span<const int> order = {});
+
+    // The rows at `places`, in that order, counted from 0.
+    LwcvDescriptorSteps picked(std::span<const int> places) const;
 
     int count() const { return static_cast<int>(squaredNorms_.size()); }
     int first() const { return first_; }
@@ -60,8 +65,10 @@ public:
     std::int32_t squaredNorm(int i) const { return squaredNorms_[i]; }
 
 private:
-    int first_;
-    int words_;
+    LwcvDescriptorSteps() = default;
+
+    int first_ = 0;
+    int words_ = 0;
     std::vector<std::int16_t> elements_;
     std::vector<std::int32_t> squaredNorms_;
 };
@@ -74,3 +81,14 @@ void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSt
 // The same without wide vectors, as on a processor without AVX2; it gives the same.
 void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                               std::span<LwcvNearest> nearest);
+
+// For each query, whether some candidate lies within `squaredReach` of it: nearer than that, as the squared distance
+// that the nearest are offered at. The leading `screeningWords` of the rows bound every distance from below, and only a
+// pair that the bound leaves within reach is compared whole, so rows whose weight lies in their leading elements are
+// screened in a fraction of the time that finding the nearest takes.
+std::vector<bool> lwcvWithinReach(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                                  float squaredReach, int screeningWords);
+
+// The same without wide vectors; it gives the same.
+std::vector<bool> lwcvWithinReachNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
+                                          float squaredReach, int screeningWords);

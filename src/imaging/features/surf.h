@@ -4,6 +4,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <vector>
 
 #include "imaging/features/integral_image.h"
@@ -16,3 +17,7 @@ std::vector<cv::KeyPoint> lwcvSurfDetect(const LwcvIntegralImage& image, double 
 
 // Gives each keypoint its `angle` and returns its extended descriptor: one row of floats, of unit length.
 cv::Mat lwcvSurfDescribe(const LwcvIntegralImage& image, std::vector<cv::KeyPoint>& keypoints);
+
+// The descriptor's elements, those of its four middle regions first. The Gaussian that weighs its samples puts most of
+// a descriptor's weight there, so its leading elements bound a distance from below far more closely than the first.
+const std::array<int, kSurfDescriptorLength>& lwcvSurfMiddleFirst();

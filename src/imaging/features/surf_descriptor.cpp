@@ -128,3 +128,23 @@ cv::Mat lwcvSurfDescribe(const LwcvIntegralImage& image, std::vector<cv::KeyPoin
     }
     return descriptors;
 }
+
+const std::array<int, kSurfDescriptorLength>& lwcvSurfMiddleFirst() {
+    static const std::array<int, kSurfDescriptorLength> kOrder = [] {
+        constexpr std::array kMiddle{5, 6, 9, 10};  // of the regions, row by row
+        std::array<int, kSurfDescriptorLength> order{};
+        int next = 0;
+        const auto take = [&](int region) {
+            for (int k = 0; k < kSumsPerRegion; ++k)
+                order[next++] = region * kSumsPerRegion + k;
+        };
+        for (const int region : kMiddle)
+            take(region);
+        for (int region = 0; region < kRegionsPerSide * kRegionsPerSide; ++region) {
+            if (std::ranges::find(kMiddle, region) == kMiddle.end())
+                take(region);
+        }
+        return order;
+    }();
+    return kOrder;
+}

@@ -22,6 +22,13 @@ constexpr std::size_t kMaxKeypoints = 20000;
 // Between descriptors of unit length.
 constexpr double kMaxDistance = 0.35;
 constexpr double kMinReferenceDistance = 0.01;
+// A keypoint's nearest are sought where one of them lies this near, as a squared distance: a little beyond
+// kMaxDistance, so that no rounding of it hides a pair nearer than that.
+constexpr auto kSquaredReach = static_cast<float>(kMaxDistance * kMaxDistance * 1.0001);
+// Words of the descriptors' leading elements, two to a word, that screen a pair: those of the four middle regions,
+// which leave some 0.1 % of the pairs of a page and another form's within reach. Two regions leave 3 %, each of which
+// costs a whole comparison.
+constexpr int kScreeningWords = 16;
 
 constexpr double kMinInside = 0.9;
 constexpr int kMinMatches = 6;
@@ -127,11 +134,13 @@ bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPage
     return areEnough(feature.keypoints);
 }
 
-QvNearestByLevel::QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts)
+QvNearestByLevel::QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts, float squaredReach)
     : modelCounts_(std::move(modelCounts)),
       scanCounts_(std::move(scanCounts)),
+      squaredReach_(squaredReach),
       byScanLevel_(scanCounts_.size(), std::vector<LwcvNearest>(modelCounts_.empty() ? 0 : modelCounts_.front())),
-      compared_(modelCounts_.size(), std::vector<bool>(scanCounts_.size())),
+      found_(scanCounts_.size(), std::vector<bool>(modelCounts_.empty() ? 0 : modelCounts_.front())),
+      screened_(modelCounts_.size(), std::vector<std::optional<std::vector<bool>>>(scanCounts_.size())),
       modelSteps_(modelCounts_.size()),
       scanSteps_(scanCounts_.size()) {
     QV_ASSERT(modelCounts_.size() == scanCounts_.size());
@@ -149,28 +158,56 @@ const LwcvDescriptorSteps& QvNearestByLevel::stepsAt(std::vector<std::optional<L
                                                      const cv::Mat& descriptors) {
     std::optional<LwcvDescriptorSteps>& made = steps[level];
     if (! made)
-        made.emplace(descriptors, newAt(counts, level));
+        made.emplace(descriptors, newAt(counts, level), lwcvSurfMiddleFirst());
     return *made;
+}
+
+const std::vector<bool>& QvNearestByLevel::screened(int modelLevel, int scanLevel, const cv::Mat& model,
+                                                    const cv::Mat& scan) {
+    std::optional<std::vector<bool>>& within = screened_[modelLevel][scanLevel];
+    if (! within)
+        within = lwcvWithinReach(stepsAt(modelSteps_, modelCounts_, modelLevel, model),
+                                 stepsAt(scanSteps_, scanCounts_, scanLevel, scan), squaredReach_, kScreeningWords);
+    return *within;
 }
 
 std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
     QV_ASSERT(model.rows == modelCounts_.at(level) && scan.rows == scanCounts_.at(level));
     const auto levels = static_cast<int>(modelCounts_.size());
+    std::vector<bool> wanted(model.rows);
     for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
-        const LwcvDescriptorSteps& rows = stepsAt(modelSteps_, modelCounts_, modelLevel, model);
+        const cv::Range rows = newAt(modelCounts_, modelLevel);
         for (int scanLevel = level; scanLevel < levels; ++scanLevel) {
-            if (compared_[modelLevel][scanLevel])
+            const std::vector<bool>& within = screened(modelLevel, scanLevel, model, scan);
+            for (int k = rows.start; k < rows.end; ++k)
+                wanted[k] = wanted[k] || within[k - rows.start];
+        }
+    }
+    // The nearest of each wanted keypoint among each scan level's new ones, found once.
+    for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
+        const cv::Range rows = newAt(modelCounts_, modelLevel);
+        const LwcvDescriptorSteps& steps = stepsAt(modelSteps_, modelCounts_, modelLevel, model);
+        for (int scanLevel = level; scanLevel < levels; ++scanLevel) {
+            std::vector<bool>& found = found_[scanLevel];
+            std::vector<int> places;
+            for (int k = rows.start; k < rows.end; ++k) {
+                if (wanted[k] && ! found[k])
+                    places.push_back(k - rows.start);
+            }
+            if (places.empty())
                 continue;
-            std::span<LwcvNearest> nearest(byScanLevel_[scanLevel]);
-            lwcvOfferNearest(rows, stepsAt(scanSteps_, scanCounts_, scanLevel, scan),
-                             nearest.subspan(rows.first(), rows.count()));
-            compared_[modelLevel][scanLevel] = true;
+            std::vector<LwcvNearest> nearest(places.size());
+            lwcvOfferNearest(steps.picked(places), stepsAt(scanSteps_, scanCounts_, scanLevel, scan), nearest);
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                byScanLevel_[scanLevel][rows.start + places[i]] = nearest[i];
+                found[rows.start + places[i]] = true;
+            }
         }
     }
     // The scan's keypoints in their order: those of the fastest level first.
     std::vector<LwcvNearest> nearest(model.rows);
     for (int k = 0; k < model.rows; ++k) {
-        for (int scanLevel = levels - 1; scanLevel >= level; --scanLevel)
+        for (int scanLevel = levels - 1; scanLevel >= level && wanted[k]; --scanLevel)
             nearest[k].offer(byScanLevel_[scanLevel][k]);
     }
     return nearest;
@@ -220,7 +257,7 @@ std::vector<LwcvNearest> QvScanFeatures::nearestTo(const QvModelPages& model, st
                 modelCounts.push_back(static_cast<int>(model.surfFeatures[built][p].keypoints.size()));
                 scanCounts.push_back(countAt(static_cast<int>(built)));
             }
-            nearest_.emplace_back(std::move(modelCounts), std::move(scanCounts));
+            nearest_.emplace_back(std::move(modelCounts), std::move(scanCounts), kSquaredReach);
         }
     }
     return nearest_.at(page).at(level, model.surfFeatures.at(level)[page].descriptors, scan->descriptors);

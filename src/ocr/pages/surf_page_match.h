@@ -31,15 +31,19 @@ bool qvPageMatcherMakePageFeature(const cv::Mat& gray, int level, QvPageFeature&
 // The same from the feature of a slower level, which holds all that a faster one would find.
 bool qvPageMatcherThinPageFeature(const QvPageFeature& slower, int level, QvPageFeature& feature);
 
-// For each keypoint of a model page, the nearest keypoints of a scan, by level. A faster level's keypoints are the
-// first of a slower level's on both sides, so the pairs are compared in blocks of one level's new keypoints against
-// another's, each once however many levels are tried, and a level gets what a search of its keypoints alone would.
+// For each keypoint of a model page that has a keypoint of a scan within reach, its nearest keypoints of the scan, by
+// level. A faster level's keypoints are the first of a slower level's on both sides, so the pairs are compared in
+// blocks of one level's new keypoints against another's, each once however many levels are tried, and a level gets what
+// a search of its keypoints alone would. Most keypoints of a page of another form have none within reach, and a screen
+// of every pair finds which in a fraction of the time that their nearest would take.
 class QvNearestByLevel {
 public:
-    // How many keypoints the model page and the scan have at each level, slowest first.
-    QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts);
+    // How many keypoints the model page and the scan have at each level, slowest first; how near, as a squared
+    // distance, a scan keypoint must lie for a model keypoint's nearest to be found.
+    QvNearestByLevel(std::vector<int> modelCounts, std::vector<int> scanCounts, float squaredReach);
 
-    // `model` and `scan` are the descriptors of the level, one row a keypoint.
+    // `model` and `scan` are the descriptors of the level, one row a keypoint. A model keypoint with no scan keypoint
+    // of the level within reach gets none.
     std::vector<LwcvNearest> at(int level, const cv::Mat& model, const cv::Mat& scan);
 
 private:
@@ -49,11 +53,16 @@ private:
     static const LwcvDescriptorSteps& stepsAt(std::vector<std::optional<LwcvDescriptorSteps>>& steps,
                                               const std::vector<int>& counts, int level, const cv::Mat& descriptors);
 
+    // Whether each of a model level's new keypoints has one of a scan level's new ones within reach.
+    const std::vector<bool>& screened(int modelLevel, int scanLevel, const cv::Mat& model, const cv::Mat& scan);
+
     std::vector<int> modelCounts_;
     std::vector<int> scanCounts_;
+    float squaredReach_;
     std::vector<std::vector<LwcvNearest>> byScanLevel_;  // of every model keypoint, among one level's new scan ones
-    std::vector<std::vector<bool>> compared_;            // by the levels of the model's and the scan's keypoints
-    std::vector<std::optional<LwcvDescriptorSteps>> modelSteps_;  // by level, of its new keypoints
+    std::vector<std::vector<bool>> found_;               // which of those were, by the scan level
+    std::vector<std::vector<std::optional<std::vector<bool>>>> screened_;  // by the model's and the scan's level
+    std::vector<std::optional<LwcvDescriptorSteps>> modelSteps_;           // by level, of its new keypoints
     std::vector<std::optional<LwcvDescriptorSteps>> scanSteps_;
 };
 

@@ -2,6 +2,10 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+#include <limits>
+#include <span>
+
 #include "imaging/features/brief.h"
 #include "imaging/features/nearest_descriptors.h"
 #include "imaging/features/surf.h"
@@ -251,4 +255,44 @@ TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
     EXPECT_EQ(same[0].indices[0], repeat - 1);
     EXPECT_EQ(same[0].indices[1], repeat);
     EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-3);
+}
+
+// Whether a query has a candidate within reach is what its nearest tell, at every reach and however many leading words
+// screen the pairs; the elements' order changes no distance.
+TEST(Nearest, ScreensExactlyWhichQueriesHaveACandidateWithinReach) {
+    const cv::Mat1f queries = randomDescriptors(41, kSurfDescriptorLength, 3);
+    const cv::Mat1f candidates = randomDescriptors(203, kSurfDescriptorLength, 4, 5);
+    const auto all = [](const cv::Mat& rows, std::span<const int> order = {}) {
+        return LwcvDescriptorSteps(rows, cv::Range(0, rows.rows), order);
+    };
+    std::vector<LwcvNearest> nearest(queries.rows);
+    lwcvOfferNearest(all(queries), all(candidates), nearest);
+    const std::array<int, kSurfDescriptorLength>& order = lwcvSurfMiddleFirst();
+    std::vector<LwcvNearest> reordered(queries.rows);
+    lwcvOfferNearest(all(queries, order), all(candidates, order), reordered);
+    std::vector<float> reaches{0, std::numeric_limits<float>::infinity()};
+    for (int q = 0; q < queries.rows; ++q) {
+        EXPECT_EQ(reordered[q].indices, nearest[q].indices) << q;
+        EXPECT_EQ(reordered[q].squaredDistances, nearest[q].squaredDistances) << q;
+        // Just at a query's nearest, which is not within reach, and just beyond it, which is.
+        const float at = nearest[q].squaredDistances[0];
+        reaches.insert(reaches.end(), {at, std::nextafter(at, 2.0F)});
+    }
+    for (const int words : {0, 8, 64}) {
+        for (const float reach : reaches) {
+            const std::vector<bool> wide = lwcvWithinReach(all(queries, order), all(candidates, order), reach, words);
+            const std::vector<bool> narrow =
+                lwcvWithinReachNarrowly(all(queries, order), all(candidates, order), reach, words);
+            for (int q = 0; q < queries.rows; ++q) {
+                EXPECT_EQ(wide[q], nearest[q].squaredDistances[0] < reach) << words << ", " << reach << ", " << q;
+                EXPECT_EQ(narrow[q], wide[q]) << words << ", " << reach << ", " << q;
+            }
+        }
+    }
+    // Picked rows are compared as they were.
+    const std::vector<int> places{40, 3, 3, 17};
+    std::vector<LwcvNearest> picked(places.size());
+    lwcvOfferNearest(all(queries).picked(places), all(candidates), picked);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(picked[i].indices, nearest[places[i]].indices) << i;
 }

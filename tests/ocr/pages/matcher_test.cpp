@@ -300,7 +300,8 @@ cv::Mat1f randomRows(int rows, unsigned seed) {
 }  // namespace
 
 // Each level's keypoints are the first of the slower level's, on the page and on the scan. Whatever levels were tried
-// before, a level finds what one search of its own keypoints finds.
+// before, a level finds what one search of its own keypoints finds, for every keypoint that has one within reach, and
+// nothing for the others.
 TEST(Matching, EachLevelFindsTheNearestKeypointsWhateverWasTriedBefore) {
     const std::vector<int> modelCounts{50, 31, 31, 9};
     const std::vector<int> scanCounts{70, 40, 17, 17};
@@ -312,17 +313,29 @@ TEST(Matching, EachLevelFindsTheNearestKeypointsWhateverWasTriedBefore) {
                          LwcvDescriptorSteps(scan, cv::Range(0, scanCounts[level])), nearest);
         return nearest;
     };
+    // As near as half of the slowest level's nearest lie.
+    std::vector<float> nearestOfAll;
+    for (const LwcvNearest& nearest : alone(0))
+        nearestOfAll.push_back(nearest.squaredDistances[0]);
+    std::ranges::nth_element(nearestOfAll, nearestOfAll.begin() + modelCounts[0] / 2);
+    const float reach = nearestOfAll[modelCounts[0] / 2];
     for (const std::vector<int>& order : {std::vector{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}}) {
-        QvNearestByLevel byLevel(modelCounts, scanCounts);
+        QvNearestByLevel byLevel(modelCounts, scanCounts, reach);
+        int withinReach = 0;
         for (const int level : order) {
             const std::vector<LwcvNearest> found =
                 byLevel.at(level, model.rowRange(0, modelCounts[level]), scan.rowRange(0, scanCounts[level]));
-            const std::vector<LwcvNearest> expected = alone(level);
+            std::vector<LwcvNearest> expected = alone(level);
             ASSERT_EQ(found.size(), expected.size());
             for (std::size_t k = 0; k < found.size(); ++k) {
+                if (expected[k].squaredDistances[0] >= reach)
+                    expected[k] = {};
+                else
+                    ++withinReach;
                 EXPECT_EQ(found[k].indices, expected[k].indices) << "level " << level << ", keypoint " << k;
                 EXPECT_EQ(found[k].squaredDistances, expected[k].squaredDistances) << level << ", " << k;
             }
         }
+        EXPECT_GT(withinReach, 0);
     }
 }
