@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/check.h"
 #include "foundation/log.h"
-#include "ocr/gray_image.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/quick_page_match.h"
@@ -179,7 +179,8 @@ QV_TASK_STATE locateFrom(const QvMatchHistory& start, QvPaperInfo& paper, const 
     if (! startFrom(start, paper, img, model, views))
         return QV_TASK_STATE_CANCELLED;
     const QvModelPages& modelPages = model.modelPages;
-    const cv::Mat gray = qvGrayToRead(img, __func__);
+    const cv::Mat& gray = views.scanGray();
+    QV_ASSERT(gray.size() == img.size());
     const Slots slots = qvLayoutPageSlots(gray.size(), paper.layout);
     Slots freeSlots = slots;
     totalMargin = 0;

@@ -35,7 +35,7 @@ int quartersOf(float angle) {
 }  // namespace
 
 QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages)
-    : gray_(qvGrayToRead(img, __func__)) {
+    : scanGray_(qvGrayToRead(img, __func__)), gray_(scanGray_) {
     const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.size());
     guessed_ =
         static_cast<double>(kPageDpi) / qvLikeliestDpiForModel(gray_, layout, params.inputDpi, modelPages, false);

@@ -35,10 +35,14 @@ public:
     // Of a 1-bit scan, the share of its pixels that are black; none for any other scan.
     std::optional<double> blackShare() const { return blackShare_; }
 
+    // The scan in grey, as it is read: converted once, for every road that looks for its pages.
+    const cv::Mat& scanGray() const { return scanGray_; }
+
 private:
     const QvPageCorners& cornersAt(double scale, int contrast);
 
-    cv::Mat gray_;
+    cv::Mat scanGray_;
+    cv::Mat gray_;                            // what corners are found on
     std::optional<QvBorderedPage> softened_;  // of a 1-bit scan, whose corners are found at a scale of 1 mostly
     int toldDpi_;
     std::optional<double> blackShare_;
