@@ -1,5 +1,7 @@
 #include "imaging/features/integral_image.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -75,4 +77,67 @@ float LwcvIntegralImage::meanAround(cv::Point2f center, int side) const {
     };
     const float first = alongRow(y);
     return (first + (top - static_cast<float>(y)) * (alongRow(y + 1) - first)) / static_cast<float>(side * side);
+}
+
+namespace {
+
+constexpr int kLanes = 8;
+
+[[gnu::target("avx2")]] __m256i entriesAt(const int* table, __m256i places, int offset) {
+    return _mm256_i32gather_epi32(table, _mm256_add_epi32(places, _mm256_set1_epi32(offset)), sizeof(int));
+}
+
+// The sum of the box of `side` whose top-left corner is `places`, `column` columns on.
+[[gnu::target("avx2")]] __m256 boxSums(const int* table, __m256i places, int column, int side, int stride) {
+    const int below = side * stride + column;
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(entriesAt(table, places, below + side), entriesAt(table, places, below)),
+                         entriesAt(table, places, column + side)),
+        entriesAt(table, places, column));
+    return _mm256_cvtepi32_ps(sum);
+}
+
+// Along a row of boxes: the box at `places` and the one a column on, mixed by `share` of the second.
+[[gnu::target("avx2")]] __m256 alongRow(const int* table, __m256i places, __m256 share, int side, int stride) {
+    const __m256 first = boxSums(table, places, 0, side, stride);
+    return _mm256_add_ps(first, _mm256_mul_ps(share, _mm256_sub_ps(boxSums(table, places, 1, side, stride), first)));
+}
+
+// As meanAround: the same steps on eight centres, each entry of the integral image gathered.
+[[gnu::target("avx2")]] void meansAroundWide(const std::uint32_t* sums, cv::Size size, const float* xs, const float* ys,
+                                             int count, int side, float* means) {
+    const int stride = size.width + 1;
+    const auto* table = reinterpret_cast<const int*>(sums);
+    const __m256 reach = _mm256_set1_ps(static_cast<float>(side - 1) / 2);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 mostLeft = _mm256_set1_ps(static_cast<float>(size.width - side - 1));
+    const __m256 mostTop = _mm256_set1_ps(static_cast<float>(size.height - side - 1));
+    const __m256 area = _mm256_set1_ps(static_cast<float>(side * side));
+    for (int i = 0; i + kLanes <= count; i += kLanes) {
+        // std::clamp(v, lo, hi) is lo below lo and hi above hi; max and min give the same, signed zeros too.
+        const __m256 left = _mm256_max_ps(zero, _mm256_min_ps(_mm256_sub_ps(_mm256_loadu_ps(xs + i), reach), mostLeft));
+        const __m256 top = _mm256_max_ps(zero, _mm256_min_ps(_mm256_sub_ps(_mm256_loadu_ps(ys + i), reach), mostTop));
+        const __m256i x = _mm256_cvttps_epi32(left);
+        const __m256i y = _mm256_cvttps_epi32(top);
+        const __m256 across = _mm256_sub_ps(left, _mm256_cvtepi32_ps(x));
+        const __m256 down = _mm256_sub_ps(top, _mm256_cvtepi32_ps(y));
+        const __m256i places = _mm256_add_epi32(_mm256_mullo_epi32(y, _mm256_set1_epi32(stride)), x);
+        const __m256 first = alongRow(table, places, across, side, stride);
+        const __m256 second =
+            alongRow(table, _mm256_add_epi32(places, _mm256_set1_epi32(stride)), across, side, stride);
+        _mm256_storeu_ps(means + i,
+                         _mm256_div_ps(_mm256_add_ps(first, _mm256_mul_ps(down, _mm256_sub_ps(second, first))), area));
+    }
+}
+
+}  // namespace
+
+void LwcvIntegralImage::meansAround(const float* xs, const float* ys, int count, int side, float* means) const {
+    int done = 0;
+    if (lwHasWideVectors()) {
+        meansAroundWide(sums_.data(), size_, xs, ys, count, side, means);
+        done = count / kLanes * kLanes;
+    }
+    for (int i = done; i < count; ++i)
+        means[i] = meanAround({xs[i], ys[i]}, side);
 }

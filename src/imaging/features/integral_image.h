@@ -20,6 +20,10 @@ public:
     // back in, so the edge of a scan makes no gradient of its own.
     float meanAround(cv::Point2f center, int side) const;
 
+    // The same around `count` centres at once, `xs` across and `ys` down, into `means`: eight at a time with wide
+    // vectors, which give the same.
+    void meansAround(const float* xs, const float* ys, int count, int side, float* means) const;
+
     // The darkest and the lightest grey of each tile of kTile x kTile pixels, those at the right and
     // bottom cut short by the image's edges: what bounds any filter over them.
     static constexpr int kTile = 8;

@@ -37,26 +37,40 @@ Grid<Side> gaussianWeights(float sigma) {
     return weights;
 }
 
-// The means of squares on a grid around the keypoint; `along` leads from one column to the next.
+// The means of squares on a grid around the keypoint, row by row; `along` leads from one column to the next.
 // Haar wavelets are differences of these squares, and turn with the grid.
 template <int Side>
-Grid<Side> sampleSquares(const LwcvIntegralImage& image, cv::Point2f center, cv::Point2f along, float squareSide) {
+struct SampledSquares {
+    std::array<float, Side * Side> means;
+
+    float at(int x, int y) const { return means[y * Side + x]; }
+};
+
+template <int Side>
+SampledSquares<Side> sampleSquares(const LwcvIntegralImage& image, cv::Point2f center, cv::Point2f along,
+                                   float squareSide) {
     const cv::Point2f down(-along.y, along.x);
     const cv::Point2f origin = center - (along + down) * ((Side - 1) / 2.0F);
     const int side = std::max(cvRound(squareSide), 1);
-    Grid<Side> means{};
+    std::array<float, Side * Side> xs;
+    std::array<float, Side * Side> ys;
     for (int y = 0; y < Side; ++y) {
-        for (int x = 0; x < Side; ++x)
-            means[y][x] = image.meanAround(origin + along * x + down * y, side);
+        for (int x = 0; x < Side; ++x) {
+            const cv::Point2f place = origin + along * x + down * y;
+            xs[y * Side + x] = place.x;
+            ys[y * Side + x] = place.y;
+        }
     }
-    return means;
+    SampledSquares<Side> squares;
+    image.meansAround(xs.data(), ys.data(), Side * Side, side, squares.means.data());
+    return squares;
 }
 
 // The response of the wavelet made of the squares at (x, y) and `span` grid steps further.
-template <std::size_t Side>
-cv::Point2f haarResponse(const std::array<std::array<float, Side>, Side>& means, int x, int y, int span) {
-    const float falling = means[y + span][x + span] - means[y][x];
-    const float rising = means[y][x + span] - means[y + span][x];
+template <int Side>
+cv::Point2f haarResponse(const SampledSquares<Side>& squares, int x, int y, int span) {
+    const float falling = squares.at(x + span, y + span) - squares.at(x, y);
+    const float rising = squares.at(x + span, y) - squares.at(x, y + span);
     return {falling + rising, falling - rising};
 }
 

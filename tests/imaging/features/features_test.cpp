@@ -123,6 +123,27 @@ TEST(IntegralImage, BoundsEachTileByItsDarkestAndLightestPixel) {
     }
 }
 
+// Many means at once are each what one gives, for squares of every side, inside the image and slid back into it.
+TEST(IntegralImage, GivesManyMeansAtOnceAsOneByOne) {
+    cv::Mat1b gray(2100, 2100);
+    cv::RNG random(7);
+    random.fill(gray, cv::RNG::UNIFORM, 200, 256);
+    const LwcvIntegralImage image(gray);
+    constexpr int kCount = 203;  // no whole number of vectors
+    std::vector<float> xs(kCount);
+    std::vector<float> ys(kCount);
+    for (const int side : {1, 2, 5, 16, 45}) {
+        for (int i = 0; i < kCount; ++i) {
+            xs[i] = random.uniform(-60.0F, 2160.0F);
+            ys[i] = i % 7 == 0 ? static_cast<float>(i) : random.uniform(-60.0F, 2160.0F);
+        }
+        std::vector<float> means(kCount);
+        image.meansAround(xs.data(), ys.data(), kCount, side, means.data());
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(means[i], image.meanAround({xs[i], ys[i]}, side)) << side << " " << xs[i] << " " << ys[i];
+    }
+}
+
 // Where the grey varies too little for the threshold, the detector filters nothing; what it finds must be what a
 // threshold too low to leave anything out finds above the same threshold, in the same order. The page has flat
 // paper around its print, noise too faint to pass, a line across the paper's edge and faint blobs whose responses lie
