@@ -111,23 +111,32 @@ void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) 
     return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & ((1U << kLanes) - 1);
 }
 
+// Of each query with the chunk's candidates from `c0` on, the dot products over the first `words`: those of the first
+// eight candidates, then those of the next eight.
+using GroupDots = __m256i[kQueriesAtOnce][2];
+
+[[gnu::target("avx2")]] void dotsOfGroup(const QueryGroup& queries, const Chunk& chunk, int c0, int words,
+                                         GroupDots& sums) {
+    for (auto& sum : sums)
+        sum[0] = sum[1] = _mm256_setzero_si256();
+    for (int w = 0; w < words; ++w) {
+        const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
+        for (int q = 0; q < kQueriesAtOnce; ++q) {
+            const __m256i pair = _mm256_set1_epi32(wordAt(queries.rows[q], w));
+            sums[q][0] = _mm256_add_epi32(sums[q][0], _mm256_madd_epi16(pair, low));
+            sums[q][1] = _mm256_add_epi32(sums[q][1], _mm256_madd_epi16(pair, high));
+        }
+    }
+}
+
 // Nearly every candidate is farther than the last that a query keeps, so the distances are tested at full width
 // against it and only those that pass are offered, as they are without the test.
 [[gnu::target("avx2")]] void offerChunkWide(const QueryGroup& queries, int words, const Chunk& chunk) {
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
-        __m256i sums[kQueriesAtOnce][2];
-        for (auto& sum : sums)
-            sum[0] = sum[1] = _mm256_setzero_si256();
-        for (int w = 0; w < words; ++w) {
-            const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
-            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
-            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
-            for (int q = 0; q < kQueriesAtOnce; ++q) {
-                const __m256i pair = _mm256_set1_epi32(wordAt(queries.rows[q], w));
-                sums[q][0] = _mm256_add_epi32(sums[q][0], _mm256_madd_epi16(pair, low));
-                sums[q][1] = _mm256_add_epi32(sums[q][1], _mm256_madd_epi16(pair, high));
-            }
-        }
+        GroupDots sums;
+        dotsOfGroup(queries, chunk, c0, words, sums);
         const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
         const unsigned present = (1U << candidates) - 1;
         const auto* norms = reinterpret_cast<const __m256i*>(&chunk.squaredNorms[c0]);
@@ -232,19 +241,8 @@ void screenChunkNarrow(const QueryGroup& queries, const Chunk& chunk, const Scre
 [[gnu::target("avx2")]] void screenChunkWide(const QueryGroup& queries, const Chunk& chunk, const Screen& screen) {
     const __m256i reaching = _mm256_set1_epi32(screen.reaching - 1);
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
-        __m256i sums[kQueriesAtOnce][2];
-        for (auto& sum : sums)
-            sum[0] = sum[1] = _mm256_setzero_si256();
-        for (int w = 0; w < screen.leadingWords; ++w) {
-            const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
-            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
-            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
-            for (int q = 0; q < kQueriesAtOnce; ++q) {
-                const __m256i pair = _mm256_set1_epi32(wordAt(queries.rows[q], w));
-                sums[q][0] = _mm256_add_epi32(sums[q][0], _mm256_madd_epi16(pair, low));
-                sums[q][1] = _mm256_add_epi32(sums[q][1], _mm256_madd_epi16(pair, high));
-            }
-        }
+        GroupDots sums;
+        dotsOfGroup(queries, chunk, c0, screen.leadingWords, sums);
         const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
         const unsigned present = (1U << candidates) - 1;
         const auto* norms = reinterpret_cast<const __m256i*>(&screen.chunkLeadingNorms[c0]);
