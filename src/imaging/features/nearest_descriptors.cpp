@@ -111,6 +111,30 @@ void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) 
     return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & ((1U << kLanes) - 1);
 }
 
+// The squared distances of a group's candidates from a query, made of their dot products, and a bit for each of the
+// `present` ones that is at most `most`. The distances are written out only where some candidate passes, which is
+// seldom.
+struct GroupDistances {
+    __m256i low;
+    __m256i high;
+    unsigned passing;
+
+    [[gnu::target("avx2")]] GroupDistances(const __m256i (&dots)[2], std::int32_t queryNorm,
+                                           const std::int32_t* candidateNorms, std::int32_t most, unsigned present) {
+        const __m256i query = _mm256_set1_epi32(queryNorm);
+        const auto* norms = reinterpret_cast<const __m256i*>(candidateNorms);
+        low = wideSquaredDistances(query, _mm256_loadu_si256(norms), dots[0]);
+        high = wideSquaredDistances(query, _mm256_loadu_si256(norms + 1), dots[1]);
+        const __m256i bound = _mm256_set1_epi32(most);
+        passing = (lanesUpTo(low, bound) | lanesUpTo(high, bound) << kLanes) & present;
+    }
+
+    [[gnu::target("avx2")]] void writeTo(std::int32_t* distances) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(distances + kLanes), high);
+    }
+};
+
 // Of each query with the chunk's candidates from `c0` on, the dot products over the first `words`: those of the first
 // eight candidates, then those of the next eight.
 using GroupDots = __m256i[kQueriesAtOnce][2];
@@ -137,23 +161,15 @@ using GroupDots = __m256i[kQueriesAtOnce][2];
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
         GroupDots sums;
         dotsOfGroup(queries, chunk, c0, words, sums);
-        const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
-        const unsigned present = (1U << candidates) - 1;
-        const auto* norms = reinterpret_cast<const __m256i*>(&chunk.squaredNorms[c0]);
-        const __m256i normsLow = _mm256_loadu_si256(norms);
-        const __m256i normsHigh = _mm256_loadu_si256(norms + 1);
+        const unsigned present = (1U << std::min(kCandidatesAtOnce, chunk.count - c0)) - 1;
         for (int q = 0; q < queries.count; ++q) {
-            const __m256i queryNorm = _mm256_set1_epi32(queries.squaredNorms[q]);
-            const __m256i low = wideSquaredDistances(queryNorm, normsLow, sums[q][0]);
-            const __m256i high = wideSquaredDistances(queryNorm, normsHigh, sums[q][1]);
-            const __m256i most = _mm256_set1_epi32(mostThatMayEnter(queries.nearest[q]));
-            unsigned passing = (lanesUpTo(low, most) | lanesUpTo(high, most) << kLanes) & present;
-            if (passing == 0)
+            const GroupDistances group(sums[q], queries.squaredNorms[q], &chunk.squaredNorms[c0],
+                                       mostThatMayEnter(queries.nearest[q]), present);
+            if (group.passing == 0)
                 continue;
-            alignas(32) std::int32_t distances[kCandidatesAtOnce];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(distances), low);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(distances + kLanes), high);
-            for (; passing != 0; passing &= passing - 1) {
+            std::int32_t distances[kCandidatesAtOnce];
+            group.writeTo(distances);
+            for (unsigned passing = group.passing; passing != 0; passing &= passing - 1) {
                 const int c = __builtin_ctz(passing);
                 offer(queries.nearest[q], distances[c], chunk.first + c0 + c);
             }
@@ -228,7 +244,7 @@ struct Screen {
 void screenChunkNarrow(const QueryGroup& queries, const Chunk& chunk, const Screen& screen) {
     for (int q = 0; q < queries.count; ++q) {
         for (int c = 0; c < chunk.count && ! *screen.within[q]; ++c) {
-            const std::int32_t row = chunk.first - screen.candidates.first() + c;
+            const int row = chunk.first - screen.candidates.first() + c;
             const std::int32_t dot = dotOf(queries.rows[q], screen.candidates.row(row), 0, screen.leadingWords);
             if (squaredDistance(screen.leadingNorms[q], screen.chunkLeadingNorms[c], dot) < screen.reaching)
                 screen.compareWhole(queries, chunk, q, c, dot);
@@ -239,22 +255,16 @@ void screenChunkNarrow(const QueryGroup& queries, const Chunk& chunk, const Scre
 // Nearly every pair's bound already lies beyond reach, so the bounds are made at full width and only the pairs that
 // they leave are compared whole, one at a time.
 [[gnu::target("avx2")]] void screenChunkWide(const QueryGroup& queries, const Chunk& chunk, const Screen& screen) {
-    const __m256i reaching = _mm256_set1_epi32(screen.reaching - 1);
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
         GroupDots sums;
         dotsOfGroup(queries, chunk, c0, screen.leadingWords, sums);
-        const int candidates = std::min(kCandidatesAtOnce, chunk.count - c0);
-        const unsigned present = (1U << candidates) - 1;
-        const auto* norms = reinterpret_cast<const __m256i*>(&screen.chunkLeadingNorms[c0]);
-        const __m256i normsLow = _mm256_loadu_si256(norms);
-        const __m256i normsHigh = _mm256_loadu_si256(norms + 1);
+        const unsigned present = (1U << std::min(kCandidatesAtOnce, chunk.count - c0)) - 1;
         for (int q = 0; q < queries.count; ++q) {
             if (*screen.within[q])
                 continue;
-            const __m256i queryNorm = _mm256_set1_epi32(screen.leadingNorms[q]);
-            const __m256i low = wideSquaredDistances(queryNorm, normsLow, sums[q][0]);
-            const __m256i high = wideSquaredDistances(queryNorm, normsHigh, sums[q][1]);
-            unsigned passing = (lanesUpTo(low, reaching) | lanesUpTo(high, reaching) << kLanes) & present;
+            unsigned passing = GroupDistances(sums[q], screen.leadingNorms[q], &screen.chunkLeadingNorms[c0],
+                                              screen.reaching - 1, present)
+                                   .passing;
             if (passing == 0)
                 continue;
             alignas(32) std::int32_t dots[kCandidatesAtOnce];

@@ -171,8 +171,7 @@ const std::vector<bool>& QvNearestByLevel::screened(int modelLevel, int scanLeve
     return *within;
 }
 
-std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
-    QV_ASSERT(model.rows == modelCounts_.at(level) && scan.rows == scanCounts_.at(level));
+std::vector<bool> QvNearestByLevel::wantedAt(int level, const cv::Mat& model, const cv::Mat& scan) {
     const auto levels = static_cast<int>(modelCounts_.size());
     std::vector<bool> wanted(model.rows);
     for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
@@ -183,26 +182,36 @@ std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, c
                 wanted[k] = wanted[k] || within[k - rows.start];
         }
     }
-    // The nearest of each wanted keypoint among each scan level's new ones, found once.
+    return wanted;
+}
+
+void QvNearestByLevel::findNearest(int modelLevel, int scanLevel, const std::vector<bool>& wanted, const cv::Mat& model,
+                                   const cv::Mat& scan) {
+    const cv::Range rows = newAt(modelCounts_, modelLevel);
+    std::vector<bool>& found = found_[scanLevel];
+    std::vector<int> places;
+    for (int k = rows.start; k < rows.end; ++k) {
+        if (wanted[k] && ! found[k])
+            places.push_back(k - rows.start);
+    }
+    if (places.empty())
+        return;
+    std::vector<LwcvNearest> nearest(places.size());
+    lwcvOfferNearest(stepsAt(modelSteps_, modelCounts_, modelLevel, model).picked(places),
+                     stepsAt(scanSteps_, scanCounts_, scanLevel, scan), nearest);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        byScanLevel_[scanLevel][rows.start + places[i]] = nearest[i];
+        found[rows.start + places[i]] = true;
+    }
+}
+
+std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
+    QV_ASSERT(model.rows == modelCounts_.at(level) && scan.rows == scanCounts_.at(level));
+    const auto levels = static_cast<int>(modelCounts_.size());
+    const std::vector<bool> wanted = wantedAt(level, model, scan);
     for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
-        const cv::Range rows = newAt(modelCounts_, modelLevel);
-        const LwcvDescriptorSteps& steps = stepsAt(modelSteps_, modelCounts_, modelLevel, model);
-        for (int scanLevel = level; scanLevel < levels; ++scanLevel) {
-            std::vector<bool>& found = found_[scanLevel];
-            std::vector<int> places;
-            for (int k = rows.start; k < rows.end; ++k) {
-                if (wanted[k] && ! found[k])
-                    places.push_back(k - rows.start);
-            }
-            if (places.empty())
-                continue;
-            std::vector<LwcvNearest> nearest(places.size());
-            lwcvOfferNearest(steps.picked(places), stepsAt(scanSteps_, scanCounts_, scanLevel, scan), nearest);
-            for (std::size_t i = 0; i < places.size(); ++i) {
-                byScanLevel_[scanLevel][rows.start + places[i]] = nearest[i];
-                found[rows.start + places[i]] = true;
-            }
-        }
+        for (int scanLevel = level; scanLevel < levels; ++scanLevel)
+            findNearest(modelLevel, scanLevel, wanted, model, scan);
     }
     // The scan's keypoints in their order: those of the fastest level first.
     std::vector<LwcvNearest> nearest(model.rows);

@@ -55,6 +55,11 @@ private:
 
     // Whether each of a model level's new keypoints has one of a scan level's new ones within reach.
     const std::vector<bool>& screened(int modelLevel, int scanLevel, const cv::Mat& model, const cv::Mat& scan);
+    // Which keypoints of `level` have a scan keypoint of the level within reach, by the screens of its blocks.
+    std::vector<bool> wantedAt(int level, const cv::Mat& model, const cv::Mat& scan);
+    // The nearest of the wanted keypoints of a model level's block among a scan level's new ones, each found once.
+    void findNearest(int modelLevel, int scanLevel, const std::vector<bool>& wanted, const cv::Mat& model,
+                     const cv::Mat& scan);
 
     std::vector<int> modelCounts_;
     std::vector<int> scanCounts_;
