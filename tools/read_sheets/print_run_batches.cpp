@@ -585,9 +585,12 @@ constexpr ScanSetting kScanSettings[] = {
     {"300 dpi", 300, false},
     {"1-bit", 200, true},
     {"1-bit 100 dpi", 100, true},
+    {"1-bit 150 dpi", 150, true},
+    {"1-bit 300 dpi", 300, true},
     {"1-bit 100 dpi light", 100, true, kLightInkBelow},
     {"1-bit dithered", 200, true, kInkBelow, true},
     {"1-bit dithered 100 dpi", 100, true, kInkBelow, true},
+    {"1-bit dithered 300 dpi", 300, true, kInkBelow, true},
     {"1-bit dithered, tinted paper", 200, true, kInkBelow, true, kTintedPaper},
     {"1-bit dithered 100 dpi, tinted paper", 100, true, kInkBelow, true, kTintedPaper}};
 
