@@ -243,17 +243,19 @@ struct Recognition {
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         int startedAt = 0;
         QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, &startedAt);
-        bool settled = state == QV_TASK_STATE_SUCCESS && fitSettles(model);
+        QvPagesAgreement agreement;
+        if (state == QV_TASK_STATE_SUCCESS)
+            agreement = fitted(model);
         const int firstLevel = qvFirstSpeedLevel(model.modelPages);
-        if (state == QV_TASK_STATE_SUCCESS && ! settled && startedAt != firstLevel) {
+        if (state == QV_TASK_STATE_SUCCESS && ! agreement.settled() && startedAt != firstLevel) {
             state = qvFindPagesForMatcherFrom(paper, image, params, model, firstLevel);
-            settled = state == QV_TASK_STATE_SUCCESS && fitSettles(model);
+            agreement = state == QV_TASK_STATE_SUCCESS ? fitted(model) : QvPagesAgreement{};
         }
         if (state != QV_TASK_STATE_SUCCESS)
             return noPageFound(model, state);
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
-        return settled || read != QV_TASK_STATE_SUCCESS ? read : doubtingEveryPosition();
+        return agreement.settled() || read != QV_TASK_STATE_SUCCESS ? read : doubtingUnsettledPages(agreement);
     }
 
     // Where no road found the page, a reading that a try on the way made where the fit did not settle it is none: the
@@ -266,9 +268,9 @@ struct Recognition {
         return logged(kPagesFailed, state);
     }
 
-    // Fits the pages from where they are, and tells whether enough of the model's corners agree with where they end.
-    bool fitSettles(const QvPaperInfo& model) const {
-        return qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
+    // Fits the pages from where they are, and tells how many of the model's corners agree with where they end.
+    QvPagesAgreement fitted(const QvPaperInfo& model) const {
+        return qvRefineMatchedPages(paper, image, model, scanViews(model));
     }
 
     // A place that the fit settled on may still be its own error, from a start too far off, which the checks then
@@ -296,22 +298,42 @@ struct Recognition {
     }
 
     // A page that the fit could not settle may lie a row off at one end, where each question would find its
-    // neighbour's options just where its own should be.
-    QV_TASK_STATE doubtingEveryPosition() const {
-        qvLog(L"页面未能精确对准，题目位置均存疑");
+    // neighbour's options just where its own should be. The choices of a page that settled, where enough of the
+    // model's corners agree with its place as on any sheet that is read, stand as they were read.
+    QV_TASK_STATE doubtingUnsettledPages(const QvPagesAgreement& agreement) const {
+        for (std::size_t page = 0; page < paper.pagePos.size(); ++page) {
+            if (! agreement.pageSettled(page))
+                qvLogf(L"页面%d未能精确对准，其题目位置均存疑", page);
+        }
         unsigned doubts = 0;
+        unsigned doubted = 0;
         for (QvQuestionInfo& question : paper.questions) {
             if (! qvIsChoice(question.type))
                 continue;
-            question.locationDoubt = true;
-            question.locationQuality = 0;
-            ++doubts;
+            if (! agreement.pageSettled(pageOf(question))) {
+                question.locationDoubt = true;
+                question.locationQuality = 0;
+                ++doubted;
+            }
+            doubts += question.locationDoubt ? 1 : 0;
         }
-        paper.questionsDiffer |= doubts > 0;
+        paper.questionsDiffer |= doubted > 0;
         // A negative limit is none.
         if (params.maxLocationDoubt < 0 || doubts <= static_cast<unsigned>(params.maxLocationDoubt))
             return QV_TASK_STATE_SUCCESS;
         return logged(kReadingFailed, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    }
+
+    // The page of the joined image that holds the middle of the question's area; none (past the last) where no page
+    // does.
+    std::size_t pageOf(const QvQuestionInfo& question) const {
+        if (question.pos.empty())
+            return paper.pagePos.size();
+        const cv::Rect& area = question.pos.front();
+        const cv::Point middle = area.tl() + cv::Point(area.width / 2, area.height / 2);
+        const auto holding =
+            std::ranges::find_if(paper.pagePos, [&](const cv::Rect& page) { return page.contains(middle); });
+        return static_cast<std::size_t>(holding - paper.pagePos.begin());
     }
 
     struct Attempt {
@@ -353,7 +375,7 @@ struct Recognition {
         if (! startAt(startFrom, model, aloneStart))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
-        if (qvRefineMatchedPages(paper, image, model, scanViews(model)) < kQvSettledAgreeingShare ||
+        if (! qvRefineMatchedPages(paper, image, model, scanViews(model)).settled() ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
@@ -371,7 +393,7 @@ struct Recognition {
         Attempt attempt{find(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
-            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)) >= kQvSettledAgreeingShare;
+            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)).settled();
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
                 return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
             attempt.state = joinPagesAndDiscern();

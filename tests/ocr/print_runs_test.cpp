@@ -582,6 +582,35 @@ TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
         EXPECT_EQ(read(scans[sheet], model).text(), alone[sheet]) << "sheet " << sheet;
 }
 
+// Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's
+// corners for the fit to settle it, the back, thin circles alone, does not. The back may lie a row off, so each of
+// its answers waits for a teacher; the front's stand as read, where every answer of the sheet was doubted before.
+TEST(PrintRuns, AnUnsettledPageLeavesTheOtherPagesAnswersRead) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
+    design.format = sheets::Format::A3;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 40, {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    ASSERT_EQ(reading.paper.pagePos.size(), 2U);
+    std::array<Grades, 2> pages;
+    for (std::size_t i = 0; i < reading.paper.questions.size(); ++i) {
+        const QvQuestionInfo& question = reading.paper.questions[i];
+        Grades& page = pages[reading.paper.pagePos[0].contains(question.pos.front().tl()) ? 0 : 1];
+        if (question.locationDoubt || question.unsure)
+            ++page.doubtful;
+        else if (question.answer == sheet.truth.questions[i].answer)
+            ++page.right;
+        else
+            ++page.wrong;
+    }
+    EXPECT_EQ(pages[0].wrong + pages[1].wrong, 0);
+    EXPECT_GE(pages[0].right, 70);  // of 80
+    EXPECT_EQ(pages[1].right, 0);
+    EXPECT_EQ(pages[1].doubtful, 120);
+}
+
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
 // no fit settles on, and every answer was doubted.
 TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {

@@ -181,29 +181,35 @@ std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPa
 
 }  // namespace
 
-double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, QvScanViews& views) {
+bool QvPagesAgreement::settled() const {
+    return ! shares.empty() &&
+           std::ranges::all_of(shares, [](double share) { return share >= kQvSettledAgreeingShare; });
+}
+
+QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                      QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;
     if (paper.pages.empty() || paper.pages.size() != modelPages.pageGrayImgs.size() ||
         (paper.pages.size() != modelPages.quickFeatures.size() &&
          paper.pages.size() != modelPages.faintFeatures.size()))
-        return 0;
+        return {};
     std::vector<cv::RotatedRect> positions;
-    double leastShare = 1;
+    QvPagesAgreement agreement;
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         const cv::RotatedRect& start = paper.pages[i].position;
         positions.push_back(start);
         const std::optional<Refined> better = refinedPage(start, modelPages, i, views);
         if (! better) {
             qvLogf(L"页面%d未能精确对准", i);
-            leastShare = 0;
+            agreement.shares.push_back(0);
             continue;
         }
         const cv::RotatedRect& place = better->position;
         qvLogf(L"页面%d对准：中心 %.2f, %.2f 尺寸 %.2f x %.2f 角度 %.3f，角点相符 %.2f", i, place.center.x,
                place.center.y, place.size.width, place.size.height, place.angle, better->agreeingShare);
         positions.back() = place;
-        leastShare = std::min(leastShare, better->agreeingShare);
+        agreement.shares.push_back(better->agreeingShare);
     }
     qvPageMatcherSetPagePos(paper, img.size(), positions, modelPages.pageGrayImgs);
-    return leastShare;
+    return agreement;
 }

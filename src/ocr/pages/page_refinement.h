@@ -4,14 +4,27 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstddef>
+#include <vector>
+
 #include "ocr/pages/scan_views.h"
 #include "paper/paper_info.h"
 
-// Moves every page of `paper` that the model's corners can be fitted to, along both axes apart, since a later
-// print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place.
-// The result depends on the starting place only through which fit it settles in. Returns the least share, 0 to 1,
-// of a model page's corners that agree with its fit: 0 when a page did not settle.
 // The least share at which a page counts as settled where the fit put it.
 constexpr double kQvSettledAgreeingShare = 0.15;
 
-double qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model, QvScanViews& views);
+// Of each page of a sheet, front first, the share, 0 to 1, of the model page's corners that agree with where the fit
+// put it: 0 for a page that the fit could not settle. None where the sheet's pages are not the model's.
+struct QvPagesAgreement {
+    std::vector<double> shares;
+
+    bool pageSettled(std::size_t page) const { return page < shares.size() && shares[page] >= kQvSettledAgreeingShare; }
+    // Every page, and at least one.
+    bool settled() const;
+};
+
+// Moves every page of `paper` that the model's corners can be fitted to, along both axes apart, since a later
+// print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place.
+// The result depends on the starting place only through which fit it settles in.
+QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
+                                      QvScanViews& views);
