@@ -664,6 +664,44 @@ TEST(PrintRuns, CirclesAreFoundWhereTheyArePrintedBesideTheirNumber) {
     }
 }
 
+// Areas drawn further out than a search lets a grid begin or end: past the question's number beside small circles,
+// or past the last of five ovals while cutting into their tops. The search had no room for the options' grid there,
+// and stretched one over the number and the gaps between the options, each block on some print, from which every
+// sheet was read one option along: 95 of the 120 questions, and 48 of the 60. Drawn one after another, as an operator
+// draws them, the questions drawn before show the shape of the form's options.
+TEST(PrintRuns, AreasDrawnWideOfTheirOptionsFindThemAndNotTheGapsBetween) {
+    const struct {
+        sheets::Section section;
+        cv::Vec4i out;  // pixels past the left, top, right and bottom of the printed question, outwards
+    } forms[] = {
+        {{Kind::ChoiceRows, 120, 4, false, 12}, {8, 0, 0, 0}},
+        {{Kind::ChoiceRows, 60, 5, false, 12, 5, sheets::Letters::Inside, false, 1.5}, {0, -6, 12, 0}},
+    };
+    for (const auto& [section, out] : forms) {
+        SCOPED_TRACE(testing::Message() << section.circle << " pixels, drawn out by " << out);
+        const sheets::Sheet blank = sheets::makeJoined(form(section));
+        cv::Mat gray;
+        cv::cvtColor(blank.image, gray, cv::COLOR_BGR2GRAY);
+        std::vector<QvQuestionInfo> found;
+        int misplaced = 0;
+        for (const QvQuestionInfo& printed : blank.truth.questions) {
+            const cv::Rect area = qvGrowRect(printed.pos.front(), 3);
+            const cv::Rect drawn(area.tl() - cv::Point(out[0], out[1]), area.br() + cv::Point(out[2], out[3]));
+            ASSERT_TRUE(qvAddChoiceQuestions(found, gray, drawn, QV_BLOCK_ORDER_ROWS, 1, printed.itemText,
+                                             QV_QUESTION_SINGLE_CHOICE));
+            for (std::size_t i = 0; i < printed.itemPos.size(); ++i) {
+                const cv::Point off = (found.back().itemPos[i].tl() + found.back().itemPos[i].br()) -
+                                      (printed.itemPos[i].tl() + printed.itemPos[i].br());
+                if (std::max(std::abs(off.x), std::abs(off.y)) > 2 * 2) {
+                    ++misplaced;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
 // Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
 // of a column, or just after their last options, where another form would have an option more; a worn sensor draws a
 // grey one. Neither is the form's print nor a pupil's mark, so the sheet reads as it does without, skewed or straight,

@@ -1,6 +1,10 @@
 // Locates choice questions whose options are known: from the model paper, or from a rectangle that the operator drew.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "foundation/check.h"
 #include "ocr/grids/drawn_grid.h"
@@ -87,6 +91,68 @@ QvBlocksSearchParam rangesOfDrawnQuestions(const cv::Rect& rect, QV_BLOCK_ORDER 
     return ranges;
 }
 
+// The options of a question: their size, and how far each begins after the one before along the question.
+struct OptionsShape {
+    cv::Size option;
+    int pitch = 0;
+
+    bool near(const OptionsShape& other) const {
+        return std::abs(option.width - other.option.width) <= 1 && std::abs(option.height - other.option.height) <= 1 &&
+               std::abs(pitch - other.pitch) <= 1;
+    }
+};
+
+OptionsShape shapeOf(const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
+    const QvBlocksAxis& along = order == QV_BLOCK_ORDER_ROWS ? grid.x : grid.y;
+    return {{grid.x.size, grid.y.size}, cvRound(along.pitch())};
+}
+
+// The shape that most of the paper's questions of `options` options in `order` share, within a pixel, where at least
+// two do and more than half of them: a form prints its options alike.
+std::optional<OptionsShape> sharedShape(const std::vector<QvQuestionInfo>& questions, QV_BLOCK_ORDER order,
+                                        int options) {
+    std::vector<OptionsShape> shapes;
+    for (const QvQuestionInfo& question : questions) {
+        const std::optional<KnownOptions> known =
+            qvIsChoice(question.type) && std::ssize(question.itemPos) == options && options > 1 ? knownOptions(question)
+                                                                                                : std::nullopt;
+        if (known && known->order == order)
+            shapes.push_back(shapeOf(known->grid, order));
+    }
+    std::optional<OptionsShape> shared;
+    std::ptrdiff_t most = 1;
+    for (const OptionsShape& shape : shapes) {
+        const std::ptrdiff_t alike =
+            std::ranges::count_if(shapes, [&](const OptionsShape& other) { return shape.near(other); });
+        if (alike > most && 2 * alike > std::ssize(shapes)) {
+            most = alike;
+            shared = shape;
+        }
+    }
+    return shared;
+}
+
+// The drawn rectangle's ranges, with options of `shape` that may begin anywhere along the question that they fit.
+QvBlocksSearchParam rangesOfShape(const cv::Rect& rect, QV_BLOCK_ORDER order, int questions, int options,
+                                  const OptionsShape& shape) {
+    constexpr int kSlack = 5;  // pixels that a grid may reach past the drawn rectangle, as from any drawing
+    const bool rows = order == QV_BLOCK_ORDER_ROWS;
+    QvBlocksSearchParam ranges = rangesOfDrawnQuestions(rect, order, questions, options);
+    QvBlocksSearchAxis& along = rows ? ranges.x : ranges.y;
+    QvBlocksSearchAxis& across = rows ? ranges.y : ranges.x;
+    const int size = rows ? shape.option.width : shape.option.height;
+    const int length = (options - 1) * shape.pitch + size;
+    const int first = rows ? rect.x : rect.y;
+    const int last = first + (rows ? rect.width : rect.height) - 1;
+    along.itemSize = QvSearchRange::around(size, 1);
+    along.gap = QvSearchRange::around(shape.pitch - size, 1);
+    along.size = QvSearchRange::around(length, 2);
+    along.start = {first - kSlack, last + kSlack - length + 1, first, 0};
+    along.end = {first - kSlack + length - 1, last + kSlack, last, 0};
+    across.itemSize = QvSearchRange::around(rows ? shape.option.height : shape.option.width, 1);
+    return ranges;
+}
+
 // Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
 // the next area after that area was drawn, would read two questions from one row.
 bool takesOthersOptions(const std::vector<QvQuestionInfo>& questions,
@@ -159,6 +225,22 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     QvBlocksParam grid;
     if (! qvFindDrawnGrid(grid, gray, rect, rangesOf, qvFullFillingBlockFind, {questionsAxis(order)}))
         return false;
+    // A rectangle drawn further out than the search lets a grid begin or end leaves it no room for the options, and
+    // it may settle on the number and the gaps between them, each on some print, from which every sheet would be
+    // read. Where the questions drawn before share a shape of options that this grid does not have, their shape is
+    // sought too, and the clearer grid is taken. Where nothing at all is found, nothing is: a rectangle drawn over
+    // the rows beside its own holds their options too, in the very shape sought.
+    const int optionCount = static_cast<int>(itemText.size());
+    if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount);
+        shared && ! shapeOf(grid, order).near(*shared)) {
+        const auto shapedRangesOf = [&](const cv::Rect& drawn) {
+            return rangesOfShape(drawn, order, questionNum, optionCount, *shared);
+        };
+        QvBlocksParam shaped;
+        if (qvFindDrawnGrid(shaped, gray, rect, shapedRangesOf, qvFullFillingBlockFind, {questionsAxis(order)}) &&
+            qvBlocksQuality(shaped) > qvBlocksQuality(grid))
+            grid = shaped;
+    }
     std::vector<std::vector<cv::Rect>> optionLists;
     qvBlocksParamToRects(optionLists, grid, order);
     if (takesOthersOptions(questions, optionLists))
