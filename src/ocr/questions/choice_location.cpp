@@ -107,8 +107,8 @@ OptionsShape shapeOf(const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
     return {{grid.x.size, grid.y.size}, cvRound(along.pitch())};
 }
 
-// The shape that most of the paper's questions of `options` options in `order` share, within a pixel, where at least
-// two do and more than half of them: a form prints its options alike.
+// The shape that more than half of the paper's questions of `options` options in `order` share, within a pixel: a form
+// prints its options alike. One question drawn before will do, as the clearer grid is taken either way.
 std::optional<OptionsShape> sharedShape(const std::vector<QvQuestionInfo>& questions, QV_BLOCK_ORDER order,
                                         int options) {
     std::vector<OptionsShape> shapes;
@@ -120,7 +120,7 @@ std::optional<OptionsShape> sharedShape(const std::vector<QvQuestionInfo>& quest
             shapes.push_back(shapeOf(known->grid, order));
     }
     std::optional<OptionsShape> shared;
-    std::ptrdiff_t most = 1;
+    std::ptrdiff_t most = 0;
     for (const OptionsShape& shape : shapes) {
         const std::ptrdiff_t alike =
             std::ranges::count_if(shapes, [&](const OptionsShape& other) { return shape.near(other); });
