@@ -153,6 +153,13 @@ QvBlocksSearchParam rangesOfShape(const cv::Rect& rect, QV_BLOCK_ORDER order, in
     return ranges;
 }
 
+// A grid of the same shape as another moved along its question by more than half an option: where the first option
+// of one lies on the question's number, the other's lies on the first option.
+bool movedByHalfAnOption(const QvBlocksParam& grid, const QvBlocksParam& other, QV_BLOCK_ORDER order, int pitch) {
+    const bool rows = order == QV_BLOCK_ORDER_ROWS;
+    return 2 * std::abs((rows ? grid.x : grid.y).start - (rows ? other.x : other.y).start) > pitch;
+}
+
 // Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
 // the next area after that area was drawn, would read two questions from one row.
 bool takesOthersOptions(const std::vector<QvQuestionInfo>& questions,
@@ -227,18 +234,20 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
         return false;
     // A rectangle drawn further out than the search lets a grid begin or end leaves it no room for the options, and
     // it may settle on the number and the gaps between them, each on some print, from which every sheet would be
-    // read. Where the questions drawn before share a shape of options that this grid does not have, their shape is
-    // sought too, and the clearer grid is taken. Where nothing at all is found, nothing is: a rectangle drawn over
-    // the rows beside its own holds their options too, in the very shape sought.
+    // read; or on a grid of the options' very shape a whole option along, its first on the number, as on a pupil's
+    // sheet taken for the model, where a filled circle stands out from the others. Where the questions drawn before
+    // share a shape of options, that shape is sought too, and the clearer grid is taken where it has another shape
+    // or lies more than half an option away. Where nothing at all is found, nothing is: a rectangle drawn over the
+    // rows beside its own holds their options too, in the very shape sought.
     const int optionCount = static_cast<int>(itemText.size());
-    if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount);
-        shared && ! shapeOf(grid, order).near(*shared)) {
+    if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount)) {
         const auto shapedRangesOf = [&](const cv::Rect& drawn) {
             return rangesOfShape(drawn, order, questionNum, optionCount, *shared);
         };
         QvBlocksParam shaped;
         if (qvFindDrawnGrid(shaped, gray, rect, shapedRangesOf, qvFullFillingBlockFind, {questionsAxis(order)}) &&
-            qvBlocksQuality(shaped) > qvBlocksQuality(grid))
+            qvBlocksQuality(shaped) > qvBlocksQuality(grid) &&
+            (! shapeOf(grid, order).near(*shared) || movedByHalfAnOption(grid, shaped, order, shared->pitch)))
             grid = shaped;
     }
     std::vector<std::vector<cv::Rect>> optionLists;
