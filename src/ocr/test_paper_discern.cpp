@@ -14,6 +14,7 @@
 #include "imaging/image_helpers.h"
 #include "ocr/codes/qr_code_reader.h"
 #include "ocr/gray_image.h"
+#include "ocr/grids/rects.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/page_refinement.h"
 #include "ocr/pages/pages_find_ostrel.h"
@@ -324,16 +325,12 @@ struct Recognition {
         return logged(kReadingFailed, QV_TASK_STATE_TOO_MANY_DOUBTS);
     }
 
-    // The page of the joined image that holds the middle of the question's area; none (past the last) where no page
-    // does.
+    // The page of the joined image that the question's area lies on; none (past the last) where it lies on none.
     std::size_t pageOf(const QvQuestionInfo& question) const {
-        if (question.pos.empty())
+        int page = 0;
+        if (question.pos.empty() || ! qvFindOverlappingRect(question.pos.front(), paper.pagePos, &page))
             return paper.pagePos.size();
-        const cv::Rect& area = question.pos.front();
-        const cv::Point middle = area.tl() + cv::Point(area.width / 2, area.height / 2);
-        const auto holding =
-            std::ranges::find_if(paper.pagePos, [&](const cv::Rect& page) { return page.contains(middle); });
-        return static_cast<std::size_t>(holding - paper.pagePos.begin());
+        return static_cast<std::size_t>(page);
     }
 
     struct Attempt {

@@ -91,20 +91,29 @@ QvBlocksSearchParam rangesOfDrawnQuestions(const cv::Rect& rect, QV_BLOCK_ORDER 
     return ranges;
 }
 
+// Pixels by which two questions' options may differ in size or pitch and still be printed alike, as a grid's
+// rounding leaves them; and by which the whole of a grid of such options may differ in length.
+constexpr int kShapeLeeway = 1;
+constexpr int kShapeLengthLeeway = 2;
+
+QvAxis optionsAxis(QV_BLOCK_ORDER order) {
+    return order == QV_BLOCK_ORDER_ROWS ? QvAxis::X : QvAxis::Y;
+}
+
 // The options of a question: their size, and how far each begins after the one before along the question.
 struct OptionsShape {
     cv::Size option;
     int pitch = 0;
 
     bool near(const OptionsShape& other) const {
-        return std::abs(option.width - other.option.width) <= 1 && std::abs(option.height - other.option.height) <= 1 &&
-               std::abs(pitch - other.pitch) <= 1;
+        return std::abs(option.width - other.option.width) <= kShapeLeeway &&
+               std::abs(option.height - other.option.height) <= kShapeLeeway &&
+               std::abs(pitch - other.pitch) <= kShapeLeeway;
     }
 };
 
 OptionsShape shapeOf(const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
-    const QvBlocksAxis& along = order == QV_BLOCK_ORDER_ROWS ? grid.x : grid.y;
-    return {{grid.x.size, grid.y.size}, cvRound(along.pitch())};
+    return {{grid.x.size, grid.y.size}, cvRound(qvAxisOf(grid, optionsAxis(order)).pitch())};
 }
 
 // The shape that more than half of the paper's questions of `options` options in `order` share, within a pixel: a form
@@ -144,20 +153,20 @@ QvBlocksSearchParam rangesOfShape(const cv::Rect& rect, QV_BLOCK_ORDER order, in
     const int length = (options - 1) * shape.pitch + size;
     const int first = rows ? rect.x : rect.y;
     const int last = first + (rows ? rect.width : rect.height) - 1;
-    along.itemSize = QvSearchRange::around(size, 1);
-    along.gap = QvSearchRange::around(shape.pitch - size, 1);
-    along.size = QvSearchRange::around(length, 2);
+    along.itemSize = QvSearchRange::around(size, kShapeLeeway);
+    along.gap = QvSearchRange::around(shape.pitch - size, kShapeLeeway);
+    along.size = QvSearchRange::around(length, kShapeLengthLeeway);
     along.start = {first - kSlack, last + kSlack - length + 1, first, 0};
     along.end = {first - kSlack + length - 1, last + kSlack, last, 0};
-    across.itemSize = QvSearchRange::around(rows ? shape.option.height : shape.option.width, 1);
+    across.itemSize = QvSearchRange::around(rows ? shape.option.height : shape.option.width, kShapeLeeway);
     return ranges;
 }
 
 // A grid of the same shape as another moved along its question by more than half an option: where the first option
 // of one lies on the question's number, the other's lies on the first option.
 bool movedByHalfAnOption(const QvBlocksParam& grid, const QvBlocksParam& other, QV_BLOCK_ORDER order, int pitch) {
-    const bool rows = order == QV_BLOCK_ORDER_ROWS;
-    return 2 * std::abs((rows ? grid.x : grid.y).start - (rows ? other.x : other.y).start) > pitch;
+    const QvAxis along = optionsAxis(order);
+    return 2 * std::abs(qvAxisOf(grid, along).start - qvAxisOf(other, along).start) > pitch;
 }
 
 // Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
