@@ -14,6 +14,7 @@
 #include "ocr/pages/surf_page_match.h"
 #include "ocr/questions/choice_question.h"
 #include "ocr/test_paper_discern.h"
+#include "read_sheets/model_paper.h"
 #include "sheets/sheets.h"
 #include "support/matching_model.h"
 
@@ -699,6 +700,39 @@ TEST(PrintRuns, AreasDrawnWideOfTheirOptionsFindThemAndNotTheGapsBetween) {
             }
         }
         EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// An operator with no blank form left draws the areas on a pupil's scanned sheet, here each 16 pixels wide of its
+// options on the right. Half of a circle beside a filled one may then read clearer than the whole, and the first
+// question's options were found so; taken as the form's shape of options, that half was sought and found in every
+// question after it, and the pupils' sheets were refused as another form. The first question of its kind has no
+// other to be held against, and stays as it is found.
+TEST(PrintRuns, AQuestionFoundAstrayOnAPupilsSheetIsNotTheShapeOfTheOthers) {
+    const sheets::Design design = form({Kind::ChoiceRows, 40, 4, false, 16});
+    sheets::Answers answers = sheets::randomAnswers(design, 1);
+    answers.sloppy = false;
+    const sheets::Sheet pupils = sheets::make(design, answers, {.dpi = 200});
+    std::vector<DrawnObject> areas;
+    for (const QvQuestionInfo& printed : pupils.truth.questions) {
+        const cv::Rect close = qvGrowRect(printed.pos.front(), 3);
+        DrawnObject& area = areas.emplace_back();
+        area.rect = cv::Rect(close.tl(), close.br() + cv::Point(16, 0));
+        area.info.horizontal = true;
+        area.info.number = 1;
+        area.info.itemTexts = printed.itemText;
+        area.info.itemNumber = static_cast<int>(printed.itemText.size());
+    }
+    const QvPaperInfo model =
+        makeModelPaper(pupils.image, {pupils.truth.pages[0].position}, areas, QV_MARKING_MODE_TRACELESS);
+    ASSERT_EQ(model.questions.size(), pupils.truth.questions.size());
+    for (const unsigned pupil : {2U, 3U, 4U}) {
+        const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
+        const Reading reading = read(sheet.image, model);
+        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
+        EXPECT_GE(grades.right, 36) << "pupil " << pupil;
     }
 }
 

@@ -100,6 +100,10 @@ QvAxis optionsAxis(QV_BLOCK_ORDER order) {
     return order == QV_BLOCK_ORDER_ROWS ? QvAxis::X : QvAxis::Y;
 }
 
+QvAxis questionsAxis(QV_BLOCK_ORDER order) {
+    return order == QV_BLOCK_ORDER_ROWS ? QvAxis::Y : QvAxis::X;
+}
+
 // The options of a question: their size, and how far each begins after the one before along the question.
 struct OptionsShape {
     cv::Size option;
@@ -107,9 +111,10 @@ struct OptionsShape {
 
     bool near(const OptionsShape& other) const {
         return std::abs(option.width - other.option.width) <= kShapeLeeway &&
-               std::abs(option.height - other.option.height) <= kShapeLeeway &&
-               std::abs(pitch - other.pitch) <= kShapeLeeway;
+               std::abs(option.height - other.option.height) <= kShapeLeeway && samePitch(other);
     }
+
+    bool samePitch(const OptionsShape& other) const { return std::abs(pitch - other.pitch) <= kShapeLeeway; }
 };
 
 OptionsShape shapeOf(const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
@@ -162,11 +167,14 @@ QvBlocksSearchParam rangesOfShape(const cv::Rect& rect, QV_BLOCK_ORDER order, in
     return ranges;
 }
 
-// A grid of the same shape as another moved along its question by more than half an option: where the first option
-// of one lies on the question's number, the other's lies on the first option.
-bool movedByHalfAnOption(const QvBlocksParam& grid, const QvBlocksParam& other, QV_BLOCK_ORDER order, int pitch) {
-    const QvAxis along = optionsAxis(order);
-    return 2 * std::abs(qvAxisOf(grid, along).start - qvAxisOf(other, along).start) > pitch;
+// Options more than half an option along their question from another grid's, or more than half their breadth across
+// it, are other options: where the first of one lies on the question's number, the other's lies on the first option,
+// and an area drawn over the edge of the row beside it may find that row's options in another size.
+bool otherOptions(const QvBlocksParam& grid, const QvBlocksParam& other, QV_BLOCK_ORDER order,
+                  const OptionsShape& shape) {
+    const auto moved = [&](QvAxis axis) { return std::abs(qvAxisOf(grid, axis).start - qvAxisOf(other, axis).start); };
+    const int breadth = order == QV_BLOCK_ORDER_ROWS ? shape.option.height : shape.option.width;
+    return 2 * moved(optionsAxis(order)) > shape.pitch || 2 * moved(questionsAxis(order)) > breadth;
 }
 
 // Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
@@ -185,10 +193,6 @@ bool takesOthersOptions(const std::vector<QvQuestionInfo>& questions,
         }
     }
     return false;
-}
-
-QvAxis questionsAxis(QV_BLOCK_ORDER order) {
-    return order == QV_BLOCK_ORDER_ROWS ? QvAxis::Y : QvAxis::X;
 }
 
 }  // namespace
@@ -245,9 +249,12 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     // it may settle on the number and the gaps between them, each on some print, from which every sheet would be
     // read; or on a grid of the options' very shape a whole option along, its first on the number, as on a pupil's
     // sheet taken for the model, where a filled circle stands out from the others. Where the questions drawn before
-    // share a shape of options, that shape is sought too, and the clearer grid is taken where it has another shape
-    // or lies more than half an option away. Where nothing at all is found, nothing is: a rectangle drawn over the
-    // rows beside its own holds their options too, in the very shape sought.
+    // share a shape of options, that shape is sought too, and the clearer grid is taken where its options lie at
+    // another pitch or elsewhere. Options of another size at the same pitch and place are the same options: there the
+    // question's own grid stands, as the shape of the one question before may be the one that went astray (half of
+    // each circle beside a filled one on a pupil's sheet can read clearer than the whole). Where
+    // nothing at all is found, nothing is: a rectangle drawn over the rows beside its own holds their options too, in
+    // the very shape sought.
     const int optionCount = static_cast<int>(itemText.size());
     if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount)) {
         const auto shapedRangesOf = [&](const cv::Rect& drawn) {
@@ -256,7 +263,7 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
         QvBlocksParam shaped;
         if (qvFindDrawnGrid(shaped, gray, rect, shapedRangesOf, qvFullFillingBlockFind, {questionsAxis(order)}) &&
             qvBlocksQuality(shaped) > qvBlocksQuality(grid) &&
-            (! shapeOf(grid, order).near(*shared) || movedByHalfAnOption(grid, shaped, order, shared->pitch)))
+            (! shapeOf(grid, order).samePitch(*shared) || otherOptions(grid, shaped, order, *shared)))
             grid = shaped;
     }
     std::vector<std::vector<cv::Rect>> optionLists;
