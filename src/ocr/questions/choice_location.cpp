@@ -122,7 +122,8 @@ OptionsShape shapeOf(const QvBlocksParam& grid, QV_BLOCK_ORDER order) {
 }
 
 // The shape that more than half of the paper's questions of `options` options in `order` share, within a pixel: a form
-// prints its options alike. One question drawn before will do, as the clearer grid is taken either way.
+// prints its options alike. One question drawn before will do, as its shape's grid is taken only where it is clearer
+// and stands on other options than the grid found.
 std::optional<OptionsShape> sharedShape(const std::vector<QvQuestionInfo>& questions, QV_BLOCK_ORDER order,
                                         int options) {
     std::vector<OptionsShape> shapes;
@@ -252,9 +253,9 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     // share a shape of options, that shape is sought too, and the clearer grid is taken where its options lie at
     // another pitch or elsewhere. Options of another size at the same pitch and place are the same options: there the
     // question's own grid stands, as the shape of the one question before may be the one that went astray (half of
-    // each circle beside a filled one on a pupil's sheet can read clearer than the whole). Where
-    // nothing at all is found, nothing is: a rectangle drawn over the rows beside its own holds their options too, in
-    // the very shape sought.
+    // each circle beside a filled one on a pupil's sheet can read clearer than the whole). Where nothing at all is
+    // found, nothing is: a rectangle drawn over the rows beside its own holds their options too, in the very shape
+    // sought.
     const int optionCount = static_cast<int>(itemText.size());
     if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount)) {
         const auto shapedRangesOf = [&](const cv::Rect& drawn) {
