@@ -395,17 +395,20 @@ TrueSheet pupilsSheet(const sheets::Design& design, const QvPaperInfo& model, in
     answers.sloppy = false;
     const sheets::Sheet sheet = sheets::make(design, answers, sheets::batchScanner(seed));
     const PrintRun run = runOfPupil(seed);
-    cv::Mat image = printedAgain(sheet.image, run);
     std::wstring what = run.text();
     std::vector<std::wstring> truth = choiceAnswers(sheet.truth);
+    // The rows are hidden where they lie on the sheet as printed, so before the print run moves them: hidden where
+    // the model's print would put them, the end of a row that the run moved out from under the paper still shows.
+    cv::Mat scan = sheet.image;
     if (seed == kHiddenRowsPupil) {
-        hideFirstQuestions(image, model.questions,
+        scan = sheet.image.clone();
+        hideFirstQuestions(scan, model.questions,
                            {sheet.truth.pages[0].position, {sheets::kPageWidth, sheets::kPageHeight}});
         what += L", first rows hidden";
         for (int i = 0; i < hiddenOf(model.questions.size()) && i < std::ssize(truth); ++i)
             truth[i].clear();
     }
-    return {saved(image, file), truth, false, what};
+    return {saved(printedAgain(scan, run), file), truth, false, what};
 }
 
 TrueSheet foreignSheet(const sheets::Design& design, unsigned seed, const std::filesystem::path& file,
