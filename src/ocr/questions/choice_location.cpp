@@ -178,6 +178,41 @@ bool otherOptions(const QvBlocksParam& grid, const QvBlocksParam& other, QV_BLOC
     return 2 * moved(optionsAxis(order)) > shape.pitch || 2 * moved(questionsAxis(order)) > breadth;
 }
 
+// An area of choices being drawn, and what the paper already holds.
+struct DrawnChoices {
+    const std::vector<QvQuestionInfo>& before;
+    const cv::Mat& gray;
+    const cv::Rect& rect;
+    QV_BLOCK_ORDER order;
+    int questions;
+    int options;
+};
+
+// A rectangle drawn further out than the search lets a grid begin or end leaves it no room for the options, and it
+// may settle on the number and the gaps between them, each on some print, from which every sheet would be read; or
+// on a grid of the options' very shape a whole option along, its first on the number, as on a pupil's sheet taken
+// for the model, where a filled circle stands out from the others. Where the questions drawn before share a shape of
+// options, that shape is sought too, and the clearer grid is taken where its options lie at another pitch or
+// elsewhere. Options of another size at the same pitch and place are the same options: there the question's own grid
+// stands, as the shape of the one question before may be the one that went astray (half of each circle beside a
+// filled one on a pupil's sheet can read clearer than the whole). Where nothing at all is found, nothing is: a
+// rectangle drawn over the rows beside its own holds their options too, in the very shape sought.
+QvBlocksParam heldToSharedShape(const QvBlocksParam& found, const DrawnChoices& drawn) {
+    const std::optional<OptionsShape> shared = sharedShape(drawn.before, drawn.order, drawn.options);
+    if (! shared)
+        return found;
+    const auto shapedRangesOf = [&](const cv::Rect& area) {
+        return rangesOfShape(area, drawn.order, drawn.questions, drawn.options, *shared);
+    };
+    QvBlocksParam shaped;
+    const bool takesShape =
+        qvFindDrawnGrid(shaped, drawn.gray, drawn.rect, shapedRangesOf, qvFullFillingBlockFind,
+                        {questionsAxis(drawn.order)}) &&
+        qvBlocksQuality(shaped) > qvBlocksQuality(found) &&
+        (! shapeOf(found, drawn.order).samePitch(*shared) || otherOptions(found, shaped, drawn.order, *shared));
+    return takesShape ? shaped : found;
+}
+
 // Questions already on the paper own their options. An area drawn over some of them, as one drawn a row off towards
 // the next area after that area was drawn, would read two questions from one row.
 bool takesOthersOptions(const std::vector<QvQuestionInfo>& questions,
@@ -246,27 +281,7 @@ bool qvAddChoiceQuestions(std::vector<QvQuestionInfo>& questions, const cv::Mat&
     QvBlocksParam grid;
     if (! qvFindDrawnGrid(grid, gray, rect, rangesOf, qvFullFillingBlockFind, {questionsAxis(order)}))
         return false;
-    // A rectangle drawn further out than the search lets a grid begin or end leaves it no room for the options, and
-    // it may settle on the number and the gaps between them, each on some print, from which every sheet would be
-    // read; or on a grid of the options' very shape a whole option along, its first on the number, as on a pupil's
-    // sheet taken for the model, where a filled circle stands out from the others. Where the questions drawn before
-    // share a shape of options, that shape is sought too, and the clearer grid is taken where its options lie at
-    // another pitch or elsewhere. Options of another size at the same pitch and place are the same options: there the
-    // question's own grid stands, as the shape of the one question before may be the one that went astray (half of
-    // each circle beside a filled one on a pupil's sheet can read clearer than the whole). Where nothing at all is
-    // found, nothing is: a rectangle drawn over the rows beside its own holds their options too, in the very shape
-    // sought.
-    const int optionCount = static_cast<int>(itemText.size());
-    if (const std::optional<OptionsShape> shared = sharedShape(questions, order, optionCount)) {
-        const auto shapedRangesOf = [&](const cv::Rect& drawn) {
-            return rangesOfShape(drawn, order, questionNum, optionCount, *shared);
-        };
-        QvBlocksParam shaped;
-        if (qvFindDrawnGrid(shaped, gray, rect, shapedRangesOf, qvFullFillingBlockFind, {questionsAxis(order)}) &&
-            qvBlocksQuality(shaped) > qvBlocksQuality(grid) &&
-            (! shapeOf(grid, order).samePitch(*shared) || otherOptions(grid, shaped, order, *shared)))
-            grid = shaped;
-    }
+    grid = heldToSharedShape(grid, {questions, gray, rect, order, questionNum, static_cast<int>(itemText.size())});
     std::vector<std::vector<cv::Rect>> optionLists;
     qvBlocksParamToRects(optionLists, grid, order);
     if (takesOthersOptions(questions, optionLists))
