@@ -703,6 +703,22 @@ TEST(PrintRuns, AreasDrawnWideOfTheirOptionsFindThemAndNotTheGapsBetween) {
     }
 }
 
+// The model paper that an operator makes of a scanned sheet, drawing each question alone, a little wider than its print
+// and further by `out` pixels on the left, top, right and bottom.
+QvPaperInfo drawnOn(const sheets::Sheet& scanned, const cv::Vec4i& out) {
+    std::vector<DrawnObject> areas;
+    for (const QvQuestionInfo& printed : scanned.truth.questions) {
+        const cv::Rect close = qvGrowRect(printed.pos.front(), 3);
+        DrawnObject& area = areas.emplace_back();
+        area.rect = cv::Rect(close.tl() - cv::Point(out[0], out[1]), close.br() + cv::Point(out[2], out[3]));
+        area.info.horizontal = true;
+        area.info.number = 1;
+        area.info.itemTexts = printed.itemText;
+        area.info.itemNumber = static_cast<int>(printed.itemText.size());
+    }
+    return makeModelPaper(scanned.image, {scanned.truth.pages[0].position}, areas, QV_MARKING_MODE_TRACELESS);
+}
+
 // An operator with no blank form left draws the areas on a pupil's scanned sheet, here each 16 pixels wide of its
 // options on the right. Half of a circle beside a filled one may then read clearer than the whole, and the first
 // question's options were found so; taken as the form's shape of options, that half was sought and found in every
@@ -713,18 +729,7 @@ TEST(PrintRuns, AQuestionFoundAstrayOnAPupilsSheetIsNotTheShapeOfTheOthers) {
     sheets::Answers answers = sheets::randomAnswers(design, 1);
     answers.sloppy = false;
     const sheets::Sheet pupils = sheets::make(design, answers, {.dpi = 200});
-    std::vector<DrawnObject> areas;
-    for (const QvQuestionInfo& printed : pupils.truth.questions) {
-        const cv::Rect close = qvGrowRect(printed.pos.front(), 3);
-        DrawnObject& area = areas.emplace_back();
-        area.rect = cv::Rect(close.tl(), close.br() + cv::Point(16, 0));
-        area.info.horizontal = true;
-        area.info.number = 1;
-        area.info.itemTexts = printed.itemText;
-        area.info.itemNumber = static_cast<int>(printed.itemText.size());
-    }
-    const QvPaperInfo model =
-        makeModelPaper(pupils.image, {pupils.truth.pages[0].position}, areas, QV_MARKING_MODE_TRACELESS);
+    const QvPaperInfo model = drawnOn(pupils, {0, 0, 16, 0});
     ASSERT_EQ(model.questions.size(), pupils.truth.questions.size());
     for (const unsigned pupil : {2U, 3U, 4U}) {
         const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
@@ -733,6 +738,37 @@ TEST(PrintRuns, AQuestionFoundAstrayOnAPupilsSheetIsNotTheShapeOfTheOthers) {
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
         EXPECT_GE(grades.right, 36) << "pupil " << pupil;
+    }
+}
+
+// Drawn 20 pixels past the last of its circles of 24, with their letters inside, an area is drawn again shorter
+// until the grid stands on print: cut off at the middle of the last circle, the left halves of the circles fill the
+// area as snugly as the whole circles fill the one that keeps the number, and the grid nearer its area's ends won; on a
+// pupil's sheet the whole circles' area was not even tried. Every question stood on half circles, and every sheet was
+// refused as another form. The model is drawn on the blank form and on a pupil's sheet.
+TEST(PrintRuns, AnAreaDrawnFarPastItsLastOptionFindsWholeCircles) {
+    const sheets::Design design = form({Kind::ChoiceRows, 3, 4, false, 24});
+    sheets::Answers filledIn = sheets::randomAnswers(design, 1);
+    filledIn.sloppy = false;
+    for (const sheets::Answers& answers : {sheets::Answers{}, filledIn}) {
+        const sheets::Sheet drawnOver = sheets::make(design, answers, {.dpi = 200});
+        SCOPED_TRACE(answers.questions.empty() ? "on the blank form" : "on a pupil's sheet");
+        const QvPaperInfo model = drawnOn(drawnOver, {0, 0, 20, 0});
+        ASSERT_EQ(model.questions.size(), drawnOver.truth.questions.size());
+        for (std::size_t i = 0; i < model.questions.size(); ++i) {
+            const cv::Rect& found = model.questions[i].itemPos.front();
+            const cv::Rect& printed = drawnOver.truth.questions[i].itemPos.front();
+            EXPECT_NEAR(found.x + found.width / 2, printed.x + printed.width / 2, 2) << "question " << i + 1;
+            EXPECT_NEAR(found.width, printed.width, 3) << "question " << i + 1;
+        }
+        for (const unsigned pupil : {2U, 3U, 4U}) {
+            const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
+            const Reading reading = read(sheet.image, model);
+            EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
+            const Grades grades = grade(reading, sheet.truth);
+            EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
+            EXPECT_GE(grades.right, 2) << "pupil " << pupil;
+        }
     }
 }
 

@@ -65,21 +65,25 @@ public:
     // neighbour's. One drawn through the outer blocks squeezes the grid between the lines of print, or onto a part
     // of each block. Where some line of the grid stands off the print, the rectangle is drawn again a line shorter
     // or half a line longer on the side where the grid slipped off; where the grid stands on print but at the limit
-    // of a range, half a line longer on that side as well. This is done as often as twice; of the grids that stand
-    // on print, the clearest is taken, and a drawing that gives none finds none.
+    // of a range, half a line longer on that side as well. This is done as often as twice, and where the grid of the
+    // second is pressed so, once more: a line shorter can cut the last block in two, and a grid of each block's
+    // first half then stands on print at the very end of its range. Of the grids that stand on print, the clearest on
+    // the print alone is taken, as each rectangle prefers the grids that fill it, and half of every block fills a
+    // rectangle that ends in the middle of the last as snugly as the blocks fill one drawn around them. A drawing
+    // that gives none finds none.
     bool onPrint(QvBlocksParam& grid, const cv::Rect& rect, int redrawings = 0) const {
         if (! qvIsPlausibleRect(rect))
             return false;
         const QvBlocksSearchParam ranges = rangesOf_(rect);
         if (! find_(grid, gray_, ranges))
             return false;
-        const bool last = redrawings == kMostRedrawings;
+        const bool last = redrawings >= kMostRedrawings;
         if (const std::optional<QvGridEnd> off = qvGridEndOffPrint(gray_, grid)) {
             const int pitch = roundedPitch(grid, off->axis);
             return ! last && clearestRedrawn(grid, false, rect, redrawings, *off, {-pitch, pitch / 2});
         }
         const std::optional<QvGridEnd> pressed = pressedEnd(grid, ranges);
-        if (! pressed || last)
+        if (! pressed || redrawings > kMostRedrawings)
             return true;
         return clearestRedrawn(grid, true, rect, redrawings, *pressed, {roundedPitch(grid, pressed->axis) / 2});
     }
@@ -118,17 +122,38 @@ private:
     bool clearestRedrawn(QvBlocksParam& grid, bool gridOnPrint, const cv::Rect& rect, int redrawings,
                          const QvGridEnd& end, std::initializer_list<int> moves) const {
         std::optional<QvBlocksParam> clearest;
-        if (gridOnPrint)
+        double clearestOnPrint = 0;
+        if (gridOnPrint) {
             clearest = grid;
+            clearestOnPrint = clarityOnPrint(grid);
+        }
         for (const int by : moves) {
             QvBlocksParam found;
-            if (onPrint(found, movedSide(rect, end, by), redrawings + 1) &&
-                (! clearest || qvBlocksQuality(found) > qvBlocksQuality(*clearest)))
+            if (! onPrint(found, movedSide(rect, end, by), redrawings + 1))
+                continue;
+            if (const double clarity = clarityOnPrint(found); ! clearest || clarity > clearestOnPrint) {
                 clearest = found;
+                clearestOnPrint = clarity;
+            }
         }
         if (clearest)
             grid = *clearest;
         return clearest.has_value();
+    }
+
+    // The quality of a grid where the search may find nothing else: no rectangle's preference for where a grid
+    // begins and ends weighs in.
+    double clarityOnPrint(const QvBlocksParam& grid) const {
+        const auto exactly = [](const QvBlocksAxis& axis) {
+            return QvBlocksSearchAxis{.start = QvSearchRange::exactly(axis.start),
+                                      .end = QvSearchRange::exactly(axis.end),
+                                      .size = QvSearchRange::exactly(axis.length()),
+                                      .itemSize = QvSearchRange::exactly(axis.size),
+                                      .number = QvSearchRange::exactly(axis.number),
+                                      .gap = QvSearchRange::exactly(axis.gap)};
+        };
+        QvBlocksParam same;
+        return find_(same, gray_, {exactly(grid.x), exactly(grid.y)}) ? qvBlocksQuality(same) : qvBlocksQuality(grid);
     }
 
     const cv::Mat& gray_;
