@@ -4,6 +4,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstddef>
 #include <vector>
 
 #include "ocr/grids/axis.h"
@@ -14,6 +15,7 @@ struct QvSpacingCeiling {
     QvBlockSpacing spacing;
     double ceiling;
     double bestPreference;
+    std::size_t firstStart;  // where the ceilings of its starts begin among those that the axis keeps
 };
 
 struct QvPlacement {
@@ -30,20 +32,20 @@ public:
     // `firstCorner`. It holds every corner that a grid in the range can take.
     void setMap(const cv::Mat1f& map, int firstCorner);
 
-    // Those that end at or before `lastEnd`.
+    // Those that end at or before `lastEnd`. Each stands until spacings are asked for again.
     std::vector<QvSpacingCeiling> spacings(int itemSize, int lastEnd);
-    std::vector<QvPlacement> placementsAbove(double ceiling, const QvBlockSpacing& spacing);
+    std::vector<QvPlacement> placementsAbove(double ceiling, const QvSpacingCeiling& spacing) const;
 
 private:
     double preferenceOf(const QvBlockSpacing& spacing) const;
-    const std::vector<float>& ceilingPerStart(const QvBlockSpacing& spacing);
+    void addCeilingPerStart(const QvBlockSpacing& spacing);
 
     QvAxis axis_;
     QvBlocksSearchAxis range_;
     std::vector<float> startPreference_;
     std::vector<float> endPreference_;
     float bestPlacePreference_ = 0;
-    cv::Mat1f peaks_;
+    std::vector<float> peaks_;     // of the last map, kept between maps only to save allocations
     int firstCorner_ = 0;          // of the peaks
-    std::vector<float> ceilings_;  // kept only to save allocations
+    std::vector<float> ceilings_;  // of every start of the spacings last asked for, one spacing after another
 };

@@ -116,8 +116,8 @@ private:
         if (across.ceiling + down.bestPreference <= toBeat() || down.ceiling + across.bestPreference <= toBeat())
             return;
         const std::vector<int> offsets = cornerOffsets(map, across.spacing.at(0), down.spacing.at(0));
-        const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat() - across.bestPreference, down.spacing);
-        for (const QvPlacement& x : x_.placementsAbove(toBeat() - down.bestPreference, across.spacing)) {
+        const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat() - across.bestPreference, down);
+        for (const QvPlacement& x : x_.placementsAbove(toBeat() - down.bestPreference, across)) {
             for (const QvPlacement& y : ys) {
                 if (x.ceiling + y.preference <= toBeat() || y.ceiling + x.preference <= toBeat())
                     continue;
