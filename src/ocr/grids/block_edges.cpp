@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <tuple>
@@ -273,8 +274,9 @@ void edgeProducts(const EdgeMaps& edges, cv::Size block, int y, int first, int c
 // The edge products of a block averaged over 3 x 3 corners, as cv::blur averages them over the whole score map, at
 // the corners of `area` alone; cv::blur's set-up takes far longer than the work on maps this small. Products are made
 // only where the area's averages read them, mirrored at the edge of the whole map, not of the area. Each row of them
-// is made once, just before the first average that needs it, and kept for the next two.
-LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size block, const cv::Rect& area) {
+// is made once, just before the first average that needs it, and kept in `room` for the next two.
+LW_VECTOR_CLONES void averageEdgeProducts(const EdgeMaps& edges, cv::Size block, const cv::Rect& area,
+                                          std::vector<float>& room, cv::Mat1f& average) {
     const cv::Size size = edges.left.size() + cv::Size(edges.first) - (block - edges.smallest);
     const auto mirrored = [](int index, int length) {
         return cv::borderInterpolate(index, length, cv::BORDER_REFLECT_101);
@@ -289,11 +291,10 @@ LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size b
     const int products = std::min(area.br().x + 1, size.width) - firstProduct;
     const int sumsBefore = firstProduct - area.x + 1;
     constexpr int kKeptRows = 3;
-    cv::Mat1f kept(kKeptRows, products);
-    const auto productsOf = [&](int y) { return kept[y % kKeptRows]; };
-    cv::Mat1f average(area.size());
-    std::vector<float> store(area.width + 2);
-    float* __restrict columns = store.data();
+    room.resize(static_cast<std::size_t>(kKeptRows * products + area.width + 2));
+    const auto productsOf = [&](int y) { return room.data() + static_cast<std::ptrdiff_t>(y % kKeptRows) * products; };
+    average.create(area.size());
+    float* __restrict columns = room.data() + static_cast<std::ptrdiff_t>(kKeptRows) * products;
     const int firstRow = std::max(area.y - 1, 0);
     for (int y = firstRow; y <= area.y; ++y)
         edgeProducts(edges, block, y, firstProduct, products, productsOf(y));
@@ -313,7 +314,6 @@ LW_VECTOR_CLONES cv::Mat1f averageEdgeProducts(const EdgeMaps& edges, cv::Size b
         for (int x = 0; x < area.width; ++x)
             row[x] = (columns[x] + columns[x + 1] + columns[x + 2]) * (1.0F / (3 * 3));
     }
-    return average;
 }
 
 }  // namespace
@@ -336,13 +336,24 @@ QvBlockEdges::QvBlockEdges(const cv::Mat& gray, cv::Size typicalBlock, cv::Size 
 }
 
 cv::Mat1f QvBlockEdges::scoreMap(cv::Size block) const {
+    cv::Mat1f map;
+    std::vector<float> room;
+    makeScoreMap(block, room, map);
+    return map;
+}
+
+void QvBlockEdges::scoreMap(cv::Size block, cv::Mat1f& map) {
+    makeScoreMap(block, productRows_, map);
+}
+
+void QvBlockEdges::makeScoreMap(cv::Size block, std::vector<float>& room, cv::Mat1f& map) const {
     const cv::Size beyond = block - smallest_;
     QV_ASSERT(beyond.width >= 0 && beyond.height >= 0);
     const cv::Size places = left_.size() + cv::Size(first_) - beyond;
-    if (left_.empty() || places.width <= 0 || places.height <= 0)
-        return {};
     const cv::Rect area = corners_ & cv::Rect({}, places);
-    if (area.empty())
-        return {};
-    return averageEdgeProducts({left_, right_, top_, bottom_, smallest_, first_}, block, area);
+    if (left_.empty() || places.width <= 0 || places.height <= 0 || area.empty()) {
+        map.release();
+        return;
+    }
+    averageEdgeProducts({left_, right_, top_, bottom_, smallest_, first_}, block, area, room, map);
 }

@@ -3,6 +3,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <vector>
+
 class QvBlockEdges {
 public:
     // Edges are averaged over the sides of a block of about `typicalBlock`. They are kept only where blocks of at
@@ -16,8 +18,13 @@ public:
     // `corners`, from the top-left one of them on, and is empty when that leaves nothing. No side of `block` may be
     // shorter than that of the smallest block.
     cv::Mat1f scoreMap(cv::Size block) const;
+    // The same into `map`, whose memory serves again for a map of its size; no other matrix may share it.
+    void scoreMap(cv::Size block, cv::Mat1f& map);
 
 private:
+    // With `room` for the products that the averages read.
+    void makeScoreMap(cv::Size block, std::vector<float>& room, cv::Mat1f& map) const;
+
     cv::Size smallest_;
     cv::Rect corners_;
     cv::Point first_;  // the place of the smallest block's score map that the edge maps begin at
@@ -27,4 +34,5 @@ private:
     cv::Mat1f right_;
     cv::Mat1f top_;
     cv::Mat1f bottom_;
+    std::vector<float> productRows_;  // kept between score maps only to save allocations
 };

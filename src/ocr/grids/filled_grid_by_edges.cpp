@@ -164,14 +164,16 @@ bool qvSearchFilledBlockGrid(QvBlocksParam& blocks, const cv::Mat& crop, const Q
         blocks = {};  // as from a search that has no grid to try
         return false;
     }
-    const QvBlockEdges edges(crop, {middleOf(param.x.itemSize), middleOf(param.y.itemSize)},
-                             {param.x.itemSize.minVal, param.y.itemSize.minVal}, corners);
+    QvBlockEdges edges(crop, {middleOf(param.x.itemSize), middleOf(param.y.itemSize)},
+                       {param.x.itemSize.minVal, param.y.itemSize.minVal}, corners);
     const bool countIsOpen =
         param.x.number.minVal < param.x.number.maxVal || param.y.number.minVal < param.y.number.maxVal;
     Search search(param, crop.size(), corners.tl());
+    const std::vector<int> heights = likeliestFirst(param.y.itemSize);
+    cv::Mat1f map;
     for (const int width : likeliestFirst(param.x.itemSize)) {
-        for (const int height : likeliestFirst(param.y.itemSize)) {
-            cv::Mat1f map = edges.scoreMap({width, height});
+        for (const int height : heights) {
+            edges.scoreMap({width, height}, map);
             if (map.empty())
                 continue;
             if (countIsOpen)
