@@ -78,8 +78,9 @@ std::vector<QvSpacingCeiling> QvAxisCeilings::spacings(int itemSize, int lastEnd
     return found;
 }
 
-std::vector<QvPlacement> QvAxisCeilings::placementsAbove(double ceiling, const QvSpacingCeiling& spacing) const {
-    std::vector<QvPlacement> found;
+void QvAxisCeilings::placementsAbove(double ceiling, const QvSpacingCeiling& spacing,
+                                     std::vector<QvPlacement>& found) const {
+    found.clear();
     const QvBlockSpacing& starts = spacing.spacing;
     const float* own = ceilings_.data() + spacing.firstStart;
     for (int start = starts.first.start; start <= starts.lastStart; ++start, ++own) {
@@ -89,7 +90,6 @@ std::vector<QvPlacement> QvAxisCeilings::placementsAbove(double ceiling, const Q
                 {axis, preferenceOf(starts) + range_.start.preference(axis.start) + range_.end.preference(axis.end),
                  *own});
     }
-    return found;
 }
 
 double QvAxisCeilings::preferenceOf(const QvBlockSpacing& spacing) const {

@@ -34,7 +34,8 @@ public:
 
     // Those that end at or before `lastEnd`. Each stands until spacings are asked for again.
     std::vector<QvSpacingCeiling> spacings(int itemSize, int lastEnd);
-    std::vector<QvPlacement> placementsAbove(double ceiling, const QvSpacingCeiling& spacing) const;
+    // Into `found`, in place of what it held.
+    void placementsAbove(double ceiling, const QvSpacingCeiling& spacing, std::vector<QvPlacement>& found) const;
 
 private:
     double preferenceOf(const QvBlockSpacing& spacing) const;

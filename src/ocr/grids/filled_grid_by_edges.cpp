@@ -30,13 +30,12 @@ void penalizeWeakBlocks(cv::Mat1f& map) {
 }
 
 // Of the blocks' corners from the first one's, in elements of the map.
-std::vector<int> cornerOffsets(const cv::Mat1f& map, const QvBlocksAxis& x, const QvBlocksAxis& y) {
-    std::vector<int> offsets;
+void cornerOffsets(const cv::Mat1f& map, const QvBlocksAxis& x, const QvBlocksAxis& y, std::vector<int>& offsets) {
+    offsets.clear();
     for (int row = 0; row < y.number; ++row) {
         for (int column = 0; column < x.number; ++column)
             offsets.push_back(y.itemStart(row) * map.cols + x.itemStart(column));
     }
-    return offsets;
 }
 
 double qvSumGridSamples(const float* firstCorner, const std::vector<int>& offsets) {
@@ -115,14 +114,15 @@ private:
         const auto toBeat = [&] { return bestScore_ / count - kRoundingSlack; };
         if (across.ceiling + down.bestPreference <= toBeat() || down.ceiling + across.bestPreference <= toBeat())
             return;
-        const std::vector<int> offsets = cornerOffsets(map, across.spacing.at(0), down.spacing.at(0));
-        const std::vector<QvPlacement> ys = y_.placementsAbove(toBeat() - across.bestPreference, down);
-        for (const QvPlacement& x : x_.placementsAbove(toBeat() - down.bestPreference, across)) {
-            for (const QvPlacement& y : ys) {
+        cornerOffsets(map, across.spacing.at(0), down.spacing.at(0), offsets_);
+        y_.placementsAbove(toBeat() - across.bestPreference, down, ys_);
+        x_.placementsAbove(toBeat() - down.bestPreference, across, xs_);
+        for (const QvPlacement& x : xs_) {
+            for (const QvPlacement& y : ys_) {
                 if (x.ceiling + y.preference <= toBeat() || y.ceiling + x.preference <= toBeat())
                     continue;
                 const float* corner = map[y.axis.start - firstCorner_.y] + x.axis.start - firstCorner_.x;
-                const double contrast = qvSumGridSamples(corner, offsets);
+                const double contrast = qvSumGridSamples(corner, offsets_);
                 keepIfBest(x.axis, y.axis, contrast + count * (x.preference + y.preference));
             }
         }
@@ -139,6 +139,10 @@ private:
     QvAxisCeilings y_;
     cv::Point lastEnd_;
     cv::Point firstCorner_;
+    // Those of the spacings being tried, kept between them only to save allocations.
+    std::vector<int> offsets_;
+    std::vector<QvPlacement> xs_;
+    std::vector<QvPlacement> ys_;
     QvBlocksParam best_;
     double bestScore_ = kNoScore;
 };
