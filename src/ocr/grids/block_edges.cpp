@@ -1,5 +1,6 @@
 #include "ocr/grids/block_edges.h"
 
+#include <emmintrin.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -92,13 +93,22 @@ LW_VECTOR_CLONES cv::Mat1b darkAtMost(const cv::Mat1b& gray, int level) {
 }
 
 // The lightest level that counts as dark: the floor of the mean as cv::mean gives it, the exact sum times the
-// reciprocal of the count.
+// reciprocal of the count. The levels are summed sixteen at a time, into two whole-number lanes.
 int darkLevel(const cv::Mat& gray) {
-    std::int64_t sum = 0;
+    constexpr int kLevelsAStep = sizeof(__m128i);
+    __m128i lanes = _mm_setzero_si128();
+    std::uint64_t sum = 0;
     for (int y = 0; y < gray.rows; ++y) {
         const uchar* row = gray.ptr(y);
-        sum = std::accumulate(row, row + gray.cols, sum);
+        int x = 0;
+        for (; x + kLevelsAStep <= gray.cols; x += kLevelsAStep) {
+            const __m128i levels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            lanes = _mm_add_epi64(lanes, _mm_sad_epu8(levels, _mm_setzero_si128()));
+        }
+        sum = std::accumulate(row + x, row + gray.cols, sum);
     }
+    sum += static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
     return cvFloor(static_cast<double>(sum) * (1.0 / static_cast<double>(gray.total())));
 }
 
