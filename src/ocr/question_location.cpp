@@ -1,6 +1,9 @@
 #include "ocr/question_location.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <vector>
 
 #include "ocr/grids/insertion_sort.h"
 #include "ocr/grids/rects.h"
@@ -115,16 +118,26 @@ cv::Rect qvQuestionBoundingRect(const QvQuestionInfo& question) {
     return bounds;
 }
 
+// Taken from the top down, two bounds can only overlap while the second begins above the end of the first; a paper's
+// questions stand in rows, so that each meets only the few beside and below it.
 void doubtOverlappingQuestions(std::vector<QvQuestionInfo>& questions) {
     std::vector<cv::Rect> bounds(questions.size());
     std::ranges::transform(questions, bounds.begin(), qvQuestionBoundingRect);
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const auto overlaps = [&](const cv::Rect& other) {
-            return &other != &bounds[i] && ! (other & bounds[i]).empty();
-        };
-        if (std::ranges::any_of(bounds, overlaps)) {
-            questions[i].locationDoubt = true;
-            questions[i].locationQuality = 0;
+    std::vector<std::size_t> downwards(questions.size());
+    std::iota(downwards.begin(), downwards.end(), 0);
+    std::erase_if(downwards, [&](std::size_t i) { return bounds[i].empty(); });
+    std::ranges::sort(downwards, {}, [&](std::size_t i) { return bounds[i].y; });
+    const auto doubt = [&](std::size_t i) {
+        questions[i].locationDoubt = true;
+        questions[i].locationQuality = 0;
+    };
+    for (auto upper = downwards.begin(); upper != downwards.end(); ++upper) {
+        const cv::Rect& above = bounds[*upper];
+        for (auto lower = upper + 1; lower != downwards.end() && bounds[*lower].y < above.br().y; ++lower) {
+            if (! (bounds[*lower] & above).empty()) {
+                doubt(*upper);
+                doubt(*lower);
+            }
         }
     }
 }
