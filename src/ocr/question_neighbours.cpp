@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
+
+#include "ocr/grids/axis.h"
 
 namespace {
 
@@ -38,29 +42,54 @@ void optionPitches(const QvQuestionInfo& question, int& across, int& down) {
     }
 }
 
+// Lowers the pitch of each of the bounds along `axis` to how far along it the nearest other start of those that overlap
+// it across the axis lies. Taken in the order of their starts, those further off than the nearest found so far are
+// not looked at.
+void lowerToNeighbours(const std::vector<cv::Rect>& bounds, QvAxis axis, std::vector<int>& pitches) {
+    const auto start = [&](std::size_t i) { return axis == QvAxis::X ? bounds[i].x : bounds[i].y; };
+    const auto overlapAcross = [&](const cv::Rect& a, const cv::Rect& b) {
+        return axis == QvAxis::X ? overlap(a.y, a.height, b.y, b.height) : overlap(a.x, a.width, b.x, b.width);
+    };
+    std::vector<std::size_t> sorted;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (! bounds[i].empty())
+            sorted.push_back(i);
+    }
+    std::ranges::sort(sorted, {}, start);
+    for (std::size_t place = 0; place < sorted.size(); ++place) {
+        const std::size_t i = sorted[place];
+        const auto nearer = [&](std::size_t other) {
+            const int distance = std::abs(start(other) - start(i));
+            if (distance >= pitches[i])
+                return false;
+            if (distance != 0 && overlapAcross(bounds[i], bounds[other]) > 0)
+                pitches[i] = distance;
+            return true;
+        };
+        std::size_t next = place + 1;
+        while (next < sorted.size() && nearer(sorted[next]))
+            ++next;
+        std::size_t before = place;
+        while (before > 0 && nearer(sorted[before - 1]))
+            --before;
+    }
+}
+
 }  // namespace
 
 std::vector<QvShiftLimit> qvShiftLimits(const std::vector<QvQuestionInfo>& modelQuestions) {
     std::vector<cv::Rect> bounds;
     for (const QvQuestionInfo& question : modelQuestions)
         bounds.push_back(qvIsChoice(question.type) ? optionsBounds(question) : cv::Rect());
+    std::vector<int> across(modelQuestions.size(), INT_MAX);
+    std::vector<int> down(modelQuestions.size(), INT_MAX);
+    for (std::size_t i = 0; i < modelQuestions.size(); ++i)
+        optionPitches(modelQuestions[i], across[i], down[i]);
+    lowerToNeighbours(bounds, QvAxis::X, across);
+    lowerToNeighbours(bounds, QvAxis::Y, down);
     std::vector<QvShiftLimit> limits;
-    for (std::size_t i = 0; i < modelQuestions.size(); ++i) {
-        int across = INT_MAX;
-        int down = INT_MAX;
-        optionPitches(modelQuestions[i], across, down);
-        const cv::Rect& a = bounds[i];
-        for (std::size_t j = 0; j < bounds.size() && ! a.empty(); ++j) {
-            const cv::Rect& b = bounds[j];
-            if (j == i || b.empty())
-                continue;
-            if (overlap(a.x, a.width, b.x, b.width) > 0 && b.y != a.y)
-                down = std::min(down, std::abs(b.y - a.y));
-            if (overlap(a.y, a.height, b.y, b.height) > 0 && b.x != a.x)
-                across = std::min(across, std::abs(b.x - a.x));
-        }
-        limits.push_back({limitOf(across), limitOf(down)});
-    }
+    for (std::size_t i = 0; i < modelQuestions.size(); ++i)
+        limits.push_back({limitOf(across[i]), limitOf(down[i])});
     return limits;
 }
 
