@@ -745,29 +745,32 @@ TEST(PrintRuns, AQuestionFoundAstrayOnAPupilsSheetIsNotTheShapeOfTheOthers) {
 // until the grid stands on print: cut off at the middle of the last circle, the left halves of the circles fill the
 // area as snugly as the whole circles fill the one that keeps the number, and the grid nearer its area's ends won; on a
 // pupil's sheet the whole circles' area was not even tried. Every question stood on half circles, and every sheet was
-// refused as another form. The model is drawn on the blank form and on a pupil's sheet.
+// refused as another form. The model is drawn on the blank form and on a pupil's sheet, 20 and 28 pixels past.
 TEST(PrintRuns, AnAreaDrawnFarPastItsLastOptionFindsWholeCircles) {
     const sheets::Design design = form({Kind::ChoiceRows, 3, 4, false, 24});
     sheets::Answers filledIn = sheets::randomAnswers(design, 1);
     filledIn.sloppy = false;
     for (const sheets::Answers& answers : {sheets::Answers{}, filledIn}) {
         const sheets::Sheet drawnOver = sheets::make(design, answers, {.dpi = 200});
-        SCOPED_TRACE(answers.questions.empty() ? "on the blank form" : "on a pupil's sheet");
-        const QvPaperInfo model = drawnOn(drawnOver, {0, 0, 20, 0});
-        ASSERT_EQ(model.questions.size(), drawnOver.truth.questions.size());
-        for (std::size_t i = 0; i < model.questions.size(); ++i) {
-            const cv::Rect& found = model.questions[i].itemPos.front();
-            const cv::Rect& printed = drawnOver.truth.questions[i].itemPos.front();
-            EXPECT_NEAR(found.x + found.width / 2, printed.x + printed.width / 2, 2) << "question " << i + 1;
-            EXPECT_NEAR(found.width, printed.width, 3) << "question " << i + 1;
-        }
-        for (const unsigned pupil : {2U, 3U, 4U}) {
-            const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
-            const Reading reading = read(sheet.image, model);
-            EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
-            const Grades grades = grade(reading, sheet.truth);
-            EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
-            EXPECT_GE(grades.right, 2) << "pupil " << pupil;
+        for (const int past : {20, 28}) {
+            SCOPED_TRACE(testing::Message() << (answers.questions.empty() ? "on the blank form" : "on a pupil's sheet")
+                                            << ", " << past << " pixels past");
+            const QvPaperInfo model = drawnOn(drawnOver, {0, 0, past, 0});
+            ASSERT_EQ(model.questions.size(), drawnOver.truth.questions.size());
+            for (std::size_t i = 0; i < model.questions.size(); ++i) {
+                const cv::Rect& found = model.questions[i].itemPos.front();
+                const cv::Rect& printed = drawnOver.truth.questions[i].itemPos.front();
+                EXPECT_NEAR(found.x + found.width / 2, printed.x + printed.width / 2, 2) << "question " << i + 1;
+                EXPECT_NEAR(found.width, printed.width, 3) << "question " << i + 1;
+            }
+            for (const unsigned pupil : {2U, 3U, 4U}) {
+                const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
+                const Reading reading = read(sheet.image, model);
+                EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
+                const Grades grades = grade(reading, sheet.truth);
+                EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
+                EXPECT_GE(grades.right, 2) << "pupil " << pupil;
+            }
         }
     }
 }

@@ -142,7 +142,8 @@ private:
     }
 
     // The quality of a grid where the search may find nothing else: no rectangle's preference for where a grid
-    // begins and ends weighs in.
+    // begins and ends weighs in. A grid's gap is its length's share rounded, and its items' places spread the rest,
+    // so the gap may be a pixel off what the length alone allows.
     double clarityOnPrint(const QvBlocksParam& grid) const {
         const auto exactly = [](const QvBlocksAxis& axis) {
             return QvBlocksSearchAxis{.start = QvSearchRange::exactly(axis.start),
@@ -150,7 +151,7 @@ private:
                                       .size = QvSearchRange::exactly(axis.length()),
                                       .itemSize = QvSearchRange::exactly(axis.size),
                                       .number = QvSearchRange::exactly(axis.number),
-                                      .gap = QvSearchRange::exactly(axis.gap)};
+                                      .gap = QvSearchRange::around(axis.gap, 1)};
         };
         QvBlocksParam same;
         return find_(same, gray_, {exactly(grid.x), exactly(grid.y)}) ? qvBlocksQuality(same) : qvBlocksQuality(grid);
