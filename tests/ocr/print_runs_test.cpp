@@ -719,6 +719,18 @@ QvPaperInfo drawnOn(const sheets::Sheet& scanned, const cv::Vec4i& out) {
     return makeModelPaper(scanned.image, {scanned.truth.pages[0].position}, areas, QV_MARKING_MODE_TRACELESS);
 }
 
+// Three other pupils' sheets read through the model: each read, none wrong, at least `leastRight` right.
+void expectOtherPupilsRead(const sheets::Design& design, const QvPaperInfo& model, int leastRight) {
+    for (const unsigned pupil : {2U, 3U, 4U}) {
+        const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
+        const Reading reading = read(sheet.image, model);
+        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
+        EXPECT_GE(grades.right, leastRight) << "pupil " << pupil;
+    }
+}
+
 // An operator with no blank form left draws the areas on a pupil's scanned sheet, here each 16 pixels wide of its
 // options on the right. Half of a circle beside a filled one may then read clearer than the whole, and the first
 // question's options were found so; taken as the form's shape of options, that half was sought and found in every
@@ -731,14 +743,7 @@ TEST(PrintRuns, AQuestionFoundAstrayOnAPupilsSheetIsNotTheShapeOfTheOthers) {
     const sheets::Sheet pupils = sheets::make(design, answers, {.dpi = 200});
     const QvPaperInfo model = drawnOn(pupils, {0, 0, 16, 0});
     ASSERT_EQ(model.questions.size(), pupils.truth.questions.size());
-    for (const unsigned pupil : {2U, 3U, 4U}) {
-        const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
-        const Reading reading = read(sheet.image, model);
-        EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
-        EXPECT_GE(grades.right, 36) << "pupil " << pupil;
-    }
+    expectOtherPupilsRead(design, model, 36);
 }
 
 // Drawn 20 pixels past the last of its circles of 24, with their letters inside, an area is drawn again shorter
@@ -763,14 +768,7 @@ TEST(PrintRuns, AnAreaDrawnFarPastItsLastOptionFindsWholeCircles) {
                 EXPECT_NEAR(found.x + found.width / 2, printed.x + printed.width / 2, 2) << "question " << i + 1;
                 EXPECT_NEAR(found.width, printed.width, 3) << "question " << i + 1;
             }
-            for (const unsigned pupil : {2U, 3U, 4U}) {
-                const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
-                const Reading reading = read(sheet.image, model);
-                EXPECT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
-                const Grades grades = grade(reading, sheet.truth);
-                EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
-                EXPECT_GE(grades.right, 2) << "pupil " << pupil;
-            }
+            expectOtherPupilsRead(design, model, 2);
         }
     }
 }
