@@ -252,6 +252,24 @@ cv::Mat1b pencilFreeIn(const cv::Rect& area, const std::vector<cv::Rect>& option
     return pencilFree;
 }
 
+// A pupil's mark spreads over its option's ring and a little past it, so on a model that is a pupil's sheet, the
+// whole place of an option filled in, and as far around it as the pencil's part lies inside it, is the pencil's and
+// not the print's. An option is filled in where its inside is darker than this share of the paper's white: inside an
+// empty one, letter and all, the generated forms and the real one come to 0.65 and more, inside a mark to 0.5 at most.
+constexpr double kFilledShareOfWhite = 0.6;
+
+void clearFilledOptions(cv::Mat1b& pencilFree, const cv::Mat& area, const cv::Rect& placed,
+                        const std::vector<cv::Rect>& options) {
+    const int white = whiteOf(lwcvHistogram(area), area.total());
+    const cv::Rect within({}, pencilFree.size());
+    for (const cv::Rect& item : options) {
+        const cv::Rect inside = (qvGrowRect(item, -kInteriorInset) - placed.tl()) & within;
+        if (inside.empty() || cv::mean(area(inside))[0] >= kFilledShareOfWhite * white)
+            continue;
+        clearPart(pencilFree, (qvGrowRect(item, kInteriorInset) - placed.tl()) & within);
+    }
+}
+
 // Of a patch of the model's page: whether it was framed on a 1-bit scan, as most of its pixels are black or white.
 bool isOneBit(const cv::Mat& gray) {
     constexpr double kMinBlackOrWhite = 0.9;  // of its pixels; the framing's interpolation greys the edges
@@ -286,7 +304,9 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     if (ink < kMinPrint)
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
-    print->options = withSoftLook(patchOf(gray(area), pencilFreeIn(area, options), ink, floor));
+    cv::Mat1b pencilFree = pencilFreeIn(area, options);
+    clearFilledOptions(pencilFree, gray(area), area, options);
+    print->options = withSoftLook(patchOf(gray(area), pencilFree, ink, floor));
     print->options.oneBit = isOneBit(gray(area));
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     const std::optional<cv::Rect> next = placeAfterLast(options);

@@ -773,6 +773,39 @@ TEST(PrintRuns, AnAreaDrawnFarPastItsLastOptionFindsWholeCircles) {
     }
 }
 
+// A pupil's sheet taken for the model has its marks where the form has print, and they spill over their options'
+// rings. Against them a sheet scanned light in 1-bit, whose print has broken up, showed the model's print around too
+// few questions, and was refused as another form. The model's marks are no print, and a foreign grid under the same
+// header is still told by the print around its options.
+TEST(PrintRuns, APupilsMarksOnTheModelAreNotItsPrint) {
+    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
+    const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16, 5, sheets::Letters::Before});
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
+    const sheets::Scanner runs[] = {
+        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+        {.printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
+        {.printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}},
+    };
+    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+        const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_GE(grades.right, 45);
+    }
+    const sheets::Design otherPitch = form({Kind::ChoiceRows, 75, 4, false, 13, 5, sheets::Letters::Before});
+    for (const bool light : {false, true}) {
+        const cv::Mat scan = pupilsSheet(otherPitch, 9, {}).image;
+        const QV_TASK_STATE state = read(light ? oneBitAtHundredDpi(scan, kInkBelow) : scan, model).state;
+        EXPECT_TRUE(state == QV_TASK_STATE_TOO_MANY_DOUBTS || state == QV_TASK_STATE_PAGE_NOT_FOUND)
+            << (light ? "light" : "grey") << ": " << state;
+    }
+}
+
 // Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
 // of a column, or just after their last options, where another form would have an option more; a worn sensor draws a
 // grey one. Neither is the form's print nor a pupil's mark, so the sheet reads as it does without, skewed or straight,
