@@ -53,9 +53,11 @@ bool hasGivenUp(const QvMatchHistory& history) {
     return history.quickFailures > std::max(kToleratedFailures, kToleratedFailuresPerSuccess * history.quickSuccesses);
 }
 
+// A fit needs no quick features from that place on: a form printed too pale for the quick matcher's corners is fitted
+// on corners of a lower contrast.
 bool liesOnScan(const QvMatchHistory& history, const QvModelPages& model, cv::Size scan) {
     const std::vector<QvPageLocation>& pages = history.lastQuickPages;
-    if (pages.size() != model.pageGrayImgs.size() || pages.size() != model.quickFeatures.size())
+    if (pages.size() != model.pageGrayImgs.size())
         return false;
     for (auto page = pages.begin(); page != pages.end(); ++page) {
         const cv::Rect bounds = page->position.boundingRect();
@@ -176,7 +178,8 @@ bool startFrom(const QvMatchHistory& last, QvPaperInfo& paper, const cv::Mat& im
 // margins. Cancelled when `start` would not lie on this scan.
 QV_TASK_STATE locateFrom(const QvMatchHistory& start, QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                          QvScanViews& views, double& totalMargin) {
-    if (! startFrom(start, paper, img, model, views))
+    if (model.modelPages.quickFeatures.size() != model.modelPages.pageGrayImgs.size() ||
+        ! startFrom(start, paper, img, model, views))
         return QV_TASK_STATE_CANCELLED;
     const QvModelPages& modelPages = model.modelPages;
     const cv::Mat& gray = views.scanGray();
