@@ -11,7 +11,8 @@
 
 namespace {
 
-// Times that a drawn rectangle is moved on one side to bring its grid onto the blocks.
+// Times that a drawn rectangle is moved on one side to bring its grid onto the blocks; a grid pressed against the end
+// of its range after the last of them is given one move more, half a line longer there.
 constexpr int kMostRedrawings = 2;
 // Two framings of a drawn rectangle are about as even when their wider margins differ by less than a quarter of the
 // lines' pitch.
