@@ -15,19 +15,19 @@
 #include "imaging/image_helpers.h"
 #include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
+#include "ocr/model_marks.h"
 #include "platform/vector_clones.h"
 
 namespace {
 
 // Pixels of the joined page image, 100 to the inch.
-constexpr int kMargin = 6;         // of print around a question's options that is compared too
-constexpr int kMaxShift = 1;       // the located options may be this far off their print
-constexpr int kInteriorInset = 2;  // inside an option's rectangle the pupil's pencil goes, so print is not asked for
-constexpr int kMinPrint = 20;      // pixels of ink that a model question must have to be compared
+constexpr int kMargin = kQvMarginAroundOptions;  // of print around a question's options that is compared too
+constexpr int kMaxShift = 1;                     // the located options may be this far off their print
+constexpr int kInteriorInset = kQvPencilInset;   // where the pupil's pencil goes, so print is not asked for
+constexpr int kMinPrint = 20;                    // pixels of ink that a model question must have to be compared
 
 // Ink is darker than this share of the paper's white around it.
 constexpr double kInkShareOfWhite = 0.8;
-constexpr double kWhiteRank = 0.95;
 
 // Of the grey levels around a question and the model's print there. Print runs of the form itself come to 0.75 and
 // more; a grid of another pitch in the same frame stays near 0.5.
@@ -77,17 +77,12 @@ constexpr int kMinRunsEndingOtherwise = 2;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
 
-// The paper's white is a rank among the patch's grey levels.
-int whiteOf(const LwcvHistogram& counts, std::size_t total) {
-    return lwcvLevelAtRank(counts, static_cast<std::int64_t>(kWhiteRank * (static_cast<double>(total) - 1)));
-}
-
 // The pixels that an inverted binary threshold just below the share of the white would set: those at or under
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
 // white.
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
-    const int white = whiteOf(counts, gray.total());
+    const int white = qvPaperWhite(counts, gray.total());
     const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
     const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
@@ -107,7 +102,7 @@ cv::Rect optionsBounds(const std::vector<cv::Rect>& options) {
 
 // The options with the print around them that is compared.
 cv::Rect comparedArea(const std::vector<cv::Rect>& options) {
-    return optionsBounds(options) + cv::Size(2 * kMargin, 2 * kMargin) - cv::Point(kMargin, kMargin);
+    return qvAroundOptions(options);
 }
 
 // Sums over the pixels where no pencil goes, in whole numbers, so that the compiler may take many at a time.
@@ -254,19 +249,14 @@ cv::Mat1b pencilFreeIn(const cv::Rect& area, const std::vector<cv::Rect>& option
 
 // A pupil's mark spreads over its option's ring and a little past it, so on a model that is a pupil's sheet, the
 // whole place of an option filled in, and as far around it as the pencil's part lies inside it, is the pencil's and
-// not the print's. An option is filled in where its inside is darker than this share of the paper's white: inside an
-// empty one, letter and all, the generated forms and the real one come to 0.65 and more, inside a mark to 0.5 at most.
-constexpr double kFilledShareOfWhite = 0.6;
-
-void clearFilledOptions(cv::Mat1b& pencilFree, const cv::Mat& area, const cv::Rect& placed,
+// not the print's. `options` are places on the page image `page`, `area` the part of it that `pencilFree` covers.
+void clearFilledOptions(cv::Mat1b& pencilFree, const cv::Mat& page, const cv::Rect& area,
                         const std::vector<cv::Rect>& options) {
-    const int white = whiteOf(lwcvHistogram(area), area.total());
-    const cv::Rect within({}, pencilFree.size());
-    for (const cv::Rect& item : options) {
-        const cv::Rect inside = (qvGrowRect(item, -kInteriorInset) - placed.tl()) & within;
-        if (inside.empty() || cv::mean(area(inside))[0] >= kFilledShareOfWhite * white)
-            continue;
-        clearPart(pencilFree, (qvGrowRect(item, kInteriorInset) - placed.tl()) & within);
+    const std::vector<bool> filled = qvFilledInOptions(page, options);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (filled[i])
+            clearPart(pencilFree,
+                      (qvGrowRect(options[i], kInteriorInset) - area.tl()) & cv::Rect({}, pencilFree.size()));
     }
 }
 
@@ -305,7 +295,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
     cv::Mat1b pencilFree = pencilFreeIn(area, options);
-    clearFilledOptions(pencilFree, gray(area), area, options);
+    clearFilledOptions(pencilFree, gray, area, options);
     print->options = withSoftLook(patchOf(gray(area), pencilFree, ink, floor));
     print->options.oneBit = isOneBit(gray(area));
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);

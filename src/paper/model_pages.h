@@ -56,6 +56,15 @@ using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQues
 // cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
 using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
 
+// On a model that is a pupil's sheet, by the places of its choice questions' options: those filled in, by page, as
+// places on that page. Like the prints, an entry never changes once made.
+using QvFilledOptionsByPage = std::vector<std::vector<cv::Rect>>;
+using QvFilledOptions = std::map<std::vector<int>, std::shared_ptr<const QvFilledOptionsByPage>>;
+
+// By a kind of the page fit's corners, a page and the places of the options filled in on it: whether each of the
+// page's corners lies on one. An entry never changes once made.
+using QvCornersOnMarks = std::map<std::vector<int>, std::shared_ptr<const std::vector<bool>>>;
+
 struct QvModelPages {
     std::vector<std::vector<QvPageFeature>> surfFeatures;  // by speed level, then by page
     std::vector<QvPageFeature> quickFeatures;              // by page
@@ -67,4 +76,7 @@ struct QvModelPages {
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
     // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
+    // Made by the first sheet that asks, once its questions are drawn.
+    mutable QvGuardedCopyable<QvFilledOptions> filledOptions;
+    mutable QvGuardedCopyable<QvCornersOnMarks> cornersOnMarks;
 };

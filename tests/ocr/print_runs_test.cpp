@@ -716,7 +716,10 @@ QvPaperInfo drawnOn(const sheets::Sheet& scanned, const cv::Vec4i& out) {
         area.info.itemTexts = printed.itemText;
         area.info.itemNumber = static_cast<int>(printed.itemText.size());
     }
-    return makeModelPaper(scanned.image, {scanned.truth.pages[0].position}, areas, QV_MARKING_MODE_TRACELESS);
+    std::vector<cv::RotatedRect> frames;
+    for (const QvPageLocation& page : scanned.truth.pages)
+        frames.push_back(page.position);
+    return makeModelPaper(scanned.image, frames, areas, QV_MARKING_MODE_TRACELESS);
 }
 
 // Three other pupils' sheets read through the model: each read, none wrong, at least `leastRight` right.
@@ -803,6 +806,46 @@ TEST(PrintRuns, APupilsMarksOnTheModelAreNotItsPrint) {
         const QV_TASK_STATE state = read(light ? oneBitAtHundredDpi(scan, kInkBelow) : scan, model).state;
         EXPECT_TRUE(state == QV_TASK_STATE_TOO_MANY_DOUBTS || state == QV_TASK_STATE_PAGE_NOT_FOUND)
             << (light ? "light" : "grey") << ": " << state;
+    }
+}
+
+// A pupil's sheet taken for the model has corners on the options filled in, which on another pupil's sheet lie
+// elsewhere. Having no twin nearby, the marks counted among the corners that tell a fit locked a row off from one that
+// is not, and on sheets of two pages scanned at 150 dpi the fit of the page with more marks fell short of them: left
+// unsettled, its questions were all in doubt. The marks are no corners of the form's print.
+TEST(PrintRuns, APupilsMarksOnTheModelAreNoCornersOfItsPages) {
+    constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
+    design.format = sheets::Format::A3;
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
+    for (const unsigned seed : {10U, 11U, 12U}) {
+        SCOPED_TRACE(seed);
+        sheets::Scanner run = sheets::batchScanner(seed);
+        run.printScale = {0.988, 1};
+        run.printTilt = {-0.0003, 0.002};
+        const sheets::Sheet sheet = pupilsSheet(design, seed, run, 150);
+        const Reading reading = read(sheet.image, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, 200);
+    }
+    // Without the marks, the header's corners agree on a grid of another pitch under it, and the fit of its second
+    // page stretched itself over that grid: such a page is still refused as another form, not for its shape.
+    sheets::Design otherPitch = form({Kind::ChoiceRows, 200, 5, false, 16});
+    otherPitch.format = sheets::Format::A3;
+    for (const auto& [seed, oneBit] : {std::pair{1U, true}, std::pair{10U, false}}) {
+        cv::Mat scan;
+        cv::cvtColor(
+            sheets::make(otherPitch, sheets::randomAnswers(otherPitch, seed), sheets::batchScanner(seed)).image, scan,
+            cv::COLOR_BGR2GRAY);
+        if (oneBit)
+            cv::threshold(scan, scan, kInkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+        const QV_TASK_STATE state = read(scan, QvPaperInfo(model)).state;
+        EXPECT_TRUE(state == QV_TASK_STATE_TOO_MANY_DOUBTS || state == QV_TASK_STATE_PAGE_NOT_FOUND)
+            << "seed " << seed << ": " << state;
     }
 }
 

@@ -155,8 +155,8 @@ LW_VECTOR_CLONES std::vector<QvFitPair> qvFitCandidatePairs(const QvPageFeature&
     for (std::size_t i = 0; i < taking.size(); ++i) {
         const int k = taking[i];
         for (const int j : std::span(hits).subspan(spans[i].first, spans[i].count))
-            pairs.push_back({model.keypoints[k].pt, view.points[j], kLikenessOf[wanted[i].differenceFrom(view.bits[j])],
-                             distinct[k]});
+            pairs.push_back(
+                {model.keypoints[k].pt, view.points[j], kLikenessOf[wanted[i].differenceFrom(view.bits[j])], k});
     }
     return pairs;
 }

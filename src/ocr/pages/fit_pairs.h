@@ -14,7 +14,7 @@ struct QvFitPair {
     cv::Point2d model;
     cv::Point2d view;
     double likeness;  // 1 for the same bits, down to 0 at kQvFitTooDifferent
-    bool distinct;    // the model corner has no twin nearby
+    int corner;       // the model corner's index
 };
 
 // Whether a model corner takes part: always where `distinct` notes that it has no twin nearby, and once the place is

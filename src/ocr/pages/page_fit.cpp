@@ -40,8 +40,9 @@ constexpr int kMinAgreeing = 40;
 // Of the model page's extent along each axis that the agreeing corners must span.
 constexpr double kMinSpan = 0.5;
 // A fit that locked onto a row or a column off has the corners with twins agreeing and next to none of the rest.
-// Where the place is right, the corners without a twin agree at least this share as well as all of them do: print
-// runs, hidden rows, 1-bit and 100 dpi scans of every form measured come to 0.59 and more, a fit two rows off to 0.4.
+// Where the place is right, the print's corners without a twin agree at least this share as well as all of its do:
+// print runs, hidden rows, 1-bit and 100 dpi scans of every form measured come to 0.59 and more, a fit two rows off to
+// 0.4.
 constexpr double kMinDistinctAgreement = 0.5;
 
 using Pair = QvFitPair;
@@ -82,10 +83,11 @@ std::vector<bool> distinctCorners(const QvPageFeature& model) {
     return distinct;
 }
 
-int fineCorners(const std::vector<bool>& distinct) {
+// Of the corners that take part once the place is close, those that `counted` notes, or all where it is empty.
+int fineCorners(const std::vector<bool>& distinct, const std::vector<bool>& counted = {}) {
     int count = 0;
     for (std::size_t k = 0; k < distinct.size(); ++k)
-        count += qvTakesPartInFit(static_cast<int>(k), distinct, false) ? 1 : 0;
+        count += qvTakesPartInFit(static_cast<int>(k), distinct, false) && (counted.empty() || counted[k]) ? 1 : 0;
     return count;
 }
 
@@ -271,11 +273,21 @@ std::optional<QvAffine> weightedFit(const PairColumns& pairs, const QvAffine& cu
 
 struct Agreement {
     int all = 0;
-    int distinct = 0;  // of pairs whose model corner has no twin nearby
+    int printed = 0;  // of pairs whose model corner is the form's print
+    int telling = 0;  // of those, of pairs whose model corner has no twin nearby
+};
+
+// Which corners of a model page are distinct, which are the form's print and not a pupil's mark on the model, and
+// which are both, telling a fit a row off.
+struct Corners {
+    std::vector<bool> distinct;
+    std::vector<bool> printed;
+    std::vector<bool> telling;
 };
 
 // The pairs that agree with the fit, or none when they do not span the page.
-Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model) {
+Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model,
+                                const Corners& corners) {
     Agreement agreeing;
     cv::Point2d low(model.width, model.height);
     cv::Point2d high(0, 0);
@@ -283,7 +295,8 @@ Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& 
         if (weightOf(pair, a, kFineStages.back().forgetBeyond) == 0)
             continue;
         ++agreeing.all;
-        agreeing.distinct += pair.distinct ? 1 : 0;
+        agreeing.printed += corners.printed[pair.corner] ? 1 : 0;
+        agreeing.telling += corners.telling[pair.corner] ? 1 : 0;
         low = {std::min(low.x, pair.model.x), std::min(low.y, pair.model.y)};
         high = {std::max(high.x, pair.model.x), std::max(high.y, pair.model.y)};
     }
@@ -358,22 +371,22 @@ struct FineFit {
     Agreement agreeing;
 };
 
-std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
+std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
                                const QvAffine& coarse, cv::Size model) {
-    const std::vector<Pair> near = qvFitCandidatePairs(modelPage, distinct, false, view, coarse, kFineReach);
+    const std::vector<Pair> near = qvFitCandidatePairs(modelPage, corners.distinct, false, view, coarse, kFineReach);
     const std::optional<QvAffine> fine = runStages(near, coarse, model, kFineStages, true);
     if (! fine)
         return std::nullopt;
-    return FineFit{*fine, agreeingAcrossThePage(near, *fine, model)};
+    return FineFit{*fine, agreeingAcrossThePage(near, *fine, model, corners)};
 }
 
 // Ties go to the first fit tried.
-std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const std::vector<bool>& distinct, const QvFitView& view,
+std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
                                const QvAffine& start, cv::Size model) {
     std::optional<FineFit> best;
     for (const QvAffine& coarse :
-         coarseFits(qvFitCandidatePairs(modelPage, distinct, true, view, start, kReach), start, model)) {
-        const std::optional<FineFit> fine = fineFit(modelPage, distinct, view, coarse, model);
+         coarseFits(qvFitCandidatePairs(modelPage, corners.distinct, true, view, start, kReach), start, model)) {
+        const std::optional<FineFit> fine = fineFit(modelPage, corners, view, coarse, model);
         if (fine && (! best || fine->agreeing.all > best->agreeing.all))
             best = fine;
     }
@@ -393,24 +406,33 @@ cv::Point2d scaleChange(const QvAffine& map, const QvAffine& start) {
 }  // namespace
 
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
-                                        cv::Size model) {
-    const std::vector<bool> distinct = distinctCorners(modelPage);
-    std::optional<FineFit> best = bestFit(modelPage, distinct, view, start, model);
+                                        cv::Size model, const std::vector<bool>& onMarks) {
+    // A pupil's marks on the model have no twin nearby, but another pupil's lie elsewhere, or in the same places where
+    // the answers are the same: whether they agree says nothing of a fit a row off.
+    Corners corners{distinctCorners(modelPage), std::vector<bool>(modelPage.keypoints.size(), true), {}};
+    for (std::size_t k = 0; k < onMarks.size() && k < corners.printed.size(); ++k)
+        corners.printed[k] = ! onMarks[k];
+    corners.telling = corners.distinct;
+    for (std::size_t k = 0; k < corners.telling.size(); ++k)
+        corners.telling[k] = corners.telling[k] && corners.printed[k];
+    std::optional<FineFit> best = bestFit(modelPage, corners, view, start, model);
     if (! best)
         return std::nullopt;
     // A start whose scale was off along one axis by more than the stretches reach may have been fitted squeezed
     // between two rows: the fit tries again from where it got to, and keeps what more corners agree with.
     const cv::Point2d change = scaleChange(best->map, start);
     if (std::max(std::abs(change.x - 1), std::abs(change.y - 1)) > kRefitAfterScaleChange) {
-        const std::optional<FineFit> again = bestFit(modelPage, distinct, view, best->map, model);
+        const std::optional<FineFit> again = bestFit(modelPage, corners, view, best->map, model);
         if (again && again->agreeing.all > best->agreeing.all)
             best = again;
     }
     const Agreement& agreeing = best->agreeing;
-    const double share = static_cast<double>(agreeing.all) / std::max(fineCorners(distinct), 1);
-    const double distinctShare =
-        static_cast<double>(agreeing.distinct) / std::max(static_cast<double>(std::ranges::count(distinct, true)), 1.0);
-    if (agreeing.all < kMinAgreeing || distinctShare < kMinDistinctAgreement * share)
+    const double share = static_cast<double>(agreeing.all) / std::max(fineCorners(corners.distinct), 1);
+    const double printedShare =
+        static_cast<double>(agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
+    const double tellingShare = static_cast<double>(agreeing.telling) /
+                                std::max(static_cast<double>(std::ranges::count(corners.telling, true)), 1.0);
+    if (agreeing.all < kMinAgreeing || tellingShare < kMinDistinctAgreement * printedShare)
         return std::nullopt;
     return QvPageFit{best->map, share};
 }

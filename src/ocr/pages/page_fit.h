@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "ocr/pages/page_fit_view.h"
 #include "paper/paper_info.h"
@@ -12,8 +13,9 @@ struct QvPageFit {
     double agreeingShare;  // of the model's corners that took part, 0 to 1
 };
 
+// `onMarks` notes by corner those that lie on a pupil's marks, where the model is a pupil's sheet; none where empty.
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
-                                        cv::Size model);
+                                        cv::Size model, const std::vector<bool>& onMarks = {});
 
 // Notes in `class_id` which corners of a model page have no twin near them, for the fit to start with.
 void qvNoteDistinctCorners(QvPageFeature& modelPage);

@@ -12,8 +12,11 @@
 
 #include "foundation/log.h"
 #include "imaging/image_helpers.h"
+#include "ocr/grids/rects.h"
+#include "ocr/model_marks.h"
 #include "ocr/pages/angles.h"
 #include "ocr/pages/page_fit.h"
+#include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/quick_page_match.h"
 
@@ -61,18 +64,76 @@ cv::RotatedRect rectOf(const QvAffine& a, cv::Size model) {
             static_cast<float>(rounded(qvNormalizedAngle(radians * kHalfTurn / std::numbers::pi), kAngleStep))};
 }
 
+// The model's corners that the fit holds a page against: as printed at the quick matcher's contrast or a fainter one,
+// or as a 1-bit scan cut the print at a level.
+enum class CornerKind { Quick, Faint, Cut };
+
+// A model that is a pupil's sheet has corners on the options that the pupil filled in, which on another pupil's sheet
+// lie elsewhere. By corner, whether it lies on one; none where nothing on the page is filled in.
+std::vector<bool> cornersOn(const QvPageFeature& corners, const std::vector<cv::Rect>& filled) {
+    std::vector<cv::Rect2f> marks;
+    for (const cv::Rect& option : filled)
+        marks.emplace_back(qvGrowRect(option, kQvPencilInset));
+    std::vector<bool> on;
+    for (const cv::KeyPoint& corner : corners.keypoints)
+        on.push_back(std::ranges::any_of(marks, [&](const cv::Rect2f& mark) { return mark.contains(corner.pt); }));
+    return on;
+}
+
+// A page's corners of one kind, and which lie on the marks: made once for each placing of the marks.
+class MarkedCorners {
+public:
+    MarkedCorners(const QvModelPages& model, std::vector<int> kind, const QvPageFeature& corners,
+                  const std::vector<cv::Rect>& filled)
+        : corners_(corners), onMarks_(filled.empty() ? nullptr : madeOnce(model, std::move(kind), corners, filled)) {}
+
+    const QvPageFeature& corners() const { return corners_; }
+    const std::vector<bool>& onMarks() const { return onMarks_ ? *onMarks_ : kNone; }
+
+private:
+    static std::shared_ptr<const std::vector<bool>> madeOnce(const QvModelPages& model, std::vector<int> key,
+                                                             const QvPageFeature& corners,
+                                                             const std::vector<cv::Rect>& filled) {
+        for (const cv::Rect& option : filled)
+            key.insert(key.end(), {option.x, option.y, option.width, option.height});
+        const auto found = model.cornersOnMarks.with([&](const QvCornersOnMarks& made) {
+            const auto entry = made.find(key);
+            return entry == made.end() ? nullptr : entry->second;
+        });
+        if (found)
+            return found;
+        auto on = std::make_shared<const std::vector<bool>>(cornersOn(corners, filled));
+        return model.cornersOnMarks.with(
+            [&](QvCornersOnMarks& made) { return made.try_emplace(std::move(key), on).first->second; });
+    }
+
+    static inline const std::vector<bool> kNone;
+    const QvPageFeature& corners_;
+    std::shared_ptr<const std::vector<bool>> onMarks_;
+};
+
+std::vector<int> kindOf(CornerKind kind, std::size_t page, int level = 0) {
+    return {static_cast<int>(kind), static_cast<int>(page), level};
+}
+
 struct Refined {
     cv::RotatedRect position;
     double agreeingShare;
 };
 
-std::optional<Refined> refined(const cv::RotatedRect& start, const QvPageFeature& model, cv::Size modelSize,
+std::optional<Refined> refined(const cv::RotatedRect& start, const MarkedCorners& model, cv::Size modelSize,
                                const QvFitView& view) {
     const QvAffine startInView = qvCompose(view.fromScan, pageAffine(start, modelSize));
-    const std::optional<QvPageFit> settled = qvFitModelPage(model, view, startInView, modelSize);
+    const std::optional<QvPageFit> settled =
+        qvFitModelPage(model.corners(), view, startInView, modelSize, model.onMarks());
     if (! settled || qvLargestCornerMove(settled->map, startInView, modelSize) > kMaxMove)
         return std::nullopt;
-    return Refined{rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize), settled->agreeingShare};
+    // Out of the model page's shape, the place is no print run of the form but another grid that the fit stretched
+    // itself over, and joining would refuse it for its shape alone.
+    const cv::RotatedRect place = rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize);
+    if (QvPageScale(place.size, modelSize).isDistorted())
+        return std::nullopt;
+    return Refined{place, settled->agreeingShare};
 }
 
 // Of the model page's corners: a scan that shows fewer at the quick matcher's contrast is soft, out of focus or
@@ -88,10 +149,13 @@ bool looksSoft(const QvFitView& view, const QvPageFeature& model) {
 // which that share of its pixels lies, then softened as such a scan is before its corners are found. A scanner set
 // light keeps only the darkest of a thin print, whose corners then differ from those of the print kept whole. The cut
 // depends on the sheet through that level alone, so each level's is made once a model.
-std::shared_ptr<const QvPageFeature> cutModelFeature(const QvModelPages& model, std::size_t page, double blackShare) {
+int cutLevelOf(const QvModelPages& model, std::size_t page, double blackShare) {
     const cv::Mat& gray = model.pageGrayImgs[page];
     const auto black = static_cast<std::int64_t>(blackShare * static_cast<double>(gray.total()));
-    const int level = lwcvLevelAtRank(lwcvHistogram(gray), black);
+    return lwcvLevelAtRank(lwcvHistogram(gray), black);
+}
+
+std::shared_ptr<const QvPageFeature> cutModelFeature(const QvModelPages& model, std::size_t page, int level) {
     const std::pair key(static_cast<int>(page), level);
     const auto found = model.cutFeatures.with([&](const QvCutPageFeatures& made) {
         const auto entry = made.find(key);
@@ -99,7 +163,7 @@ std::shared_ptr<const QvPageFeature> cutModelFeature(const QvModelPages& model, 
     });
     if (found)
         return *found;
-    cv::Mat cut = lwcvOneBitBelow(gray, level);
+    cv::Mat cut = lwcvOneBitBelow(model.pageGrayImgs[page], level);
     cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
     auto feature = std::make_shared<QvPageFeature>();
     if (qvQuickMakePageFeature(cut, *feature))
@@ -121,19 +185,21 @@ bool samePlace(const cv::RotatedRect& a, const cv::RotatedRect& b) {
 // Fitted again from where each fit ends until it ends where it began, so that where a fit that barely settles ends,
 // and whether it settles, does not depend on where it began; so, too, the cut is made by the whole scan's black.
 std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                    QvScanViews& views) {
+                                    const std::vector<cv::Rect>& filled, QvScanViews& views) {
     const std::optional<double> black = views.blackShare();
     if (! black || page >= model.pageGrayImgs.size())
         return std::nullopt;
     const cv::Size modelSize = model.pageGrayImgs[page].size();
-    const std::shared_ptr<const QvPageFeature> cut = cutModelFeature(model, page, *black);
+    const int level = cutLevelOf(model, page, *black);
+    const std::shared_ptr<const QvPageFeature> cut = cutModelFeature(model, page, level);
     if (! cut)
         return std::nullopt;
+    const MarkedCorners corners(model, kindOf(CornerKind::Cut, page, level), *cut, filled);
     std::optional<Refined> fit;
     cv::RotatedRect from = start;
     for (int round = 0; round < kMostCutRounds; ++round) {
         const QvFitView* view = views.forPage(from, modelSize);
-        fit = view ? refined(from, *cut, modelSize, *view) : std::nullopt;
+        fit = view ? refined(from, corners, modelSize, *view) : std::nullopt;
         if (! fit || samePlace(fit->position, from))
             return fit;
         from = fit->position;
@@ -145,37 +211,40 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
 // pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet. On a soft
 // scan the model's own corners are sought among the scan's fainter ones.
 std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                        QvScanViews& views) {
+                                        const std::vector<cv::Rect>& filled, QvScanViews& views) {
     const cv::Size modelSize = model.pageGrayImgs[page].size();
-    const auto fitBy = [&](const std::vector<QvPageFeature>& features, int contrast) -> std::optional<Refined> {
+    const auto fitBy = [&](const std::vector<QvPageFeature>& features, CornerKind kind,
+                           int contrast) -> std::optional<Refined> {
         const QvFitView* view = page < features.size() ? views.forPage(start, modelSize, contrast) : nullptr;
-        return view ? refined(start, features[page], modelSize, *view) : std::nullopt;
+        if (! view)
+            return std::nullopt;
+        return refined(start, MarkedCorners(model, kindOf(kind, page), features[page], filled), modelSize, *view);
     };
     const auto settles = [](const std::optional<Refined>& fit) {
         return fit && fit->agreeingShare >= kQvSettledAgreeingShare;
     };
-    const std::optional<Refined> quick = fitBy(model.quickFeatures, kQvQuickCornerContrast);
+    const std::optional<Refined> quick = fitBy(model.quickFeatures, CornerKind::Quick, kQvQuickCornerContrast);
     if (settles(quick))
         return quick;
     if (page < model.faintFeatures.size()) {
-        const std::optional<Refined> faint = fitBy(model.faintFeatures, kQvFaintCornerContrast);
+        const std::optional<Refined> faint = fitBy(model.faintFeatures, CornerKind::Faint, kQvFaintCornerContrast);
         return settles(faint) ? faint : quick;
     }
     const QvFitView* sharp = page < model.quickFeatures.size() ? views.forPage(start, modelSize) : nullptr;
     if (! sharp || ! looksSoft(*sharp, model.quickFeatures[page]))
         return quick;
-    const std::optional<Refined> soft = fitBy(model.quickFeatures, kQvFaintCornerContrast);
+    const std::optional<Refined> soft = fitBy(model.quickFeatures, CornerKind::Quick, kQvFaintCornerContrast);
     return settles(soft) ? soft : quick;
 }
 
 // As printed, or where that does not settle a 1-bit scan's page, by the corners of the model's print as the scan
 // would have kept it.
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                   QvScanViews& views) {
-    const std::optional<Refined> fit = refinedAsPrinted(start, model, page, views);
+                                   const std::vector<cv::Rect>& filled, QvScanViews& views) {
+    const std::optional<Refined> fit = refinedAsPrinted(start, model, page, filled, views);
     if (fit && fit->agreeingShare >= kQvSettledAgreeingShare)
         return fit;
-    const std::optional<Refined> cut = refinedAsCut(start, model, page, views);
+    const std::optional<Refined> cut = refinedAsCut(start, model, page, filled, views);
     return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
@@ -193,12 +262,13 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
         (paper.pages.size() != modelPages.quickFeatures.size() &&
          paper.pages.size() != modelPages.faintFeatures.size()))
         return {};
+    const std::shared_ptr<const QvFilledOptionsByPage> filled = qvModelFilledOptions(model);
     std::vector<cv::RotatedRect> positions;
     QvPagesAgreement agreement;
     for (std::size_t i = 0; i < paper.pages.size(); ++i) {
         const cv::RotatedRect& start = paper.pages[i].position;
         positions.push_back(start);
-        const std::optional<Refined> better = refinedPage(start, modelPages, i, views);
+        const std::optional<Refined> better = refinedPage(start, modelPages, i, filled->at(i), views);
         if (! better) {
             qvLogf(L"页面%d未能精确对准", i);
             agreement.shares.push_back(0);

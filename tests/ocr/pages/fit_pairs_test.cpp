@@ -32,7 +32,7 @@ std::vector<QvFitPair> plainPairs(const QvPageFeature& model, const std::vector<
                 difference += std::popcount(view.bits[j].words[w] ^ QvCornerBits(model.descriptors, k).words[w]);
             if (apart.dot(apart) <= reach * reach && difference < kQvFitTooDifferent)
                 pairs.push_back({model.keypoints[k].pt, view.points[j],
-                                 1 - static_cast<double>(difference) / kQvFitTooDifferent, distinct[k]});
+                                 1 - static_cast<double>(difference) / kQvFitTooDifferent, k});
         }
     }
     return pairs;
@@ -69,7 +69,7 @@ TEST(PageFit, PairsAreEveryCornerOfTheViewWithinReachAndAlikeEnough) {
             EXPECT_EQ(pairs[i].model, expected[i].model) << i;
             EXPECT_EQ(pairs[i].view, expected[i].view) << i;
             EXPECT_EQ(pairs[i].likeness, expected[i].likeness) << i;
-            EXPECT_EQ(pairs[i].distinct, expected[i].distinct) << i;
+            EXPECT_EQ(pairs[i].corner, expected[i].corner) << i;
         }
     }
 }

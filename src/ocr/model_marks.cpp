@@ -1,0 +1,90 @@
+#include "ocr/model_marks.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+
+#include "ocr/grids/rects.h"
+
+namespace {
+
+constexpr double kWhiteRank = 0.95;
+
+// A pupil's mark is filled in where its option's inside is darker than this share of the paper's white: inside an
+// empty one, letter and all, the generated forms and the real one come to 0.65 and more, inside a mark to 0.5 at most.
+constexpr double kFilledShareOfWhite = 0.6;
+
+// The places of the model's choice options, a question at a time: what its filled options are made of.
+std::vector<int> choicePlaces(const QvPaperInfo& model) {
+    std::vector<int> places;
+    for (const QvQuestionInfo& question : model.questions) {
+        if (! qvIsChoice(question.type))
+            continue;
+        places.push_back(static_cast<int>(question.itemPos.size()));
+        for (const cv::Rect& item : question.itemPos)
+            places.insert(places.end(), {item.x, item.y, item.width, item.height});
+    }
+    return places;
+}
+
+QvFilledOptionsByPage filledOptionsOf(const QvPaperInfo& model) {
+    const std::vector<cv::Mat>& pages = model.modelPages.pageGrayImgs;
+    QvFilledOptionsByPage filled(pages.size());
+    for (const QvQuestionInfo& question : model.questions) {
+        int page = -1;
+        if (! qvIsChoice(question.type) || question.itemPos.empty() ||
+            ! qvFindOverlappingRect(qvAroundOptions(question.itemPos), model.pagePos, &page) ||
+            page >= static_cast<int>(pages.size()))
+            continue;
+        std::vector<cv::Rect> onPage;
+        for (const cv::Rect& item : question.itemPos)
+            onPage.push_back(item - model.pagePos[page].tl());
+        const std::vector<bool> isFilled = qvFilledInOptions(pages[page], onPage);
+        for (std::size_t i = 0; i < onPage.size(); ++i) {
+            if (isFilled[i])
+                filled[page].push_back(onPage[i]);
+        }
+    }
+    return filled;
+}
+
+}  // namespace
+
+int qvPaperWhite(const LwcvHistogram& counts, std::size_t total) {
+    return lwcvLevelAtRank(counts, static_cast<std::int64_t>(kWhiteRank * (static_cast<double>(total) - 1)));
+}
+
+cv::Rect qvAroundOptions(const std::vector<cv::Rect>& options) {
+    cv::Rect bounds;
+    for (const cv::Rect& item : options)
+        bounds |= item;
+    return qvGrowRect(bounds, kQvMarginAroundOptions);
+}
+
+std::vector<bool> qvFilledInOptions(const cv::Mat& page, const std::vector<cv::Rect>& options) {
+    const cv::Rect around = qvAroundOptions(options) & cv::Rect({}, page.size());
+    std::vector<bool> filled(options.size(), false);
+    if (around.empty())
+        return filled;
+    const cv::Mat paper = page(around);
+    const int white = qvPaperWhite(lwcvHistogram(paper), paper.total());
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const cv::Rect inside = (qvGrowRect(options[i], -kQvPencilInset) - around.tl()) & cv::Rect({}, paper.size());
+        filled[i] = ! inside.empty() && cv::mean(paper(inside))[0] < kFilledShareOfWhite * white;
+    }
+    return filled;
+}
+
+std::shared_ptr<const QvFilledOptionsByPage> qvModelFilledOptions(const QvPaperInfo& model) {
+    std::vector<int> places = choicePlaces(model);
+    const auto found = model.modelPages.filledOptions.with([&](const QvFilledOptions& made) {
+        const auto entry = made.find(places);
+        return entry == made.end() ? nullptr : entry->second;
+    });
+    if (found)
+        return found;
+    auto filled = std::make_shared<const QvFilledOptionsByPage>(filledOptionsOf(model));
+    // Two workers may make the same at once; they make the same, and the first to come keeps its own.
+    return model.modelPages.filledOptions.with(
+        [&](QvFilledOptions& made) { return made.try_emplace(std::move(places), filled).first->second; });
+}
