@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "foundation/check.h"
@@ -28,6 +30,13 @@ constexpr int kQueriesAtOnce = 4;
 constexpr int kCandidatesAtOnce = 2 * kLanes;
 // Candidates whose descriptors, laid out as columns, stay in the cache while every query meets them.
 constexpr int kCandidatesAChunk = 4 * kCandidatesAtOnce;
+// Words whose part of a squared distance, a bound of the whole from below, is made for every pair first. Of rows
+// whose elements come middle first, those of the four middle regions: they leave a few pairs in a hundred to compare
+// whole, and fewer words leave many more.
+constexpr int kBoundingWords = 16;
+// A group of which its bounds leave so many pairs, as while the nearest found are still far, is compared whole at full
+// width, which then costs less than comparing the pairs one at a time.
+constexpr int kPairsForWholeGroup = 12;
 
 std::int32_t wordAt(const std::int16_t* row, int word) {
     std::int32_t value = 0;
@@ -35,29 +44,68 @@ std::int32_t wordAt(const std::int16_t* row, int word) {
     return value;
 }
 
-// A chunk of candidates: word w of candidate c at w * kCandidatesAChunk + c; zeros beyond the last.
-struct Chunk {
-    std::vector<std::int32_t> columns;
-    std::vector<std::int32_t> squaredNorms;
-    int first = 0;
-    int count = 0;
+std::int32_t dotOf(const std::int16_t* a, const std::int16_t* b, int firstWord, int words) {
+    std::int32_t dot = 0;
+    for (int e = 2 * firstWord; e < 2 * words; ++e)
+        dot += a[e] * b[e];
+    return dot;
+}
+
+// Allocates whole cache lines, so that no load of eight candidates' words from a chunk straddles two.
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kLine{64};
+
+    LineAligned() = default;
+    template <typename U>
+    explicit LineAligned(const LineAligned<U>& /*other*/) {}
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), kLine)); }
+    void deallocate(T* values, std::size_t /*count*/) { ::operator delete(values, kLine); }
+    bool operator==(const LineAligned& /*other*/) const = default;
 };
 
+// A chunk of candidates: word w of candidate c at w * kCandidatesAChunk + c; zeros beyond the last.
+struct Chunk {
+    explicit Chunk(int words)
+        : columns(static_cast<std::size_t>(words) * kCandidatesAChunk),
+          squaredNorms(kCandidatesAChunk),
+          boundingNorms(kCandidatesAChunk) {}
+
+    std::vector<std::int32_t, LineAligned<std::int32_t>> columns;
+    std::vector<std::int32_t> squaredNorms;
+    std::vector<std::int32_t> boundingNorms;  // of the leading kBoundingWords
+    const LwcvDescriptorSteps* candidates = nullptr;
+    int first = 0;
+    int count = 0;
+
+    const std::int16_t* row(int c) const { return candidates->row(first - candidates->first() + c); }
+};
+
+int boundingWords(int words) {
+    return std::min(kBoundingWords, words);
+}
+
 void fill(Chunk& chunk, const LwcvDescriptorSteps& candidates, int first, int count) {
+    chunk.candidates = &candidates;
     chunk.first = candidates.first() + first;
     chunk.count = count;
     std::ranges::fill(chunk.columns, 0);
     std::ranges::fill(chunk.squaredNorms, 0);
+    std::ranges::fill(chunk.boundingNorms, 0);
     for (int c = 0; c < count; ++c) {
+        const std::int16_t* row = candidates.row(first + c);
         for (int w = 0; w < candidates.words(); ++w)
-            chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c] = wordAt(candidates.row(first + c), w);
+            chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c] = wordAt(row, w);
         chunk.squaredNorms[c] = candidates.squaredNorm(first + c);
+        chunk.boundingNorms[c] = dotOf(row, row, 0, boundingWords(candidates.words()));
     }
 }
 
 struct QueryGroup {
     std::array<const std::int16_t*, kQueriesAtOnce> rows;
     std::array<std::int32_t, kQueriesAtOnce> squaredNorms;
+    std::array<std::int32_t, kQueriesAtOnce> boundingNorms;
     int count;  // the rows beyond it repeat the last one
     LwcvNearest* nearest;
 };
@@ -139,11 +187,12 @@ struct GroupDistances {
 // eight candidates, then those of the next eight.
 using GroupDots = __m256i[kQueriesAtOnce][2];
 
-[[gnu::target("avx2")]] void dotsOfGroup(const QueryGroup& queries, const Chunk& chunk, int c0, int words,
-                                         GroupDots& sums) {
-    for (auto& sum : sums)
-        sum[0] = sum[1] = _mm256_setzero_si256();
-    for (int w = 0; w < words; ++w) {
+// Adds the products of words `from` to `to` to `sums`. Unrolled, the loop keeps the sums in the registers that it
+// adds to, where otherwise each is moved to another every word.
+[[gnu::target("avx2")]] void addDotsOfGroup(const QueryGroup& queries, const Chunk& chunk, int c0, int from, int to,
+                                            GroupDots& sums) {
+#pragma GCC unroll 8
+    for (int w = from; w < to; ++w) {
         const std::int32_t* column = &chunk.columns[static_cast<std::size_t>(w) * kCandidatesAChunk + c0];
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + kLanes));
@@ -155,24 +204,100 @@ using GroupDots = __m256i[kQueriesAtOnce][2];
     }
 }
 
+[[gnu::target("avx2")]] void dotsOfGroup(const QueryGroup& queries, const Chunk& chunk, int c0, int words,
+                                         GroupDots& sums) {
+    for (auto& sum : sums)
+        sum[0] = sum[1] = _mm256_setzero_si256();
+    addDotsOfGroup(queries, chunk, c0, 0, words, sums);
+}
+
+// The dot product of the words from `firstWord` on.
+[[gnu::target("avx2")]] std::int32_t wideDotOf(const std::int16_t* a, const std::int16_t* b, int firstWord, int words) {
+    __m256i sum = _mm256_setzero_si256();
+    int w = firstWord;
+    for (; w + kLanes <= words; w += kLanes) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 2 * w));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 2 * w));
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(x, y));
+    }
+    __m128i half = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    half = _mm_add_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    half = _mm_add_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(half) + dotOf(a, b, w, words);
+}
+
+// Offers the candidates of a group whose dot products with the queries are whole, as the narrow path does.
+[[gnu::target("avx2")]] void offerWholeGroup(const QueryGroup& queries, const Chunk& chunk, int c0,
+                                             const GroupDots& sums, const std::int32_t (&most)[kQueriesAtOnce],
+                                             unsigned present) {
+    for (int q = 0; q < queries.count; ++q) {
+        const GroupDistances group(sums[q], queries.squaredNorms[q], &chunk.squaredNorms[c0], most[q], present);
+        if (group.passing == 0)
+            continue;
+        std::int32_t distances[kCandidatesAtOnce];
+        group.writeTo(distances);
+        for (unsigned passing = group.passing; passing != 0; passing &= passing - 1) {
+            const int c = __builtin_ctz(passing);
+            offer(queries.nearest[q], distances[c], chunk.first + c0 + c);
+        }
+    }
+}
+
 // Nearly every candidate is farther than the last that a query keeps, so the distances are tested at full width
 // against it and only those that pass are offered, as they are without the test.
-[[gnu::target("avx2")]] void offerChunkWide(const QueryGroup& queries, int words, const Chunk& chunk) {
+[[gnu::target("avx2")]] void offerChunkWhole(const QueryGroup& queries, int words, const Chunk& chunk) {
     for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
         GroupDots sums;
         dotsOfGroup(queries, chunk, c0, words, sums);
         const unsigned present = (1U << std::min(kCandidatesAtOnce, chunk.count - c0)) - 1;
+        std::int32_t most[kQueriesAtOnce];
+        for (int q = 0; q < queries.count; ++q)
+            most[q] = mostThatMayEnter(queries.nearest[q]);
+        offerWholeGroup(queries, chunk, c0, sums, most, present);
+    }
+}
+
+// Nearly every candidate is farther than the last that a query keeps by its leading words already. Their part of the
+// squared distance, the sum of their squared differences, is at most the whole one, so a pair whose part is above
+// `most` is above it whole too: the parts are tested first, at full width, and only the pairs that pass are compared
+// whole. Those that then pass are offered in their order, as they are without either test.
+[[gnu::target("avx2")]] void offerChunkWide(const QueryGroup& queries, int words, const Chunk& chunk) {
+    if (words < kBoundingWords) {
+        offerChunkWhole(queries, words, chunk);
+        return;
+    }
+    for (int c0 = 0; c0 < chunk.count; c0 += kCandidatesAtOnce) {
+        GroupDots sums;
+        dotsOfGroup(queries, chunk, c0, kBoundingWords, sums);
+        const unsigned present = (1U << std::min(kCandidatesAtOnce, chunk.count - c0)) - 1;
+        std::int32_t most[kQueriesAtOnce];
+        std::uint64_t passing = 0;  // kCandidatesAtOnce bits for each query
         for (int q = 0; q < queries.count; ++q) {
-            const GroupDistances group(sums[q], queries.squaredNorms[q], &chunk.squaredNorms[c0],
-                                       mostThatMayEnter(queries.nearest[q]), present);
-            if (group.passing == 0)
-                continue;
-            std::int32_t distances[kCandidatesAtOnce];
-            group.writeTo(distances);
-            for (unsigned passing = group.passing; passing != 0; passing &= passing - 1) {
-                const int c = __builtin_ctz(passing);
-                offer(queries.nearest[q], distances[c], chunk.first + c0 + c);
-            }
+            most[q] = mostThatMayEnter(queries.nearest[q]);
+            const unsigned bounded =
+                GroupDistances(sums[q], queries.boundingNorms[q], &chunk.boundingNorms[c0], most[q], present).passing;
+            passing |= static_cast<std::uint64_t>(bounded) << (q * kCandidatesAtOnce);
+        }
+        if (passing == 0)
+            continue;
+        if (std::popcount(passing) >= kPairsForWholeGroup) {
+            addDotsOfGroup(queries, chunk, c0, kBoundingWords, words, sums);
+            offerWholeGroup(queries, chunk, c0, sums, most, present);
+            continue;
+        }
+        alignas(32) std::int32_t dots[kQueriesAtOnce][kCandidatesAtOnce];
+        for (int q = 0; q < kQueriesAtOnce; ++q) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dots[q]), sums[q][0]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dots[q] + kLanes), sums[q][1]);
+        }
+        for (; passing != 0; passing &= passing - 1) {
+            const int pair = std::countr_zero(passing);
+            const int q = pair / kCandidatesAtOnce;
+            const int c = pair % kCandidatesAtOnce;
+            const std::int32_t dot = dots[q][c] + wideDotOf(queries.rows[q], chunk.row(c0 + c), kBoundingWords, words);
+            const std::int32_t squared = squaredDistance(queries.squaredNorms[q], chunk.squaredNorms[c0 + c], dot);
+            if (squared <= most[q])
+                offer(queries.nearest[q], squared, chunk.first + c0 + c);
         }
     }
 }
@@ -183,15 +308,19 @@ void offerNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps&
                   std::span<LwcvNearest> nearest, ChunkOffer offerChunk) {
     QV_ASSERT(queries.words() == candidates.words());
     QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.count()));
-    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(candidates.words()) * kCandidatesAChunk),
-                std::vector<std::int32_t>(kCandidatesAChunk)};
+    std::vector<std::int32_t> boundingNorms(static_cast<std::size_t>(queries.count()));
+    for (int q = 0; q < queries.count(); ++q)
+        boundingNorms[q] = dotOf(queries.row(q), queries.row(q), 0, boundingWords(queries.words()));
+    Chunk chunk(candidates.words());
     for (int first = 0; first < candidates.count(); first += kCandidatesAChunk) {
         fill(chunk, candidates, first, std::min(kCandidatesAChunk, candidates.count() - first));
         for (int q0 = 0; q0 < queries.count(); q0 += kQueriesAtOnce) {
-            QueryGroup group{{}, {}, std::min(kQueriesAtOnce, queries.count() - q0), &nearest[q0]};
+            QueryGroup group{{}, {}, {}, std::min(kQueriesAtOnce, queries.count() - q0), &nearest[q0]};
             for (int q = 0; q < kQueriesAtOnce; ++q) {
-                group.rows[q] = queries.row(q0 + std::min(q, group.count - 1));
-                group.squaredNorms[q] = queries.squaredNorm(q0 + std::min(q, group.count - 1));
+                const int place = q0 + std::min(q, group.count - 1);
+                group.rows[q] = queries.row(place);
+                group.squaredNorms[q] = queries.squaredNorm(place);
+                group.boundingNorms[q] = boundingNorms[place];
             }
             offerChunk(group, queries.words(), chunk);
         }
@@ -212,13 +341,6 @@ std::int32_t stepsReaching(float squaredReach) {
     while (static_cast<float>(steps) * kPerSquaredStep < squaredReach)
         ++steps;
     return steps;
-}
-
-std::int32_t dotOf(const std::int16_t* a, const std::int16_t* b, int firstWord, int words) {
-    std::int32_t dot = 0;
-    for (int e = 2 * firstWord; e < 2 * words; ++e)
-        dot += a[e] * b[e];
-    return dot;
 }
 
 // What a screen of a query group against a chunk needs beside the two: the squared norms of the leading words, and
@@ -286,8 +408,7 @@ std::vector<bool> withinReach(const LwcvDescriptorSteps& queries, const LwcvDesc
     QV_ASSERT(screeningWords >= 0 && screeningWords <= queries.words());
     const auto leadingNorm = [&](const std::int16_t* row) { return dotOf(row, row, 0, screeningWords); };
     std::vector<std::uint8_t> within(static_cast<std::size_t>(queries.count()), 0);
-    Chunk chunk{std::vector<std::int32_t>(static_cast<std::size_t>(candidates.words()) * kCandidatesAChunk),
-                std::vector<std::int32_t>(kCandidatesAChunk)};
+    Chunk chunk(candidates.words());
     Screen screen{
         candidates, screeningWords, stepsReaching(squaredReach), {}, std::vector<std::int32_t>(kCandidatesAChunk), {}};
     for (int first = 0; first < candidates.count(); first += kCandidatesAChunk) {
@@ -296,7 +417,7 @@ std::vector<bool> withinReach(const LwcvDescriptorSteps& queries, const LwcvDesc
         for (int c = 0; c < chunk.count; ++c)
             screen.chunkLeadingNorms[c] = leadingNorm(candidates.row(first + c));
         for (int q0 = 0; q0 < queries.count(); q0 += kQueriesAtOnce) {
-            QueryGroup group{{}, {}, std::min(kQueriesAtOnce, queries.count() - q0), nullptr};
+            QueryGroup group{{}, {}, {}, std::min(kQueriesAtOnce, queries.count() - q0), nullptr};
             for (int q = 0; q < kQueriesAtOnce; ++q) {
                 const int place = q0 + std::min(q, group.count - 1);
                 group.rows[q] = queries.row(place);

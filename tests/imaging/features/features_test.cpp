@@ -227,10 +227,20 @@ TEST(Brief, DescribesATurnedImageFromTheUnturnedOneSmoothed) {
 }  // namespace
 
 // Unit-length rows of random elements; `repeats` of them repeat the one before, so that two lie at the same distance
-// from every query.
-cv::Mat1f randomDescriptors(int rows, int length, unsigned seed, int repeats = 0) {
+// from every query. With `leadingOnly`, rows differ in their first 32 elements alone, which hold half their weight: the
+// others are the same in the rows of every call.
+cv::Mat1f randomDescriptors(int rows, int length, unsigned seed, int repeats = 0, bool leadingOnly = false) {
     cv::Mat1f descriptors(rows, length);
     cv::RNG(seed).fill(descriptors, cv::RNG::NORMAL, 0, 1);
+    if (leadingOnly) {
+        cv::Mat1f rest(1, length - 32);
+        cv::RNG(0).fill(rest, cv::RNG::NORMAL, 0, 1);
+        cv::normalize(rest, rest, std::sqrt(0.5));
+        for (int i = 0; i < rows; ++i) {
+            cv::normalize(descriptors.row(i).colRange(0, 32), descriptors.row(i).colRange(0, 32), std::sqrt(0.5));
+            rest.copyTo(descriptors.row(i).colRange(32, length));
+        }
+    }
     for (int i = 0; i < rows; ++i)
         cv::normalize(descriptors.row(i), descriptors.row(i));
     for (int i = 1; i <= repeats; ++i)
@@ -239,43 +249,47 @@ cv::Mat1f randomDescriptors(int rows, int length, unsigned seed, int repeats = 0
 }
 
 // Queries and candidates in numbers that fill no group of them, searched whole and in parts offered one after the
-// other.
+// other. Rows that differ in their leading elements alone, as SURF's nearly do middle first, are at the distance that
+// those elements bound it by, and few pairs pass that bound: they are compared one at a time.
 TEST(Nearest, FindsWhatComparingEveryPairInOrderFinds) {
-    const cv::Mat1f queries = randomDescriptors(41, kSurfDescriptorLength, 1);
-    const cv::Mat1f candidates = randomDescriptors(203, kSurfDescriptorLength, 2, 5);
-    std::vector<LwcvNearest> expected(queries.rows);
-    for (int q = 0; q < queries.rows; ++q) {
-        for (int c = 0; c < candidates.rows; ++c)
-            expected[q].offer(static_cast<float>(cv::norm(queries.row(q), candidates.row(c), cv::NORM_L2SQR)), c);
+    for (const bool leadingOnly : {false, true}) {
+        SCOPED_TRACE(leadingOnly);
+        const cv::Mat1f queries = randomDescriptors(41, kSurfDescriptorLength, 1, 0, leadingOnly);
+        const cv::Mat1f candidates = randomDescriptors(203, kSurfDescriptorLength, 2, 5, leadingOnly);
+        std::vector<LwcvNearest> expected(queries.rows);
+        for (int q = 0; q < queries.rows; ++q) {
+            for (int c = 0; c < candidates.rows; ++c)
+                expected[q].offer(static_cast<float>(cv::norm(queries.row(q), candidates.row(c), cv::NORM_L2SQR)), c);
+        }
+        const auto all = [](const cv::Mat& rows) { return LwcvDescriptorSteps(rows, cv::Range(0, rows.rows)); };
+        std::vector<LwcvNearest> whole(queries.rows);
+        lwcvOfferNearest(all(queries), all(candidates), whole);
+        std::vector<LwcvNearest> narrowly(queries.rows);
+        lwcvOfferNearestNarrowly(all(queries), all(candidates), narrowly);
+        std::vector<LwcvNearest> parts(queries.rows);
+        for (const cv::Range rows : {cv::Range(0, 7), cv::Range(7, 41)}) {
+            for (const cv::Range columns : {cv::Range(0, 70), cv::Range(70, 71), cv::Range(71, 203)})
+                lwcvOfferNearest(LwcvDescriptorSteps(queries, rows), LwcvDescriptorSteps(candidates, columns),
+                                 std::span(parts).subspan(rows.start, rows.size()));
+        }
+        // Compared in steps of an 8192nd, a squared distance of these rows lies within some 1e-4 of its exact value.
+        for (int q = 0; q < queries.rows; ++q) {
+            EXPECT_EQ(whole[q].indices, expected[q].indices) << q;
+            EXPECT_EQ(parts[q].indices, expected[q].indices) << q;
+            EXPECT_EQ(narrowly[q].indices, whole[q].indices) << q;
+            EXPECT_EQ(narrowly[q].squaredDistances, whole[q].squaredDistances) << q;
+            EXPECT_EQ(parts[q].squaredDistances, whole[q].squaredDistances) << q;
+            for (int k = 0; k < kNearestCount; ++k)
+                EXPECT_NEAR(whole[q].squaredDistances[k], expected[q].squaredDistances[k], 1e-3) << q;
+        }
+        // A query that is itself a candidate is nearest to it, and of two equal candidates the first comes first.
+        const int repeat = candidates.rows / 6;
+        std::vector<LwcvNearest> same(1);
+        lwcvOfferNearest(LwcvDescriptorSteps(candidates, cv::Range(repeat, repeat + 1)), all(candidates), same);
+        EXPECT_EQ(same[0].indices[0], repeat - 1);
+        EXPECT_EQ(same[0].indices[1], repeat);
+        EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-3);
     }
-    const auto all = [](const cv::Mat& rows) { return LwcvDescriptorSteps(rows, cv::Range(0, rows.rows)); };
-    std::vector<LwcvNearest> whole(queries.rows);
-    lwcvOfferNearest(all(queries), all(candidates), whole);
-    std::vector<LwcvNearest> narrowly(queries.rows);
-    lwcvOfferNearestNarrowly(all(queries), all(candidates), narrowly);
-    std::vector<LwcvNearest> parts(queries.rows);
-    for (const cv::Range rows : {cv::Range(0, 7), cv::Range(7, 41)}) {
-        for (const cv::Range columns : {cv::Range(0, 70), cv::Range(70, 71), cv::Range(71, 203)})
-            lwcvOfferNearest(LwcvDescriptorSteps(queries, rows), LwcvDescriptorSteps(candidates, columns),
-                             std::span(parts).subspan(rows.start, rows.size()));
-    }
-    // Compared in steps of an 8192nd, a squared distance of these rows lies within some 1e-4 of its exact value.
-    for (int q = 0; q < queries.rows; ++q) {
-        EXPECT_EQ(whole[q].indices, expected[q].indices) << q;
-        EXPECT_EQ(parts[q].indices, expected[q].indices) << q;
-        EXPECT_EQ(narrowly[q].indices, whole[q].indices) << q;
-        EXPECT_EQ(narrowly[q].squaredDistances, whole[q].squaredDistances) << q;
-        EXPECT_EQ(parts[q].squaredDistances, whole[q].squaredDistances) << q;
-        for (int k = 0; k < kNearestCount; ++k)
-            EXPECT_NEAR(whole[q].squaredDistances[k], expected[q].squaredDistances[k], 1e-3) << q;
-    }
-    // A query that is itself a candidate is nearest to it, and of two equal candidates the first comes first.
-    const int repeat = candidates.rows / 6;
-    std::vector<LwcvNearest> same(1);
-    lwcvOfferNearest(LwcvDescriptorSteps(candidates, cv::Range(repeat, repeat + 1)), all(candidates), same);
-    EXPECT_EQ(same[0].indices[0], repeat - 1);
-    EXPECT_EQ(same[0].indices[1], repeat);
-    EXPECT_NEAR(same[0].squaredDistances[0], 0, 1e-3);
 }
 
 // Whether a query has a candidate within reach is what its nearest tell, at every reach and however many leading words
