@@ -849,6 +849,32 @@ TEST(PrintRuns, APupilsMarksOnTheModelAreNoCornersOfItsPages) {
     }
 }
 
+// Columns of 50 rows of small circles scanned light in 1-bit, through a pupil's sheet: the model's 200 marks have their
+// corners among those that a page's fit is held to, and on another pupil's sheet they lie elsewhere, so that the share
+// of the corners agreeing fell short of a settled page on pages that the fit had found where they lie, and every
+// answer was doubted. How well a page agrees is told by the form's print alone.
+TEST(PrintRuns, ThePrintAloneTellsHowWellAPageAgreesThroughAPupilsSheet) {
+    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
+    const sheets::Scanner runs[] = {
+        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+        {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}},
+    };
+    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+        const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_LE(grades.doubtful, 10);
+    }
+}
+
 // Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
 // of a column, or just after their last options, where another form would have an option more; a worn sensor draws a
 // grey one. Neither is the form's print nor a pupil's mark, so the sheet reads as it does without, skewed or straight,

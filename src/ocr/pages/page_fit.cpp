@@ -408,7 +408,8 @@ cv::Point2d scaleChange(const QvAffine& map, const QvAffine& start) {
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
                                         cv::Size model, const std::vector<bool>& onMarks) {
     // A pupil's marks on the model have no twin nearby, but another pupil's lie elsewhere, or in the same places where
-    // the answers are the same: whether they agree says nothing of a fit a row off.
+    // the answers are the same: whether they agree says nothing of a fit a row off, nor of how well the form's print
+    // agrees with it.
     Corners corners{distinctCorners(modelPage), std::vector<bool>(modelPage.keypoints.size(), true), {}};
     for (std::size_t k = 0; k < onMarks.size() && k < corners.printed.size(); ++k)
         corners.printed[k] = ! onMarks[k];
@@ -427,14 +428,13 @@ std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const Qv
             best = again;
     }
     const Agreement& agreeing = best->agreeing;
-    const double share = static_cast<double>(agreeing.all) / std::max(fineCorners(corners.distinct), 1);
     const double printedShare =
         static_cast<double>(agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
     const double tellingShare = static_cast<double>(agreeing.telling) /
                                 std::max(static_cast<double>(std::ranges::count(corners.telling, true)), 1.0);
     if (agreeing.all < kMinAgreeing || tellingShare < kMinDistinctAgreement * printedShare)
         return std::nullopt;
-    return QvPageFit{best->map, share};
+    return QvPageFit{best->map, printedShare};
 }
 
 void qvNoteDistinctCorners(QvPageFeature& modelPage) {

@@ -10,7 +10,7 @@
 
 struct QvPageFit {
     QvAffine map;          // from the model page to the view
-    double agreeingShare;  // of the model's corners that took part, 0 to 1
+    double agreeingShare;  // of the corners of the model's print that took part, 0 to 1
 };
 
 // `onMarks` notes by corner those that lie on a pupil's marks, where the model is a pupil's sheet; none where empty.
