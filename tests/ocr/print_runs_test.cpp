@@ -734,6 +734,29 @@ void expectOtherPupilsRead(const sheets::Design& design, const QvPaperInfo& mode
     }
 }
 
+// The model that an operator makes of the first pupil's sheet of `design`, drawing each question alone.
+QvPaperInfo drawnOnAPupilsSheet(const sheets::Design& design) {
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    return drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
+}
+
+// Other pupils' sheets of the print runs `runs`, scanned light in 1-bit at 100 dpi and read through the model: each
+// read, none wrong, at least `leastRight` right.
+void expectLightScansRead(const sheets::Design& design, const QvPaperInfo& model,
+                          std::initializer_list<sheets::Scanner> runs, int leastRight) {
+    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
+    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
+        const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_GE(grades.right, leastRight);
+    }
+}
+
 // An operator with no blank form left draws the areas on a pupil's scanned sheet, here each 16 pixels wide of its
 // options on the right. Half of a circle beside a filled one may then read clearer than the whole, and the first
 // question's options were found so; taken as the form's shape of options, that half was sought and found in every
@@ -781,25 +804,14 @@ TEST(PrintRuns, AnAreaDrawnFarPastItsLastOptionFindsWholeCircles) {
 // few questions, and was refused as another form. The model's marks are no print, and a foreign grid under the same
 // header is still told by the print around its options.
 TEST(PrintRuns, APupilsMarksOnTheModelAreNotItsPrint) {
-    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
     const sheets::Design design = form({Kind::ChoiceRows, 60, 4, false, 16, 5, sheets::Letters::Before});
-    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
-    modelsPupil.sloppy = false;
-    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
-    const sheets::Scanner runs[] = {
-        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
-        {.printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
-        {.printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}},
-    };
-    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
-        SCOPED_TRACE(seed);
-        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
-        const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_GE(grades.right, 45);
-    }
+    const QvPaperInfo model = drawnOnAPupilsSheet(design);
+    expectLightScansRead(design, model,
+                         {{.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+                          {.printScale = {0.973, 1.02}, .printTilt = {-0.0008, 0.0029}},
+                          {.printScale = {1.027, 0.983}, .printTilt = {-0.0026, -0.0008}}},
+                         45);
+    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
     const sheets::Design otherPitch = form({Kind::ChoiceRows, 75, 4, false, 13, 5, sheets::Letters::Before});
     for (const bool light : {false, true}) {
         const cv::Mat scan = pupilsSheet(otherPitch, 9, {}).image;
@@ -817,9 +829,7 @@ TEST(PrintRuns, APupilsMarksOnTheModelAreNoCornersOfItsPages) {
     constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black
     sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
     design.format = sheets::Format::A3;
-    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
-    modelsPupil.sloppy = false;
-    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
+    const QvPaperInfo model = drawnOnAPupilsSheet(design);
     for (const unsigned seed : {10U, 11U, 12U}) {
         SCOPED_TRACE(seed);
         sheets::Scanner run = sheets::batchScanner(seed);
@@ -854,25 +864,12 @@ TEST(PrintRuns, APupilsMarksOnTheModelAreNoCornersOfItsPages) {
 // of the corners agreeing fell short of a settled page on pages that the fit had found where they lie, and every
 // answer was doubted. How well a page agrees is told by the form's print alone.
 TEST(PrintRuns, ThePrintAloneTellsHowWellAPageAgreesThroughAPupilsSheet) {
-    constexpr int kInkBelow = 120;  // grey levels that the 1-bit mode makes black
     sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
     design.thinHeader = true;
-    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
-    modelsPupil.sloppy = false;
-    const QvPaperInfo model = drawnOn(sheets::make(design, modelsPupil, {.dpi = 200}), {0, 0, 0, 0});
-    const sheets::Scanner runs[] = {
-        {.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
-        {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}},
-    };
-    for (unsigned seed = 40; const sheets::Scanner& run : runs) {
-        SCOPED_TRACE(seed);
-        const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
-        const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_LE(grades.doubtful, 10);
-    }
+    expectLightScansRead(design, drawnOnAPupilsSheet(design),
+                         {{.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
+                          {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}}},
+                         190);
 }
 
 // Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
