@@ -28,21 +28,16 @@ std::vector<int> choicePlaces(const QvPaperInfo& model) {
 }
 
 QvFilledOptionsByPage filledOptionsOf(const QvPaperInfo& model) {
-    const std::vector<cv::Mat>& pages = model.modelPages.pageGrayImgs;
-    QvFilledOptionsByPage filled(pages.size());
+    QvFilledOptionsByPage filled(model.modelPages.pageGrayImgs.size());
     for (const QvQuestionInfo& question : model.questions) {
-        int page = -1;
-        if (! qvIsChoice(question.type) || question.itemPos.empty() ||
-            ! qvFindOverlappingRect(qvAroundOptions(question.itemPos), model.pagePos, &page) ||
-            page >= static_cast<int>(pages.size()))
+        const std::optional<QvOptionsOnPage> on =
+            qvIsChoice(question.type) ? qvOptionsOnModelPage(question.itemPos, model) : std::nullopt;
+        if (! on)
             continue;
-        std::vector<cv::Rect> onPage;
-        for (const cv::Rect& item : question.itemPos)
-            onPage.push_back(item - model.pagePos[page].tl());
-        const std::vector<bool> isFilled = qvFilledInOptions(pages[page], onPage);
-        for (std::size_t i = 0; i < onPage.size(); ++i) {
+        const std::vector<bool> isFilled = qvFilledInOptions(model.modelPages.pageGrayImgs[on->page], on->options);
+        for (std::size_t i = 0; i < on->options.size(); ++i) {
             if (isFilled[i])
-                filled[page].push_back(onPage[i]);
+                filled[on->page].push_back(on->options[i]);
         }
     }
     return filled;
@@ -75,16 +70,19 @@ std::vector<bool> qvFilledInOptions(const cv::Mat& page, const std::vector<cv::R
     return filled;
 }
 
+std::optional<QvOptionsOnPage> qvOptionsOnModelPage(const std::vector<cv::Rect>& options, const QvPaperInfo& model) {
+    const cv::Rect area = qvAroundOptions(options);
+    int page = -1;
+    if (options.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
+        page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
+        return std::nullopt;
+    QvOptionsOnPage on{page, {}};
+    for (const cv::Rect& item : options)
+        on.options.push_back(item - model.pagePos[page].tl());
+    return on;
+}
+
 std::shared_ptr<const QvFilledOptionsByPage> qvModelFilledOptions(const QvPaperInfo& model) {
-    std::vector<int> places = choicePlaces(model);
-    const auto found = model.modelPages.filledOptions.with([&](const QvFilledOptions& made) {
-        const auto entry = made.find(places);
-        return entry == made.end() ? nullptr : entry->second;
-    });
-    if (found)
-        return found;
-    auto filled = std::make_shared<const QvFilledOptionsByPage>(filledOptionsOf(model));
-    // Two workers may make the same at once; they make the same, and the first to come keeps its own.
-    return model.modelPages.filledOptions.with(
-        [&](QvFilledOptions& made) { return made.try_emplace(std::move(places), filled).first->second; });
+    return qvMadeOnce(model.modelPages.filledOptions, choicePlaces(model),
+                      [&] { return std::make_shared<const QvFilledOptionsByPage>(filledOptionsOf(model)); });
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/image_helpers.h"
@@ -23,6 +24,15 @@ cv::Rect qvAroundOptions(const std::vector<cv::Rect>& options);
 
 // Of `options`, one question's places on the page image `page`, whether each is filled in.
 std::vector<bool> qvFilledInOptions(const cv::Mat& page, const std::vector<cv::Rect>& options);
+
+// A question's options on the model's page that holds them, as places on that page.
+struct QvOptionsOnPage {
+    int page = -1;
+    std::vector<cv::Rect> options;
+};
+
+// None where the options lie on no page of the model's.
+std::optional<QvOptionsOnPage> qvOptionsOnModelPage(const std::vector<cv::Rect>& options, const QvPaperInfo& model);
 
 // The options of the model's choice questions that are filled in, by page, as places on that page: none on a blank
 // form. Made once for each placing of the model's options, and kept with its pages.

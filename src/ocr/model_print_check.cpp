@@ -309,28 +309,10 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     return print;
 }
 
-// The model's page that holds `options`, and their places on it.
-struct OnModelPage {
-    int page = -1;
-    std::vector<cv::Rect> options;
-};
-
-std::optional<OnModelPage> onModelPage(const std::vector<cv::Rect>& options, const QvPaperInfo& model) {
-    const cv::Rect area = comparedArea(options);
-    int page = -1;
-    if (area.empty() || ! qvFindOverlappingRect(area, model.pagePos, &page) ||
-        page >= static_cast<int>(model.modelPages.pageGrayImgs.size()))
-        return std::nullopt;
-    OnModelPage on{page, {}};
-    for (const cv::Rect& item : options)
-        on.options.push_back(item - model.pagePos[page].tl());
-    return on;
-}
-
 // The print around options on the model's page that holds them, made once for each place of theirs there.
 std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>& options, const QvPaperInfo& model,
                                                     QvQuestionPrints& made) {
-    const std::optional<OnModelPage> on = onModelPage(options, model);
+    const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(options, model);
     if (! on)
         return nullptr;
     std::vector<int> place{on->page};
@@ -596,7 +578,7 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
         const std::optional<cv::Point> sheetStep = stepTo(located, i);
         if (! step || ! sheetStep || ! prints[i])
             continue;
-        const std::optional<OnModelPage> on = onModelPage(shifted(wanted[i].itemPos, *step), model);
+        const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(shifted(wanted[i].itemPos, *step), model);
         if (! on)
             continue;
         const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];

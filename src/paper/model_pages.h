@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,20 @@ public:
 };
 
 using QvGuardedMatchHistory = QvGuardedCopyable<QvMatchHistory>;
+
+// The entry of `key` among what a model keeps, made by `make` where there is none yet. It is made outside the lock, so
+// two workers may make one at once; they make the same, and the first to come keeps its own.
+template <typename Map, typename Make>
+typename Map::mapped_type qvMadeOnce(QvGuardedCopyable<Map>& made, typename Map::key_type key, Make make) {
+    const auto found = made.with([&](const Map& entries) {
+        const auto entry = entries.find(key);
+        return entry == entries.end() ? std::nullopt : std::optional(entry->second);
+    });
+    if (found)
+        return *found;
+    typename Map::mapped_type value = make();
+    return made.with([&](Map& entries) { return entries.try_emplace(std::move(key), std::move(value)).first->second; });
+}
 
 // The model's print around a question's options as a sheet is compared with it; it is made from a page image alone.
 struct QvQuestionPrint;

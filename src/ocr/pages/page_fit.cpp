@@ -83,11 +83,11 @@ std::vector<bool> distinctCorners(const QvPageFeature& model) {
     return distinct;
 }
 
-// Of the corners that take part once the place is close, those that `counted` notes, or all where it is empty.
-int fineCorners(const std::vector<bool>& distinct, const std::vector<bool>& counted = {}) {
+// Of the corners that take part once the place is close, those that `counted` notes.
+int fineCorners(const std::vector<bool>& distinct, const std::vector<bool>& counted) {
     int count = 0;
     for (std::size_t k = 0; k < distinct.size(); ++k)
-        count += qvTakesPartInFit(static_cast<int>(k), distinct, false) && (counted.empty() || counted[k]) ? 1 : 0;
+        count += qvTakesPartInFit(static_cast<int>(k), distinct, false) && counted[k] ? 1 : 0;
     return count;
 }
 

@@ -96,15 +96,8 @@ private:
                                                              const std::vector<cv::Rect>& filled) {
         for (const cv::Rect& option : filled)
             key.insert(key.end(), {option.x, option.y, option.width, option.height});
-        const auto found = model.cornersOnMarks.with([&](const QvCornersOnMarks& made) {
-            const auto entry = made.find(key);
-            return entry == made.end() ? nullptr : entry->second;
-        });
-        if (found)
-            return found;
-        auto on = std::make_shared<const std::vector<bool>>(cornersOn(corners, filled));
-        return model.cornersOnMarks.with(
-            [&](QvCornersOnMarks& made) { return made.try_emplace(std::move(key), on).first->second; });
+        return qvMadeOnce(model.cornersOnMarks, std::move(key),
+                          [&] { return std::make_shared<const std::vector<bool>>(cornersOn(corners, filled)); });
     }
 
     static inline const std::vector<bool> kNone;
@@ -156,23 +149,15 @@ int cutLevelOf(const QvModelPages& model, std::size_t page, double blackShare) {
 }
 
 std::shared_ptr<const QvPageFeature> cutModelFeature(const QvModelPages& model, std::size_t page, int level) {
-    const std::pair key(static_cast<int>(page), level);
-    const auto found = model.cutFeatures.with([&](const QvCutPageFeatures& made) {
-        const auto entry = made.find(key);
-        return entry == made.end() ? std::nullopt : std::optional(entry->second);
-    });
-    if (found)
-        return *found;
-    cv::Mat cut = lwcvOneBitBelow(model.pageGrayImgs[page], level);
-    cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
-    auto feature = std::make_shared<QvPageFeature>();
-    if (qvQuickMakePageFeature(cut, *feature))
+    return qvMadeOnce(model.cutFeatures, {static_cast<int>(page), level}, [&] {
+        cv::Mat cut = lwcvOneBitBelow(model.pageGrayImgs[page], level);
+        cv::GaussianBlur(cut, cut, {0, 0}, kQvBilevelSoftening);
+        auto feature = std::make_shared<QvPageFeature>();
+        if (! qvQuickMakePageFeature(cut, *feature))
+            return std::shared_ptr<const QvPageFeature>();
         qvNoteDistinctCorners(*feature);
-    else
-        feature.reset();
-    // Two workers may make the same level's at once; they make the same, and the first to come keeps its own.
-    return model.cutFeatures.with(
-        [&](QvCutPageFeatures& made) { return made.try_emplace(key, feature).first->second; });
+        return std::shared_ptr<const QvPageFeature>(std::move(feature));
+    });
 }
 
 // Fits from where the one before ended; one that has not come to rest by then settles nothing.
