@@ -83,24 +83,44 @@ namespace {
 
 constexpr int kLanes = 8;
 
-[[gnu::target("avx2")]] __m256i entriesAt(const int* table, __m256i places, int offset) {
-    return _mm256_i32gather_epi32(table, _mm256_add_epi32(places, _mm256_set1_epi32(offset)), sizeof(int));
+// The entries at `places` + `offset` and the ones a column on, side by side: the first four places' pairs in `low`,
+// the last four's in `high`. A gather of pairs loads half as many lanes as two gathers of entries would.
+struct EntryPairs {
+    __m256i low;
+    __m256i high;
+
+    [[gnu::target("avx2")]] EntryPairs(const int* table, __m256i places, int offset) {
+        const __m256i at = _mm256_add_epi32(places, _mm256_set1_epi32(offset));
+        const auto* pairs = reinterpret_cast<const long long*>(table);
+        low = _mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(at), sizeof(int));
+        high = _mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(at, 1), sizeof(int));
+    }
+};
+
+[[gnu::target("avx2")]] __m256i boxSums(const __m256i& lowerRight, const __m256i& lowerLeft, const __m256i& upperRight,
+                                        const __m256i& upperLeft) {
+    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(lowerRight, lowerLeft), upperRight), upperLeft);
 }
 
-// The sum of the box of `side` whose top-left corner is `places`, `column` columns on.
-[[gnu::target("avx2")]] __m256 boxSums(const int* table, __m256i places, int column, int side, int stride) {
-    const int below = side * stride + column;
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(entriesAt(table, places, below + side), entriesAt(table, places, below)),
-                         entriesAt(table, places, column + side)),
-        entriesAt(table, places, column));
-    return _mm256_cvtepi32_ps(sum);
+// A shuffle of two vectors of pairs takes the places in the order 0 1 4 5, 2 3 6 7; this puts them right.
+[[gnu::target("avx2")]] __m256 inOrder(__m256 shuffled) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(shuffled), _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// Along a row of boxes: the box at `places` and the one a column on, mixed by `share` of the second.
+// Along a row of boxes: the sum of the box of `side` whose top-left corner is `places` and of the one a column on,
+// mixed by `share` of the second.
 [[gnu::target("avx2")]] __m256 alongRow(const int* table, __m256i places, __m256 share, int side, int stride) {
-    const __m256 first = boxSums(table, places, 0, side, stride);
-    return _mm256_add_ps(first, _mm256_mul_ps(share, _mm256_sub_ps(boxSums(table, places, 1, side, stride), first)));
+    const int below = side * stride;
+    const EntryPairs lowerRight(table, places, below + side);
+    const EntryPairs lowerLeft(table, places, below);
+    const EntryPairs upperRight(table, places, side);
+    const EntryPairs upperLeft(table, places, 0);
+    const __m256 low = _mm256_cvtepi32_ps(boxSums(lowerRight.low, lowerLeft.low, upperRight.low, upperLeft.low));
+    const __m256 high =
+        _mm256_cvtepi32_ps(boxSums(lowerRight.high, lowerLeft.high, upperRight.high, upperLeft.high));
+    const __m256 first = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256 second = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_add_ps(first, _mm256_mul_ps(share, _mm256_sub_ps(second, first)));
 }
 
 // As meanAround: the same steps on eight centres, each entry of the integral image gathered.

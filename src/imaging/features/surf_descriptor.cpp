@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "imaging/features/directions.h"
 #include "imaging/features/surf.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -74,34 +76,83 @@ cv::Point2f haarResponse(const SampledSquares<Side>& squares, int x, int y, int 
     return {falling + rising, falling - rising};
 }
 
-using DirectionBins = std::array<cv::Point2f, kDirectionBins>;
+// The points of the orientation's grid that lie within its radius, row by row, and their Gaussian weights.
+struct OrientationSamples {
+    static constexpr int kSide = 2 * kOrientationRadius + 1;
+    static constexpr int kMost = kSide * kSide;
 
-cv::Point2f strongestSector(const DirectionBins& bins) {
+    std::array<cv::Point, kMost> places;
+    std::array<float, kMost> weights;
+    int count = 0;
+
+    OrientationSamples() {
+        const auto gaussian = gaussianWeights<kSide>(kOrientationSigma);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const cv::Point offset(x - kOrientationRadius, y - kOrientationRadius);
+                if (offset.dot(offset) <= kOrientationRadius * kOrientationRadius) {
+                    places[count] = {x, y};
+                    weights[count++] = gaussian[y][x];
+                }
+            }
+        }
+    }
+};
+
+// The bins' sums along x and y, the first kBinsPerSector - 1 repeated after the last so that every sector is a run.
+struct DirectionBins {
+    std::array<float, kDirectionBins + kBinsPerSector - 1> xs{};
+    std::array<float, kDirectionBins + kBinsPerSector - 1> ys{};
+};
+
+// The sum of the sector whose squared length is largest; of two alike, the first. Each sector's sum is added up bin by
+// bin from its first, for all sectors at once.
+LW_VECTOR_CLONES cv::Point2f strongestSector(const DirectionBins& bins) {
+    std::array<float, kDirectionBins> xs{};
+    std::array<float, kDirectionBins> ys{};
+    for (int i = 0; i < kBinsPerSector; ++i) {
+        for (int first = 0; first < kDirectionBins; ++first) {
+            xs[first] += bins.xs[first + i];
+            ys[first] += bins.ys[first + i];
+        }
+    }
+    std::array<float, kDirectionBins> lengths;
+    for (int first = 0; first < kDirectionBins; ++first)
+        lengths[first] = xs[first] * xs[first] + ys[first] * ys[first];
     cv::Point2f strongest;
+    float longest = 0;
     for (int first = 0; first < kDirectionBins; ++first) {
-        cv::Point2f sum;
-        for (int i = 0; i < kBinsPerSector; ++i)
-            sum += bins[(first + i) % kDirectionBins];
-        if (sum.dot(sum) > strongest.dot(strongest))
-            strongest = sum;
+        if (lengths[first] > longest) {
+            longest = lengths[first];
+            strongest = {xs[first], ys[first]};
+        }
     }
     return strongest;
 }
 
 float orientationDegrees(const LwcvIntegralImage& image, cv::Point2f center, float scale) {
-    constexpr int kSide = 2 * kOrientationRadius + 1;
     constexpr int kSpan = 2;
-    static const auto kWeights = gaussianWeights<kSide>(kOrientationSigma);
-    const auto means = sampleSquares<kSide + kSpan>(image, center, {scale, 0}, kSpan * scale);
-    DirectionBins bins{};
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const cv::Point offset(x - kOrientationRadius, y - kOrientationRadius);
-            if (offset.dot(offset) > kOrientationRadius * kOrientationRadius)
-                continue;
-            const cv::Point2f response = haarResponse(means, x, y, kSpan) * kWeights[y][x];
-            bins[cvRound(cv::fastAtan2(response.y, response.x) * kDirectionBins / 360) % kDirectionBins] += response;
-        }
+    static const OrientationSamples kSamples;
+    const auto means = sampleSquares<OrientationSamples::kSide + kSpan>(image, center, {scale, 0}, kSpan * scale);
+    std::array<float, OrientationSamples::kMost> xs;
+    std::array<float, OrientationSamples::kMost> ys;
+    for (int i = 0; i < kSamples.count; ++i) {
+        const cv::Point2f response =
+            haarResponse(means, kSamples.places[i].x, kSamples.places[i].y, kSpan) * kSamples.weights[i];
+        xs[i] = response.x;
+        ys[i] = response.y;
+    }
+    std::array<float, OrientationSamples::kMost> degrees;
+    lwcvDirectionsDegrees(ys.data(), xs.data(), kSamples.count, degrees.data());
+    DirectionBins bins;
+    for (int i = 0; i < kSamples.count; ++i) {
+        const int bin = cvRound(degrees[i] * kDirectionBins / 360) % kDirectionBins;
+        bins.xs[bin] += xs[i];
+        bins.ys[bin] += ys[i];
+    }
+    for (int bin = kDirectionBins; bin < static_cast<int>(bins.xs.size()); ++bin) {
+        bins.xs[bin] = bins.xs[bin - kDirectionBins];
+        bins.ys[bin] = bins.ys[bin - kDirectionBins];
     }
     const cv::Point2f direction = strongestSector(bins);
     return cv::fastAtan2(direction.y, direction.x);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "imaging/features/brief.h"
+#include "imaging/features/directions.h"
 #include "imaging/features/nearest_descriptors.h"
 #include "imaging/features/surf.h"
 #include "imaging/image_helpers.h"
@@ -142,6 +143,29 @@ TEST(IntegralImage, GivesManyMeansAtOnceAsOneByOne) {
         for (int i = 0; i < kCount; ++i)
             EXPECT_EQ(means[i], image.meanAround({xs[i], ys[i]}, side)) << side << " " << xs[i] << " " << ys[i];
     }
+}
+
+// The directions of many vectors are cv::fastAtan2's to the bit: on the axes and diagonals, either zero, in every
+// quadrant, and over a wide range of lengths.
+TEST(Directions, AreWhatFastAtan2GivesOneByOne) {
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (const float x : {0.0F, -0.0F, 1.0F, -1.0F, 1e-30F, 3e4F}) {
+        for (const float y : {0.0F, -0.0F, 1.0F, -1.0F, -1e-30F, 3e4F}) {
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    }
+    cv::RNG random(3);
+    for (int i = 0; i < 100003; ++i) {
+        const float length = std::pow(10.0F, random.uniform(-6.0F, 6.0F));
+        xs.push_back(random.uniform(-1.0F, 1.0F) * length);
+        ys.push_back(random.uniform(-1.0F, 1.0F) * (i % 5 == 0 ? length * 1e-3F : length));
+    }
+    std::vector<float> degrees(xs.size());
+    lwcvDirectionsDegrees(ys.data(), xs.data(), static_cast<int>(xs.size()), degrees.data());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        ASSERT_EQ(degrees[i], cv::fastAtan2(ys[i], xs[i])) << ys[i] << " " << xs[i];
 }
 
 // Where the grey varies too little for the threshold, the detector filters nothing; what it finds must be what a
