@@ -240,16 +240,18 @@ struct Recognition {
 
     // The matcher stops at the first level that finds the page, and where it starts depends on the scans read before.
     // A place that the fit settles on is the same whatever level found it; one that it does not is looked for again
-    // from the level that a model starts at, so that it is where it would be on a sheet read alone.
+    // from the level that a model starts at, so that it is where it would be on a sheet read alone, in the features
+    // that the first search found.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         int startedAt = 0;
-        QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, &startedAt);
+        QvMatcherScan scan;
+        QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, scan, &startedAt);
         QvPagesAgreement agreement;
         if (state == QV_TASK_STATE_SUCCESS)
             agreement = fitted(model);
         const int firstLevel = qvFirstSpeedLevel(model.modelPages);
         if (state == QV_TASK_STATE_SUCCESS && ! agreement.settled() && startedAt != firstLevel) {
-            state = qvFindPagesForMatcherFrom(paper, image, params, model, firstLevel);
+            state = qvFindPagesForMatcherFrom(paper, image, params, model, firstLevel, scan);
             agreement = state == QV_TASK_STATE_SUCCESS ? fitted(model) : QvPagesAgreement{};
         }
         if (state != QV_TASK_STATE_SUCCESS)

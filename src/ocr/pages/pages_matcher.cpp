@@ -56,8 +56,7 @@ std::vector<int> levelsFrom(int first) {
     return levels;
 }
 
-Search searchLevels(const QvModelPages& model, const cv::Mat& gray, int startLevel) {
-    QvScanFeatures scan(gray);
+Search searchLevels(const QvModelPages& model, QvScanFeatures& scan, int startLevel) {
     const Effort& effort = kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
     const auto rank = [](const QvLevelMatch& m) {
         return std::pair(m.state == QV_TASK_STATE_SUCCESS, m.leastEvaluation());
@@ -102,23 +101,25 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
     return std::abs(apart.x) > std::abs(apart.y) ? QV_PAGE_LAYOUT_LEFT_RIGHT : QV_PAGE_LAYOUT_TOP_BOTTOM;
 }
 
-// The grey scan at the scale of the model's pages, and that scale; no image where no page of it is within reach.
-std::pair<cv::Mat, double> scaledForMatching(const cv::Mat& img, const QvDiscernParams& params,
-                                             const QvModelPages& modelPages) {
+// The grey scan at the scale of the model's pages and its features; no image where no page of it is within reach.
+void makeForMatching(QvMatcherScan& scan, const cv::Mat& img, const QvDiscernParams& params,
+                     const QvModelPages& modelPages) {
     const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.pageGrayImgs.size());
     cv::Mat gray = qvRequireGray(img, "qvFindPagesForMatcher");
-    const double scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
-    qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scale, static_cast<int>(layout), qvPageLayoutText(layout));
-    const cv::Size2d scaled = cv::Size2d(gray.size()) * scale;
+    scan.made = true;
+    scan.layout = layout;
+    scan.scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
+    const cv::Size2d scaled = cv::Size2d(gray.size()) * scan.scale;
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
-        return {};
-    cv::resize(gray, gray, {}, scale, scale, cv::INTER_LINEAR);
+        return;
+    cv::resize(gray, gray, {}, scan.scale, scan.scale, cv::INTER_LINEAR);
     // A 1-bit scan's edges are steps, whose Hessian is strong at every scale: left sharp, a page of it gives the
     // fastest levels half as many keypoints again as its grey would, which the model's print has not, and a foreign
     // page's levels take that much longer to fail. Softened as the page fit sees it, it gives nearly the grey's.
     if (lwcvIsBilevel(gray))
         cv::GaussianBlur(gray, gray, {0, 0}, kQvBilevelSoftening);
-    return {gray, scale};
+    scan.gray = gray;
+    scan.features = std::make_unique<QvScanFeatures>(scan.gray);
 }
 
 // Puts the pages of the search's best result into the paper, on the scan as it was given.
@@ -137,31 +138,43 @@ QV_TASK_STATE placed(QvPaperInfo& paper, cv::Size imgSize, const Search& search,
 enum class Speed { Adapted, Kept };
 
 QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                           const QvModelPages& modelPages, int startLevel, Speed speed) {
+                           const QvModelPages& modelPages, int startLevel, Speed speed, QvMatcherScan& scan) {
     if (modelPages.surfFeatures.empty())
         return QV_TASK_STATE_PAGE_NOT_FOUND;
-    const auto [gray, scale] = scaledForMatching(img, params, modelPages);
-    if (gray.empty())
+    if (! scan.made)
+        makeForMatching(scan, img, params, modelPages);
+    const auto layout = static_cast<QV_PAGE_LAYOUT>(scan.layout);
+    qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scan.scale, scan.layout, qvPageLayoutText(layout));
+    if (! scan.features)
         return QV_TASK_STATE_PAGE_NOT_FOUND;
-    const Search search = searchLevels(modelPages, gray, startLevel);
+    const Search search = searchLevels(modelPages, *scan.features, startLevel);
     if (speed == Speed::Adapted)
         modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
-    return placed(paper, img.size(), search, scale, modelPages);
+    return placed(paper, img.size(), search, scan.scale, modelPages);
 }
 
 }  // namespace
 
+QvMatcherScan::QvMatcherScan() = default;
+QvMatcherScan::~QvMatcherScan() = default;
+
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                     const QvPaperInfo& model, int* startedAt) {
+    QvMatcherScan scan;
+    return qvFindPagesForMatcher(paper, img, params, model, scan, startedAt);
+}
+
+QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                    const QvPaperInfo& model, QvMatcherScan& scan, int* startedAt) {
     const int start = model.modelPages.history.get().speedLevel;
     if (startedAt)
         *startedAt = start;
-    return searchedFrom(paper, img, params, model.modelPages, start, Speed::Adapted);
+    return searchedFrom(paper, img, params, model.modelPages, start, Speed::Adapted, scan);
 }
 
 QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                        const QvPaperInfo& model, int startLevel) {
-    return searchedFrom(paper, img, params, model.modelPages, startLevel, Speed::Kept);
+                                        const QvPaperInfo& model, int startLevel, QvMatcherScan& scan) {
+    return searchedFrom(paper, img, params, model.modelPages, startLevel, Speed::Kept, scan);
 }
 
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,

@@ -4,6 +4,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "paper/discern_params.h"
@@ -20,9 +21,29 @@ bool qvPageMatcherCheckModelPage(const cv::Mat& pageImg);
 // has too few features at every speed level.
 bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv::Mat>& pageImgs);
 
+class QvScanFeatures;
+
+// What the matcher makes of one scan for one model: its grey at the model's scale and its features. The first search
+// makes it; a second of the same scan for the same model finds in it what it would have found alone, at the cost of
+// the page transforms alone.
+struct QvMatcherScan {
+    QvMatcherScan();
+    QvMatcherScan(const QvMatcherScan&) = delete;
+    QvMatcherScan& operator=(const QvMatcherScan&) = delete;
+    ~QvMatcherScan();
+
+    bool made = false;
+    int layout = 0;          // a QV_PAGE_LAYOUT
+    double scale = 0;        // from the scan as given to `gray`
+    cv::Mat gray;            // empty where no page of the scan is within reach
+    std::unique_ptr<QvScanFeatures> features;
+};
+
 // Starts at the speed level that has been working for this model, which `startedAt` receives, and adapts that level.
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                     const QvPaperInfo& model, int* startedAt = nullptr);
+QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                    const QvPaperInfo& model, QvMatcherScan& scan, int* startedAt = nullptr);
 
 // The speed level that a model's search starts at before any scan has moved it.
 int qvFirstSpeedLevel(const QvModelPages& model);
@@ -30,7 +51,7 @@ int qvFirstSpeedLevel(const QvModelPages& model);
 // Starts at `startLevel` and leaves the model's speed as it is: the search that a model would make that had read no
 // other scan, where it starts at its first level.
 QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                        const QvPaperInfo& model, int startLevel);
+                                        const QvPaperInfo& model, int startLevel, QvMatcherScan& scan);
 
 // Writes one or two page rectangles on a scan into the paper, with the layout and the resolution they imply.
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,

@@ -271,6 +271,28 @@ TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {
     EXPECT_EQ(first.pages[0].position.center, second.pages[0].position.center);
 }
 
+// A reading searches a scan again from a model's first level where a search from the level that the sheets before left
+// found a place that the fit does not settle. In the features kept from the first search, the second places the page
+// where a search of the scan alone does.
+TEST(Matching, SearchesAScanAgainInItsKeptFeaturesAsIfAlone) {
+    const QvPaperInfo model = matchingModelOf(ownPaper());
+    const cv::Mat scan = pupilsSheet(ownPaper(), 1, {.skew = 1, .noise = 4}).image;
+    const int firstLevel = qvFirstSpeedLevel(model.modelPages);
+    QvMatcherScan kept;
+    QvPaperInfo fast;
+    ASSERT_EQ(qvFindPagesForMatcherFrom(fast, scan, {}, model, kFastestLevel, kept), QV_TASK_STATE_SUCCESS);
+    QvPaperInfo again;
+    ASSERT_EQ(qvFindPagesForMatcherFrom(again, scan, {}, model, firstLevel, kept), QV_TASK_STATE_SUCCESS);
+    QvMatcherScan fresh;
+    QvPaperInfo alone;
+    ASSERT_EQ(qvFindPagesForMatcherFrom(alone, scan, {}, model, firstLevel, fresh), QV_TASK_STATE_SUCCESS);
+    const cv::RotatedRect& found = again.pages[0].position;
+    const cv::RotatedRect& expected = alone.pages[0].position;
+    EXPECT_EQ(found.center, expected.center);
+    EXPECT_EQ(found.size, expected.size);
+    EXPECT_EQ(found.angle, expected.angle);
+}
+
 TEST(Matching, AnExceptionFromTheImageLibraryFailsOnlyTheSheet) {
     const cv::Mat page = sheets::makeJoined(ownPaper()).image(cv::Rect(0, 0, 400, 300));
     QvPaperInfo model;
