@@ -116,8 +116,7 @@ struct EntryPairs {
     const EntryPairs upperRight(table, places, side);
     const EntryPairs upperLeft(table, places, 0);
     const __m256 low = _mm256_cvtepi32_ps(boxSums(lowerRight.low, lowerLeft.low, upperRight.low, upperLeft.low));
-    const __m256 high =
-        _mm256_cvtepi32_ps(boxSums(lowerRight.high, lowerLeft.high, upperRight.high, upperLeft.high));
+    const __m256 high = _mm256_cvtepi32_ps(boxSums(lowerRight.high, lowerLeft.high, upperRight.high, upperLeft.high));
     const __m256 first = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
     const __m256 second = inOrder(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
     return _mm256_add_ps(first, _mm256_mul_ps(share, _mm256_sub_ps(second, first)));

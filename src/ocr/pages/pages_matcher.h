@@ -33,9 +33,9 @@ struct QvMatcherScan {
     ~QvMatcherScan();
 
     bool made = false;
-    int layout = 0;          // a QV_PAGE_LAYOUT
-    double scale = 0;        // from the scan as given to `gray`
-    cv::Mat gray;            // empty where no page of the scan is within reach
+    int layout = 0;    // a QV_PAGE_LAYOUT
+    double scale = 0;  // from the scan as given to `gray`
+    cv::Mat gray;      // empty where no page of the scan is within reach
     std::unique_ptr<QvScanFeatures> features;
 };
 
