@@ -108,6 +108,7 @@ struct QueryGroup {
     std::array<std::int32_t, kQueriesAtOnce> boundingNorms;
     int count;  // the rows beyond it repeat the last one
     LwcvNearest* nearest;
+    std::array<std::int32_t, kQueriesAtOnce> limits{};  // squared steps beyond which nothing need be offered
 };
 
 std::int32_t squaredDistance(std::int32_t queryNorm, std::int32_t candidateNorm, std::int32_t dot) {
@@ -118,11 +119,16 @@ void offer(LwcvNearest& nearest, std::int32_t squared, int index) {
     nearest.offer(static_cast<float>(squared) * kPerSquaredStep, index);
 }
 
-// The squared distances in steps that can still enter, and more: those up to the last one's, rounded up.
-std::int32_t mostThatMayEnter(const LwcvNearest& nearest) {
-    const double last = static_cast<double>(nearest.squaredDistances.back()) / kPerSquaredStep;
-    return last < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(std::ceil(last))
-                                                           : std::numeric_limits<std::int32_t>::max();
+// The squared distance in steps of `squared`, rounded up, or the largest where it is beyond every one.
+std::int32_t stepsUpTo(float squared) {
+    const double steps = static_cast<double>(squared) / kPerSquaredStep;
+    return steps < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(std::ceil(steps))
+                                                            : std::numeric_limits<std::int32_t>::max();
+}
+
+// The squared distances in steps that can still enter, and more: those up to the last one's, or the query's limit.
+std::int32_t mostThatMayEnter(const QueryGroup& queries, int q) {
+    return std::min(stepsUpTo(queries.nearest[q].squaredDistances.back()), queries.limits[q]);
 }
 
 void offerChunkNarrow(const QueryGroup& queries, int words, const Chunk& chunk) {
@@ -252,7 +258,7 @@ using GroupDots = __m256i[kQueriesAtOnce][2];
         const unsigned present = (1U << std::min(kCandidatesAtOnce, chunk.count - c0)) - 1;
         std::int32_t most[kQueriesAtOnce];
         for (int q = 0; q < queries.count; ++q)
-            most[q] = mostThatMayEnter(queries.nearest[q]);
+            most[q] = mostThatMayEnter(queries, q);
         offerWholeGroup(queries, chunk, c0, sums, most, present);
     }
 }
@@ -273,7 +279,7 @@ using GroupDots = __m256i[kQueriesAtOnce][2];
         std::int32_t most[kQueriesAtOnce];
         std::uint64_t passing = 0;  // kCandidatesAtOnce bits for each query
         for (int q = 0; q < queries.count; ++q) {
-            most[q] = mostThatMayEnter(queries.nearest[q]);
+            most[q] = mostThatMayEnter(queries, q);
             const unsigned bounded =
                 GroupDistances(sums[q], queries.boundingNorms[q], &chunk.boundingNorms[c0], most[q], present).passing;
             passing |= static_cast<std::uint64_t>(bounded) << (q * kCandidatesAtOnce);
@@ -305,9 +311,10 @@ using GroupDots = __m256i[kQueriesAtOnce][2];
 using ChunkOffer = void (*)(const QueryGroup&, int, const Chunk&);
 
 void offerNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
-                  std::span<LwcvNearest> nearest, ChunkOffer offerChunk) {
+                  std::span<LwcvNearest> nearest, std::span<const float> limits, ChunkOffer offerChunk) {
     QV_ASSERT(queries.words() == candidates.words());
     QV_ASSERT(nearest.size() >= static_cast<std::size_t>(queries.count()));
+    QV_ASSERT(limits.empty() || limits.size() >= static_cast<std::size_t>(queries.count()));
     std::vector<std::int32_t> boundingNorms(static_cast<std::size_t>(queries.count()));
     for (int q = 0; q < queries.count(); ++q)
         boundingNorms[q] = dotOf(queries.row(q), queries.row(q), 0, boundingWords(queries.words()));
@@ -321,6 +328,7 @@ void offerNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps&
                 group.rows[q] = queries.row(place);
                 group.squaredNorms[q] = queries.squaredNorm(place);
                 group.boundingNorms[q] = boundingNorms[place];
+                group.limits[q] = limits.empty() ? std::numeric_limits<std::int32_t>::max() : stepsUpTo(limits[place]);
             }
             offerChunk(group, queries.words(), chunk);
         }
@@ -465,13 +473,13 @@ LwcvDescriptorSteps LwcvDescriptorSteps::picked(std::span<const int> places) con
 }
 
 void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
-                      std::span<LwcvNearest> nearest) {
-    offerNearest(queries, candidates, nearest, lwHasWideVectors() ? offerChunkWide : offerChunkNarrow);
+                      std::span<LwcvNearest> nearest, std::span<const float> limits) {
+    offerNearest(queries, candidates, nearest, limits, lwHasWideVectors() ? offerChunkWide : offerChunkNarrow);
 }
 
 void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
                               std::span<LwcvNearest> nearest) {
-    offerNearest(queries, candidates, nearest, offerChunkNarrow);
+    offerNearest(queries, candidates, nearest, {}, offerChunkNarrow);
 }
 
 std::vector<bool> lwcvWithinReach(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,

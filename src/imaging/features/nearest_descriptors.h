@@ -74,9 +74,10 @@ private:
 };
 
 // Offers every candidate, in their order, to `nearest[q]` for each query q; the index offered is the candidate's row.
-// Both are descriptors of one length.
+// Both are descriptors of one length. Where `limits` are given, a candidate need not be offered whose squared distance,
+// as offered, is not below `limits[q]`: what `nearest[q]` keeps below its limit is what offering every one keeps.
 void lwcvOfferNearest(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,
-                      std::span<LwcvNearest> nearest);
+                      std::span<LwcvNearest> nearest, std::span<const float> limits = {});
 
 // The same without wide vectors, as on a processor without AVX2; it gives the same.
 void lwcvOfferNearestNarrowly(const LwcvDescriptorSteps& queries, const LwcvDescriptorSteps& candidates,

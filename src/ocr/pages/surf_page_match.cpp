@@ -190,19 +190,31 @@ void QvNearestByLevel::findNearest(int modelLevel, int scanLevel, const std::vec
     const cv::Range rows = newAt(modelCounts_, modelLevel);
     std::vector<bool>& found = found_[scanLevel];
     std::vector<int> places;
+    std::vector<float> limits;
     for (int k = rows.start; k < rows.end; ++k) {
-        if (wanted[k] && ! found[k])
+        if (wanted[k] && ! found[k]) {
             places.push_back(k - rows.start);
+            limits.push_back(fasterNearest(k, scanLevel).squaredDistances.back());
+        }
     }
     if (places.empty())
         return;
     std::vector<LwcvNearest> nearest(places.size());
     lwcvOfferNearest(stepsAt(modelSteps_, modelCounts_, modelLevel, model).picked(places),
-                     stepsAt(scanSteps_, scanCounts_, scanLevel, scan), nearest);
+                     stepsAt(scanSteps_, scanCounts_, scanLevel, scan), nearest, limits);
     for (std::size_t i = 0; i < places.size(); ++i) {
         byScanLevel_[scanLevel][rows.start + places[i]] = nearest[i];
         found[rows.start + places[i]] = true;
     }
+}
+
+LwcvNearest QvNearestByLevel::fasterNearest(int k, int scanLevel) const {
+    LwcvNearest nearest;
+    for (int faster = static_cast<int>(scanCounts_.size()) - 1; faster > scanLevel; --faster) {
+        QV_ASSERT(found_[faster][k]);
+        nearest.offer(byScanLevel_[faster][k]);
+    }
+    return nearest;
 }
 
 std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, const cv::Mat& scan) {
@@ -210,7 +222,7 @@ std::vector<LwcvNearest> QvNearestByLevel::at(int level, const cv::Mat& model, c
     const auto levels = static_cast<int>(modelCounts_.size());
     const std::vector<bool> wanted = wantedAt(level, model, scan);
     for (int modelLevel = level; modelLevel < levels; ++modelLevel) {
-        for (int scanLevel = level; scanLevel < levels; ++scanLevel)
+        for (int scanLevel = levels - 1; scanLevel >= level; --scanLevel)
             findNearest(modelLevel, scanLevel, wanted, model, scan);
     }
     // The scan's keypoints in their order: those of the fastest level first.

@@ -57,9 +57,13 @@ private:
     const std::vector<bool>& screened(int modelLevel, int scanLevel, const cv::Mat& model, const cv::Mat& scan);
     // Which keypoints of `level` have a scan keypoint of the level within reach, by the screens of its blocks.
     std::vector<bool> wantedAt(int level, const cv::Mat& model, const cv::Mat& scan);
-    // The nearest of the wanted keypoints of a model level's block among a scan level's new ones, each found once.
+    // The nearest of the wanted keypoints of a model level's block among a scan level's new ones, each found once,
+    // after those of the faster levels' blocks: a keypoint of the block that is no nearer than the last of those can
+    // enter the nearest of no level that has the block, each of which has the faster ones first.
     void findNearest(int modelLevel, int scanLevel, const std::vector<bool>& wanted, const cv::Mat& model,
                      const cv::Mat& scan);
+    // The nearest of model keypoint `k` among the new keypoints of every scan level faster than `scanLevel`.
+    LwcvNearest fasterNearest(int k, int scanLevel) const;
 
     std::vector<int> modelCounts_;
     std::vector<int> scanCounts_;
