@@ -104,11 +104,10 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
 // The grey scan at the scale of the model's pages and its features; no image where no page of it is within reach.
 void makeForMatching(QvMatcherScan& scan, const cv::Mat& img, const QvDiscernParams& params,
                      const QvModelPages& modelPages) {
-    const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.pageGrayImgs.size());
     cv::Mat gray = qvRequireGray(img, "qvFindPagesForMatcher");
     scan.made = true;
-    scan.layout = layout;
-    scan.scale = qvPredictMatchScale(gray, layout, params.inputDpi, modelPages);
+    scan.layout = qvLayoutForModel(params.inputLayout, modelPages.pageGrayImgs.size());
+    scan.scale = qvPredictMatchScale(gray, scan.layout, params.inputDpi, modelPages);
     const cv::Size2d scaled = cv::Size2d(gray.size()) * scan.scale;
     if (cv::Size(scaled).empty() || scaled.area() > kMaxScanPixels)
         return;
@@ -143,8 +142,8 @@ QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDisce
         return QV_TASK_STATE_PAGE_NOT_FOUND;
     if (! scan.made)
         makeForMatching(scan, img, params, modelPages);
-    const auto layout = static_cast<QV_PAGE_LAYOUT>(scan.layout);
-    qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scan.scale, scan.layout, qvPageLayoutText(layout));
+    qvLogf(L"特征点匹配 预测缩放比:%f, 布局: %d %s", scan.scale, static_cast<int>(scan.layout),
+           qvPageLayoutText(scan.layout));
     if (! scan.features)
         return QV_TASK_STATE_PAGE_NOT_FOUND;
     const Search search = searchLevels(modelPages, *scan.features, startLevel);

@@ -33,7 +33,7 @@ struct QvMatcherScan {
     ~QvMatcherScan();
 
     bool made = false;
-    int layout = 0;    // a QV_PAGE_LAYOUT
+    QV_PAGE_LAYOUT layout = QV_PAGE_LAYOUT_AUTO;
     double scale = 0;  // from the scan as given to `gray`
     cv::Mat gray;      // empty where no page of the scan is within reach
     std::unique_ptr<QvScanFeatures> features;
