@@ -120,6 +120,7 @@ struct GeneratedForm {
     bool thinHeader = false;             // shared by the foreign forms, whose header is the same
     sheets::Ink print = sheets::kPrint;  // so is the colour of the print
     sheets::Format format = sheets::Format::A4;
+    std::vector<sheets::Section> more = {};  // after the first, on the form and on the foreign forms alike
 };
 
 constexpr int kCircle = 16;       // pixels across at 100 dpi
@@ -221,6 +222,15 @@ const GeneratedForm kGeneratedForms[] = {
      false,
      sheets::kPrint,
      sheets::Format::A3},
+    {"mixed",
+     {Kind::ChoiceRows, 30, 4, false, kCircle},
+     {Kind::ChoiceRows, 30, 5, false, kCircle},
+     {Kind::ChoiceColumns, 30, 4, false, kCircle},
+     Drawing::EachQuestion,
+     false,
+     sheets::kPrint,
+     sheets::Format::A4,
+     {{Kind::ChoiceRows, 10, 5, true, kCircle}, {Kind::ChoiceRows, 10, 2, false, kCircle}}},
     {"red circles",
      {Kind::ChoiceRows, 40, 4, false, kCircle},
      {Kind::ChoiceRows, 40, 5, false, kCircle},
@@ -258,6 +268,7 @@ sheets::Design formDesign(const sheets::Section& section, const GeneratedForm& f
     design.print = form.print;
     design.format = form.format;
     design.sections = {section};
+    design.sections.insert(design.sections.end(), form.more.begin(), form.more.end());
     design.locatingMarks = false;
     design.heavyFrames = false;
     return design;
@@ -310,7 +321,10 @@ std::vector<DrawnObject> drawnQuestions(const sheets::Design& design, const QvPa
             area |= truth.questions[i + rows].pos.front();
         DrawnObject& object = objects.emplace_back();
         object.rect = movedOut(qvGrowRect(area, kDrawnMargin), out);
-        object.info.horizontal = section.kind == sheets::Kind::ChoiceRows;
+        object.info.type =
+            question.type == QV_QUESTION_MULTIPLE_CHOICE ? QV_OBJECT_MULTIPLE_CHOICE : QV_OBJECT_SINGLE_CHOICE;
+        object.info.horizontal = question.itemPos.size() < 2 ? section.kind == sheets::Kind::ChoiceRows
+                                                             : question.itemPos[1].x != question.itemPos[0].x;
         object.info.number = rows;
         object.info.itemTexts = question.itemText;
         object.info.itemNumber = static_cast<int>(question.itemText.size());

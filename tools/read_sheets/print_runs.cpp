@@ -59,6 +59,7 @@ const struct {
                          {"circles", "letters before"},
                          {"circles", "shaded rows"},
                          {"dense", "two pages"},
+                         {"circles", "mixed"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},
                          {"colours", "faint circles"}};
