@@ -60,6 +60,7 @@ const struct {
                          {"circles", "shaded rows"},
                          {"dense", "two pages"},
                          {"circles", "mixed"},
+                         {"circles", "frameless"},
                          {"colours", "red circles"},
                          {"colours", "pale circle columns"},
                          {"colours", "faint circles"}};

@@ -45,9 +45,10 @@ std::wstring_view heading(const Section& section) {
     return section.multiple ? L"多项选择题（有多个选项符合题意）" : L"单项选择题（只有一个选项符合题意）";
 }
 
-cv::Rect printBox(Form& form, int height) {
+cv::Rect printBox(Form& form, const Section& section, int height) {
     const cv::Rect box = form.flow.take(height);
-    form.canvas.frame(box, form.boxWeight());
+    if (section.framed)
+        form.canvas.frame(box, form.boxWeight());
     return box;
 }
 
@@ -74,7 +75,7 @@ void printChoiceRows(Form& form, const Section& section) {
     form.flow.startSection(heading(section));
     for (int left = section.count; left > 0;) {
         const int rows = section.rowsPerBox;
-        const cv::Rect box = printBox(form, std::min(left, rows) * grid.rowPitch + 20);
+        const cv::Rect box = printBox(form, section, std::min(left, rows) * grid.rowPitch + 20);
         // Each band reaches half the gap between the rows above and below it, and runs across the whole box.
         const int bandTop = kFirstRowTop - (grid.rowPitch - grid.bubble.height) / 2;
         for (int row = 1; section.shadedRows && row < std::min(left, rows); row += 2)
@@ -92,7 +93,7 @@ void printChoiceColumns(Form& form, const Section& section) {
     const Grid grid = gridOf(section);
     form.flow.startSection(heading(section));
     for (int left = section.count; left > 0;) {
-        const cv::Rect box = printBox(form, section.options * grid.down.y + 36);
+        const cv::Rect box = printBox(form, section, section.options * grid.down.y + 36);
         for (int x = box.x + 13; x + grid.columnPitch < box.br().x && left > 0; x += grid.columnPitch, --left)
             printChoice(form, section, {x, box.y + 12}, grid.down);
     }

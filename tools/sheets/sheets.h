@@ -62,6 +62,7 @@ struct Section {
     Letters letters = Letters::Inside;
     bool shadedRows = false;  // every other row of choice rows on a grey band, to lead the eye along it
     double oval = 1;          // how much wider than high round options are: ovals on some forms
+    bool framed = true;       // a box is printed around each block of questions, as most forms have
 
     std::wstring_view labels() const {
         return options == 2 ? L"TF" : std::wstring_view(L"ABCDEFGHIJ").substr(0, options);
