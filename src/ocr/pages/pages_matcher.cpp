@@ -101,7 +101,7 @@ QV_PAGE_LAYOUT layoutOf(const std::vector<cv::RotatedRect>& pages, cv::Size2f sc
     return std::abs(apart.x) > std::abs(apart.y) ? QV_PAGE_LAYOUT_LEFT_RIGHT : QV_PAGE_LAYOUT_TOP_BOTTOM;
 }
 
-// The grey scan at the scale of the model's pages and its features; no image where no page of it is within reach.
+// The features of the grey scan at the scale of the model's pages; none where no page of it is within reach.
 void makeForMatching(QvMatcherScan& scan, const cv::Mat& img, const QvDiscernParams& params,
                      const QvModelPages& modelPages) {
     cv::Mat gray = qvRequireGray(img, "qvFindPagesForMatcher");
@@ -117,8 +117,7 @@ void makeForMatching(QvMatcherScan& scan, const cv::Mat& img, const QvDiscernPar
     // page's levels take that much longer to fail. Softened as the page fit sees it, it gives nearly the grey's.
     if (lwcvIsBilevel(gray))
         cv::GaussianBlur(gray, gray, {0, 0}, kQvBilevelSoftening);
-    scan.gray = gray;
-    scan.features = std::make_unique<QvScanFeatures>(scan.gray);
+    scan.features = std::make_unique<QvScanFeatures>(gray);
 }
 
 // Puts the pages of the search's best result into the paper, on the scan as it was given.
@@ -156,12 +155,6 @@ QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDisce
 
 QvMatcherScan::QvMatcherScan() = default;
 QvMatcherScan::~QvMatcherScan() = default;
-
-QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model, int* startedAt) {
-    QvMatcherScan scan;
-    return qvFindPagesForMatcher(paper, img, params, model, scan, startedAt);
-}
 
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                     const QvPaperInfo& model, QvMatcherScan& scan, int* startedAt) {

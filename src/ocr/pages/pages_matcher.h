@@ -23,7 +23,7 @@ bool qvPageMatcherMakeModelPages(QvModelPages& modelPages, const std::vector<cv:
 
 class QvScanFeatures;
 
-// What the matcher makes of one scan for one model: its grey at the model's scale and its features. The first search
+// What the matcher makes of one scan for one model: the features of its grey at the model's scale. The first search
 // makes it; a second of the same scan for the same model finds in it what it would have found alone, at the cost of
 // the page transforms alone.
 struct QvMatcherScan {
@@ -34,14 +34,11 @@ struct QvMatcherScan {
 
     bool made = false;
     QV_PAGE_LAYOUT layout = QV_PAGE_LAYOUT_AUTO;
-    double scale = 0;  // from the scan as given to `gray`
-    cv::Mat gray;      // empty where no page of the scan is within reach
-    std::unique_ptr<QvScanFeatures> features;
+    double scale = 0;                          // from the scan as given to the grey that the features are of
+    std::unique_ptr<QvScanFeatures> features;  // none where no page of the scan is within reach
 };
 
 // Starts at the speed level that has been working for this model, which `startedAt` receives, and adapts that level.
-QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                                    const QvPaperInfo& model, int* startedAt = nullptr);
 QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                     const QvPaperInfo& model, QvMatcherScan& scan, int* startedAt = nullptr);
 

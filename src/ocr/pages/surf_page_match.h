@@ -80,7 +80,7 @@ private:
 // Matched against the pages of one model, it also keeps their nearest keypoints.
 class QvScanFeatures {
 public:
-    // `gray` is the scan at about 100 dpi, and must outlive this.
+    // `gray` is the scan at about 100 dpi; its integral image is all that is kept of it.
     explicit QvScanFeatures(const cv::Mat& gray);
 
     cv::Size size() const { return size_; }

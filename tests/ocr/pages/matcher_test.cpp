@@ -149,7 +149,8 @@ TEST(Matching, AdaptsItsSpeedToTheScans) {
     const cv::Mat pale = crisp * 0.4 + cv::Scalar::all(150);
     const auto levelAfter = [&](const cv::Mat& scan) {
         QvPaperInfo paper;
-        EXPECT_EQ(qvFindPagesForMatcher(paper, scan, {}, model), QV_TASK_STATE_SUCCESS);
+        QvMatcherScan features;
+        EXPECT_EQ(qvFindPagesForMatcher(paper, scan, {}, model, features), QV_TASK_STATE_SUCCESS);
         return model.modelPages.history.get().speedLevel;
     };
     EXPECT_EQ(levelAfter(pale), 2);
@@ -265,9 +266,11 @@ TEST(Matching, PlacesASheetIdenticallyWhateverWasReadBefore) {
     const cv::Mat scan = pupilsSheet(ownPaper(), 1, {.skew = 1, .noise = 4}).image;
     QvPaperInfo first;
     QvPaperInfo second;
-    ASSERT_EQ(qvFindPagesForMatcher(first, scan, {}, model), QV_TASK_STATE_SUCCESS);
+    QvMatcherScan firstFeatures;
+    ASSERT_EQ(qvFindPagesForMatcher(first, scan, {}, model, firstFeatures), QV_TASK_STATE_SUCCESS);
     cv::theRNG().next();
-    ASSERT_EQ(qvFindPagesForMatcher(second, scan, {}, model), QV_TASK_STATE_SUCCESS);
+    QvMatcherScan secondFeatures;
+    ASSERT_EQ(qvFindPagesForMatcher(second, scan, {}, model, secondFeatures), QV_TASK_STATE_SUCCESS);
     EXPECT_EQ(first.pages[0].position.center, second.pages[0].position.center);
 }
 
