@@ -18,9 +18,11 @@ constexpr float kTerm5 = 0.1555786518463281F * kDegreesPerRadian;
 constexpr float kTerm7 = -0.04432655554792128F * kDegreesPerRadian;
 constexpr auto kGuard = static_cast<float>(DBL_EPSILON);  // keeps 0 / 0 away
 
+}  // namespace
+
 // Each element alone, with no fused multiply-add in either clone, so both give what the one at a time does.
-LW_VECTOR_CLONES void directions(const float* __restrict ys, const float* __restrict xs, int count,
-                                 float* __restrict degrees) {
+LW_VECTOR_CLONES void lwcvDirectionsDegrees(const float* __restrict ys, const float* __restrict xs, int count,
+                                            float* __restrict degrees) {
     for (int i = 0; i < count; ++i) {
         const float across = std::abs(xs[i]);
         const float down = std::abs(ys[i]);
@@ -31,10 +33,4 @@ LW_VECTOR_CLONES void directions(const float* __restrict ys, const float* __rest
         const float upperHalf = xs[i] < 0 ? 180.F - firstQuarter : firstQuarter;
         degrees[i] = ys[i] < 0 ? 360.F - upperHalf : upperHalf;
     }
-}
-
-}  // namespace
-
-void lwcvDirectionsDegrees(const float* ys, const float* xs, int count, float* degrees) {
-    directions(ys, xs, count, degrees);
 }
