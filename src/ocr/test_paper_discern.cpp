@@ -301,19 +301,18 @@ struct Recognition {
     }
 
     // A page that the fit could not settle may lie a row off at one end, where each question would find its
-    // neighbour's options just where its own should be. The choices of a page that settled, where enough of the
-    // model's corners agree with its place as on any sheet that is read, stand as they were read.
+    // neighbour's options just where its own should be. Down a column, such a place comes to lie a row off only through
+    // questions that it puts half a row off, which are found too far from where they should be; where it puts a whole
+    // column a row off, the question at one end of it finds no row there. Either way one of the page's questions is in
+    // doubt. The choices of a page that settled, or of which none is in doubt, stand as they were read.
     QV_TASK_STATE doubtingUnsettledPages(const QvPagesAgreement& agreement) const {
-        for (std::size_t page = 0; page < paper.pagePos.size(); ++page) {
-            if (! agreement.pageSettled(page))
-                qvLogf(L"页面%d未能精确对准，其题目位置均存疑", page);
-        }
+        const std::vector<bool> standing = pagesStanding(agreement);
         unsigned doubts = 0;
         unsigned doubted = 0;
         for (QvQuestionInfo& question : paper.questions) {
             if (! qvIsChoice(question.type))
                 continue;
-            if (! agreement.pageSettled(pageOf(question))) {
+            if (const std::size_t page = pageOf(question); page >= standing.size() || ! standing[page]) {
                 question.locationDoubt = true;
                 question.locationQuality = 0;
                 ++doubted;
@@ -325,6 +324,26 @@ struct Recognition {
         if (params.maxLocationDoubt < 0 || doubts <= static_cast<unsigned>(params.maxLocationDoubt))
             return QV_TASK_STATE_SUCCESS;
         return logged(kReadingFailed, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    }
+
+    // By page, whether its choices stand as they were read.
+    std::vector<bool> pagesStanding(const QvPagesAgreement& agreement) const {
+        std::vector<bool> noneInDoubt(paper.pagePos.size(), true);
+        for (const QvQuestionInfo& question : paper.questions) {
+            if (const std::size_t page = pageOf(question);
+                qvIsChoice(question.type) && question.locationDoubt && page < noneInDoubt.size())
+                noneInDoubt[page] = false;
+        }
+        std::vector<bool> standing;
+        for (std::size_t page = 0; page < paper.pagePos.size(); ++page) {
+            const bool settled = agreement.pageSettled(page);
+            if (! settled && noneInDoubt[page])
+                qvLogf(L"页面%d未能精确对准，但其题目均在应在之处", page);
+            else if (! settled)
+                qvLogf(L"页面%d未能精确对准，其题目位置均存疑", page);
+            standing.push_back(settled || noneInDoubt[page]);
+        }
+        return standing;
     }
 
     // The page of the joined image that the question's area lies on; none (past the last) where it lies on none.

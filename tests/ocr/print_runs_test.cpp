@@ -444,20 +444,55 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
-// print: it may lie a row off at one end, so each of its answers waits for a teacher, or the sheet is refused.
-TEST(PrintRuns, APageThatTheFitCannotSettleHasEveryChoiceDoubted) {
+// print. Every question is found just where the page puts it, so no column of them lies a row off, and it reads.
+TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt) {
     const sheets::Design design = form({Kind::ChoiceRows, 20, 4});
     const QvPaperInfo model = matchingModelOf(design);
     const sheets::Sheet sheet = pupilsSheet(design, 9, {.printScale = {0.91, 0.91}});
     const Reading reading = read(sheet.image, QvPaperInfo(model));
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
     const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.doubtful, static_cast<int>(sheet.truth.questions.size()));
-    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+}
 
-    QvDiscernParams strict;
-    strict.maxLocationDoubt = 5;
-    EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+// Columns of 50 rows of small circles on tinted paper, spread into dots by a 1-bit mode at 100 dpi and read through a
+// pupil's sheet: no fit settles the page, and where the SURF matcher puts it, rows lie a whole row off down most of a
+// column and half a row off here and there. Read as found, 74 and 123 of these answers were their neighbours', with
+// 98 and 18 of the questions in doubt; every one of them waits for a teacher, or the sheet is refused.
+TEST(PrintRuns, APageThatLiesARowOffHasEveryChoiceDoubted) {
+    constexpr double kTintedPaper = 0.95;
+    constexpr double kToHundredDpi = 0.5;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    sheets::Answers firstPupils = sheets::randomAnswers(design, 1);
+    firstPupils.sloppy = false;
+    const QvPaperInfo model = matchingModelOf(design, firstPupils);
+    const struct {
+        sheets::Scanner run;
+        int hidden;  // first rows under white paper
+    } sheets[] = {
+        {{.printScale = {0.974, 1.02}, .printTilt = {-0.0023, 0.0004}}, 0},
+        {{.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}}, 9},
+    };
+    for (const auto& [run, hidden] : sheets) {
+        SCOPED_TRACE(testing::Message() << hidden << " rows hidden");
+        sheets::Sheet sheet = pupilsSheet(design, 5, run);
+        hideFirstQuestions(sheet, hidden);
+        cv::Mat scan;
+        cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
+        scan.convertTo(scan, -1, kTintedPaper);
+        cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+        scan = sheets::dithered(scan);
+        const Reading reading = read(scan, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.doubtful, static_cast<int>(sheet.truth.questions.size()));
+
+        QvDiscernParams strict;
+        strict.maxLocationDoubt = 5;
+        EXPECT_EQ(read(scan, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    }
 }
 
 // The SURF matcher stops at the first speed level that finds the page, and begins at the one that the scans before have
@@ -584,8 +619,9 @@ TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
 }
 
 // Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's
-// corners for the fit to settle it, the back, thin circles alone, does not. The back may lie a row off, so each of
-// its answers waits for a teacher; the front's stand as read, where every answer of the sheet was doubted before.
+// corners for the fit to settle it, the back, thin circles alone, does not. Every answer of the sheet was doubted
+// while one page did not settle. The front's answers stand as read, and so do the back's, since every question on it
+// is found where the page puts it.
 TEST(PrintRuns, AnUnsettledPageLeavesTheOtherPagesAnswersRead) {
     constexpr int kInkBelow = 120;
     sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
@@ -607,9 +643,8 @@ TEST(PrintRuns, AnUnsettledPageLeavesTheOtherPagesAnswersRead) {
             ++page.wrong;
     }
     EXPECT_EQ(pages[0].wrong + pages[1].wrong, 0);
-    EXPECT_GE(pages[0].right, 70);  // of 80
-    EXPECT_EQ(pages[1].right, 0);
-    EXPECT_EQ(pages[1].doubtful, 120);
+    EXPECT_GE(pages[0].right, 70);   // of 80
+    EXPECT_GE(pages[1].right, 110);  // of 120
 }
 
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
