@@ -470,11 +470,11 @@ TEST(PrintRuns, APageThatLiesARowOffHasEveryChoiceDoubted) {
     const struct {
         sheets::Scanner run;
         int hidden;  // first rows under white paper
-    } sheets[] = {
+    } printings[] = {
         {{.printScale = {0.974, 1.02}, .printTilt = {-0.0023, 0.0004}}, 0},
         {{.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}}, 9},
     };
-    for (const auto& [run, hidden] : sheets) {
+    for (const auto& [run, hidden] : printings) {
         SCOPED_TRACE(testing::Message() << hidden << " rows hidden");
         sheets::Sheet sheet = pupilsSheet(design, 5, run);
         hideFirstQuestions(sheet, hidden);
@@ -619,9 +619,8 @@ TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
 }
 
 // Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's
-// corners for the fit to settle it, the back, thin circles alone, does not. Every answer of the sheet was doubted
-// while one page did not settle. The front's answers stand as read, and so do the back's, since every question on it
-// is found where the page puts it.
+// corners for the fit to settle it, the back, thin circles alone, does not. The front's answers stand as read, and
+// so do the back's, since every question on it is found where the page puts it.
 TEST(PrintRuns, AnUnsettledPageLeavesTheOtherPagesAnswersRead) {
     constexpr int kInkBelow = 120;
     sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
