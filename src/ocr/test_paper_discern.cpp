@@ -330,8 +330,9 @@ struct Recognition {
     std::vector<bool> pagesStanding(const QvPagesAgreement& agreement) const {
         std::vector<bool> noneInDoubt(paper.pagePos.size(), true);
         for (const QvQuestionInfo& question : paper.questions) {
-            if (const std::size_t page = pageOf(question);
-                qvIsChoice(question.type) && question.locationDoubt && page < noneInDoubt.size())
+            if (! qvIsChoice(question.type) || ! question.locationDoubt)
+                continue;
+            if (const std::size_t page = pageOf(question); page < noneInDoubt.size())
                 noneInDoubt[page] = false;
         }
         std::vector<bool> standing;
