@@ -80,6 +80,8 @@ using QvFilledOptions = std::map<std::vector<int>, std::shared_ptr<const QvFille
 // By a kind of the page fit's corners, a page and the places of the options filled in on it: whether each of the
 // page's corners lies on one. An entry never changes once made.
 using QvCornersOnMarks = std::map<std::vector<int>, std::shared_ptr<const std::vector<bool>>>;
+// The same key: the page's corners of that kind less those on the marks. An entry never changes once made.
+using QvCornersOffMarks = std::map<std::vector<int>, std::shared_ptr<const QvPageFeature>>;
 
 struct QvModelPages {
     std::vector<std::vector<QvPageFeature>> surfFeatures;  // by speed level, then by page
@@ -97,4 +99,5 @@ struct QvModelPages {
     // Made by the first sheet that asks, once its questions are drawn.
     mutable QvGuardedCopyable<QvFilledOptions> filledOptions;
     mutable QvGuardedCopyable<QvCornersOnMarks> cornersOnMarks;
+    mutable QvGuardedCopyable<QvCornersOffMarks> cornersOffMarks;
 };

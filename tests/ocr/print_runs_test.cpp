@@ -921,6 +921,25 @@ TEST(PrintRuns, ThePrintAloneTellsHowWellAPageAgreesThroughAPupilsSheet) {
                          190);
 }
 
+// The same scanned lighter still, so that the model's thin print breaks up and the marks of the model's pupil stay
+// whole. Without a twin nearby, they pulled the fit as hard as the print's own corners, towards other pupils' marks,
+// and the page settled two rows short at the foot of its columns: 73 answers were read from the rows above them
+// without a doubt. Held against the print alone, the page settles where it lies.
+TEST(PrintRuns, APupilsMarksOnTheModelPullNoFit) {
+    constexpr int kInkBelow = 100;  // grey levels that the 1-bit mode makes black
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    sheets::Answers firstPupils = sheets::randomAnswers(design, 1);
+    firstPupils.sloppy = false;
+    const QvPaperInfo model = matchingModelOf(design, firstPupils);
+    const sheets::Sheet sheet = pupilsSheet(design, 4, {.printScale = {0.971, 0.984}, .printTilt = {-0.0007, 0.0019}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_GE(grades.right, 170);
+}
+
 // Dust on a scanner's glass draws a line down every sheet that it feeds: through the same option of every question
 // of a column, or just after their last options, where another form would have an option more; a worn sensor draws a
 // grey one. Neither is the form's print nor a pupil's mark, so the sheet reads as it does without, skewed or straight,

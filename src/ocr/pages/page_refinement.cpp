@@ -109,6 +109,28 @@ std::vector<int> kindOf(CornerKind kind, std::size_t page, int level = 0) {
     return {static_cast<int>(kind), static_cast<int>(page), level};
 }
 
+// The same corners less those on the marks, made once for each placing of them; the corners as they are where nothing
+// is filled in.
+std::shared_ptr<const QvPageFeature> cornersOffMarks(const QvModelPages& model, std::vector<int> key,
+                                                     std::shared_ptr<const QvPageFeature> corners,
+                                                     const std::vector<cv::Rect>& filled) {
+    if (filled.empty())
+        return corners;
+    for (const cv::Rect& option : filled)
+        key.insert(key.end(), {option.x, option.y, option.width, option.height});
+    return qvMadeOnce(model.cornersOffMarks, std::move(key), [&] {
+        const std::vector<bool> on = cornersOn(*corners, filled);
+        auto off = std::make_shared<QvPageFeature>();
+        for (int k = 0; k < static_cast<int>(on.size()); ++k) {
+            if (! on[k]) {
+                off->keypoints.push_back(corners->keypoints[k]);
+                off->descriptors.push_back(corners->descriptors.row(k));
+            }
+        }
+        return std::shared_ptr<const QvPageFeature>(std::move(off));
+    });
+}
+
 struct Refined {
     cv::RotatedRect position;
     double agreeingShare;
@@ -169,6 +191,11 @@ bool samePlace(const cv::RotatedRect& a, const cv::RotatedRect& b) {
 
 // Fitted again from where each fit ends until it ends where it began, so that where a fit that barely settles ends,
 // and whether it settles, does not depend on where it began; so, too, the cut is made by the whole scan's black.
+// On a model that is a pupil's sheet, such a cut keeps the marks whole where the thin print breaks up. A mark has no
+// twin nearby, so it pulls the fit as hard as the print that tells a row from the next, and another pupil's marks,
+// alike, lie at options all around: through a scan black below grey 100 the marks' pairs were a third of those that
+// agreed, and pulled a page of columns of 50 rows two rows short at their foot, where 73 answers were read from the
+// rows above them without a doubt. The cut is fitted by its print alone.
 std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
                                     const std::vector<cv::Rect>& filled, QvScanViews& views) {
     const std::optional<double> black = views.blackShare();
@@ -179,7 +206,8 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
     const std::shared_ptr<const QvPageFeature> cut = cutModelFeature(model, page, level);
     if (! cut)
         return std::nullopt;
-    const MarkedCorners corners(model, kindOf(CornerKind::Cut, page, level), *cut, filled);
+    const std::vector<int> kind = kindOf(CornerKind::Cut, page, level);
+    const MarkedCorners corners(model, kind, *cornersOffMarks(model, kind, cut, filled), {});
     std::optional<Refined> fit;
     cv::RotatedRect from = start;
     for (int round = 0; round < kMostCutRounds; ++round) {
