@@ -129,7 +129,6 @@ struct Recognition {
     QV_MARKING_MODE mode;
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
     QvScanKind scanKind;
-    double softening;  // of a dotted scan, as the readable scan says
     mutable std::optional<QvScanViews> views = {};
     // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
     mutable bool modelsPlaceUnsettled = false;
@@ -137,7 +136,7 @@ struct Recognition {
     // Every road that matches a page looks at the scan through the same views.
     QvScanViews& scanViews(const QvPaperInfo& model) const {
         if (! views)
-            views.emplace(image, params, model.modelPages.pageGrayImgs, softening);
+            views.emplace(image, params, model.modelPages.pageGrayImgs);
         return *views;
     }
 
@@ -514,7 +513,7 @@ QvReadableScan qvReadableScan(const cv::Mat& scan) {
         return {scan, QvScanKind::Grey};
     if (lwcvLoneBlackShare(oneBit) < kMinDottedLoneShare)
         return {oneBit, QvScanKind::Bilevel};
-    QvReadableScan grey{{}, QvScanKind::Grey, kDotSoftening};
+    QvReadableScan grey{{}, QvScanKind::Grey};
     cv::GaussianBlur(oneBit, grey.image, {0, 0}, kDotSoftening);
     return grey;
 }
@@ -536,8 +535,7 @@ QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo&
     if (model)
         paper.locateMethod = model->locateMethod;
     const QvReadableScan scan = qvReadableScan(image);
-    const Recognition recognition{scan.image, joined,        paper, params, mode, useModel ? model : nullptr,
-                                  scan.kind,  scan.softening};
+    const Recognition recognition{scan.image, joined, paper, params, mode, useModel ? model : nullptr, scan.kind};
     const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
     return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });
 }

@@ -18,7 +18,6 @@
 struct QvReadableScan {
     cv::Mat image;
     QvScanKind kind;
-    double softening = 0;  // of a dotted scan, the standard deviation of the blur that made it grey, in its pixels
 };
 QvReadableScan qvReadableScan(const cv::Mat& scan);
 

@@ -67,9 +67,8 @@ struct QvQuestionPrint;
 // worker may read it outside the lock.
 using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQuestionPrint>>;
 
-// By a page's index and the grey level below which a 1-bit scan would have kept its print, or the hundredths of a pixel
-// by which a dotted one was softened: the corners of the page so cut or softened, for the page fit; null where a cut
-// keeps too few. Like the prints, an entry never changes once made.
+// By a page's index and the grey level below which a 1-bit scan would have kept its print: the corners of the page so
+// cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
 using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
 
 // On a model that is a pupil's sheet, by the places of its choice questions' options: those filled in, by page, as
@@ -94,8 +93,6 @@ struct QvModelPages {
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
     // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
-    // Made by the first dotted sheet whose page is compared at a softening; a batch shares one.
-    mutable QvGuardedCopyable<QvCutPageFeatures> softenedFeatures;
     // Made by the first sheet that asks, once its questions are drawn.
     mutable QvGuardedCopyable<QvFilledOptions> filledOptions;
     mutable QvGuardedCopyable<QvCornersOnMarks> cornersOnMarks;

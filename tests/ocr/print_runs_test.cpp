@@ -455,31 +455,11 @@ TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt
     EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
 }
 
-// Columns of 50 rows of small circles printed 5 % wider and 5 % shorter than the model's: no fit settles the page, and
-// where the SURF matcher puts it, with one scale for both axes, the rows lie a whole row off down much of a column and
-// half a row off here and there. Read as found, 74 of these answers were their neighbours', with 100 of the questions
-// in doubt; every one of them waits for a teacher, or the sheet is refused.
+// Columns of 50 rows of small circles on tinted paper, spread into dots by a 1-bit mode at 100 dpi and read through a
+// pupil's sheet: no fit settles the page, and where the SURF matcher puts it, rows lie a whole row off down most of a
+// column and half a row off here and there. Read as found, 74 and 123 of these answers were their neighbours', with
+// 98 and 18 of the questions in doubt; every one of them waits for a teacher, or the sheet is refused.
 TEST(PrintRuns, APageThatLiesARowOffHasEveryChoiceDoubted) {
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
-    const QvPaperInfo model = matchingModelOf(design);
-    const sheets::Sheet sheet = pupilsSheet(design, 3, {.printScale = {1.05, 0.95}, .printTilt = {0.001, -0.001}});
-    const Reading reading = read(sheet.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.wrong, 0);
-    EXPECT_EQ(grades.doubtful, static_cast<int>(sheet.truth.questions.size()));
-
-    QvDiscernParams strict;
-    strict.maxLocationDoubt = 5;
-    EXPECT_EQ(read(sheet.image, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
-}
-
-// The same columns on tinted paper, spread into dots by a 1-bit mode at 100 dpi and read through a pupil's sheet: read
-// as its grey, such a scan is softened by a pixel and a half, which takes the letters inside the circles and the ends
-// of thin strokes from the print. Against the model's sharp print no fit settled these pages, and every answer was in
-// doubt; against the model softened as much, they settle, their first rows hidden or not.
-TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreSettledOnTheModelAsTheDotsLeaveIt) {
     constexpr double kTintedPaper = 0.95;
     constexpr double kToHundredDpi = 0.5;
     sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
@@ -502,11 +482,16 @@ TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreSettledOnTheModelAsTheDotsLeav
         cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
         scan.convertTo(scan, -1, kTintedPaper);
         cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-        const Reading reading = read(sheets::dithered(scan), QvPaperInfo(model));
+        scan = sheets::dithered(scan);
+        const Reading reading = read(scan, QvPaperInfo(model));
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0);
-        EXPECT_LE(grades.doubtful, hidden + 8);
+        EXPECT_EQ(grades.doubtful, static_cast<int>(sheet.truth.questions.size()));
+
+        QvDiscernParams strict;
+        strict.maxLocationDoubt = 5;
+        EXPECT_EQ(read(scan, QvPaperInfo(model), strict).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
     }
 }
 

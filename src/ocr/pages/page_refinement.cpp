@@ -65,8 +65,8 @@ cv::RotatedRect rectOf(const QvAffine& a, cv::Size model) {
 }
 
 // The model's corners that the fit holds a page against: as printed at the quick matcher's contrast or a fainter one,
-// as a 1-bit scan cut the print at a level, or as a dotted one softened it.
-enum class CornerKind { Quick, Faint, Cut, Softened };
+// or as a 1-bit scan cut the print at a level.
+enum class CornerKind { Quick, Faint, Cut };
 
 // A model that is a pupil's sheet has corners on the options that the pupil filled in, which on another pupil's sheet
 // lie elsewhere. By corner, whether it lies on one; none where nothing on the page is filled in.
@@ -220,36 +220,6 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
     return std::nullopt;
 }
 
-// The model's page as a dotted scan, softened into its grey, leaves it: blurred by as much, its corners found at the
-// fainter contrast that the blur leaves print's edges. Sharp, the page has corners at the letters inside its options
-// and at the ends of thin strokes, which the blur has taken from the sheet: against those, columns of 50 rows of small
-// circles on tinted paper at 100 dpi settled on no page whose first rows were hidden.
-std::shared_ptr<const QvPageFeature> softenedModelFeature(const QvModelPages& model, std::size_t page, int hundredths) {
-    return qvMadeOnce(model.softenedFeatures, {static_cast<int>(page), hundredths}, [&] {
-        cv::Mat softened;
-        cv::GaussianBlur(model.pageGrayImgs[page], softened, {0, 0}, hundredths / 100.0);
-        auto feature = std::make_shared<QvPageFeature>(
-            qvTurnedPageFeature(qvFindPageCorners(softened, 1, kQvFaintCornerContrast), 0));
-        qvNoteDistinctCorners(*feature);
-        return std::shared_ptr<const QvPageFeature>(std::move(feature));
-    });
-}
-
-std::optional<Refined> refinedAsSoftened(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                         const std::vector<cv::Rect>& filled, QvScanViews& views) {
-    if (page >= model.pageGrayImgs.size())
-        return std::nullopt;
-    const cv::Size modelSize = model.pageGrayImgs[page].size();
-    const std::optional<double> softening = views.dotSofteningFor(start, modelSize);
-    const QvFitView* view = softening ? views.forPage(start, modelSize, kQvFaintCornerContrast) : nullptr;
-    if (! view)
-        return std::nullopt;
-    const int hundredths = static_cast<int>(std::lround(*softening * 100));
-    const MarkedCorners corners(model, kindOf(CornerKind::Softened, page, hundredths),
-                                *softenedModelFeature(model, page, hundredths), filled);
-    return refined(start, corners, modelSize, *view);
-}
-
 // By the quick matcher's corners, or where those do not settle the page, by the fainter ones: a form printed in a
 // pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet. On a soft
 // scan the model's own corners are sought among the scan's fainter ones.
@@ -281,19 +251,14 @@ std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvMo
 }
 
 // As printed, or where that does not settle a 1-bit scan's page, by the corners of the model's print as the scan
-// would have kept it: cut at a level, or softened as its dots were.
+// would have kept it.
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
                                    const std::vector<cv::Rect>& filled, QvScanViews& views) {
-    const auto settles = [](const std::optional<Refined>& fit) {
-        return fit && fit->agreeingShare >= kQvSettledAgreeingShare;
-    };
     const std::optional<Refined> fit = refinedAsPrinted(start, model, page, filled, views);
-    if (settles(fit))
+    if (fit && fit->agreeingShare >= kQvSettledAgreeingShare)
         return fit;
-    if (const std::optional<Refined> cut = refinedAsCut(start, model, page, filled, views); settles(cut))
-        return cut;
-    const std::optional<Refined> softened = refinedAsSoftened(start, model, page, filled, views);
-    return settles(softened) ? softened : fit;
+    const std::optional<Refined> cut = refinedAsCut(start, model, page, filled, views);
+    return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
 }  // namespace

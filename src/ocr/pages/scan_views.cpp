@@ -34,9 +34,8 @@ int quartersOf(float angle) {
 
 }  // namespace
 
-QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages,
-                         double dotSoftening)
-    : scanGray_(qvGrayToRead(img, __func__)), gray_(scanGray_), dotSoftening_(dotSoftening) {
+QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages)
+    : scanGray_(qvGrayToRead(img, __func__)), gray_(scanGray_) {
     const QV_PAGE_LAYOUT layout = qvLayoutForModel(params.inputLayout, modelPages.size());
     guessed_ =
         static_cast<double>(kPageDpi) / qvLikeliestDpiForModel(gray_, layout, params.inputDpi, modelPages, false);
@@ -50,14 +49,6 @@ QvScanViews::QvScanViews(const cv::Mat& img, const QvDiscernParams& params, cons
         cv::GaussianBlur(gray_, softened_->page, {0, 0}, kQvBilevelSoftening / guessed_);
         gray_ = softened_->page;
     }
-}
-
-std::optional<double> QvScanViews::dotSofteningFor(const cv::RotatedRect& page, cv::Size model) const {
-    if (dotSoftening_ <= 0)
-        return std::nullopt;
-    constexpr double kHundredths = 100;
-    const double scale = viewScale(guessed_, QvPageScale(page.size, model).mean());
-    return std::nearbyint(dotSoftening_ * scale * kHundredths) / kHundredths;
 }
 
 const QvFitView* QvScanViews::forPage(const cv::RotatedRect& page, cv::Size model, int contrast) {

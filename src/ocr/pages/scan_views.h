@@ -20,10 +20,8 @@ constexpr double kQvBilevelSoftening = 0.6;
 class QvScanViews {
 public:
     // `modelPages`, the model's grey pages, tell a folded sheet from a single page when the layout is left to be found,
-    // and the resolution where the scan's size alone leaves a choice. `dotSoftening` is the standard deviation, in
-    // pixels of `img`, of the blur that made a dotted 1-bit scan the grey that it is read as; 0 for any other scan.
-    QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages,
-                double dotSoftening = 0);
+    // and the resolution where the scan's size alone leaves a choice.
+    QvScanViews(const cv::Mat& img, const QvDiscernParams& params, const std::vector<cv::Mat>& modelPages);
 
     // The view that a page found at `page` is compared in: at the resolution that the scan's size suggests, or else
     // at the usual one nearest the page's, turned the way the page stands. None when the page's scale is too far
@@ -37,10 +35,6 @@ public:
     // Of a 1-bit scan, the share of its pixels that are black; none for any other scan.
     std::optional<double> blackShare() const { return blackShare_; }
 
-    // Of a dotted scan, that blur in pixels of the view that `forPage` compares a page found at `page` in, rounded
-    // to hundredths so that the sheets of a batch ask for the same; none for any other scan.
-    std::optional<double> dotSofteningFor(const cv::RotatedRect& page, cv::Size model) const;
-
     // The scan in grey, as it is read: converted once, for every road that looks for its pages.
     const cv::Mat& scanGray() const { return scanGray_; }
 
@@ -52,7 +46,6 @@ private:
     std::optional<QvBorderedPage> softened_;  // of a 1-bit scan, whose corners are found at a scale of 1 mostly
     int toldDpi_;
     std::optional<double> blackShare_;
-    double dotSoftening_;
     double guessed_;                                                       // pixels of a view for one of the scan
     std::vector<std::pair<std::pair<double, int>, QvPageCorners>> found_;  // by scale and contrast, for every quarter
     std::vector<std::pair<std::tuple<double, int, int>, std::unique_ptr<QvFitView>>> made_;  // and by quarters
