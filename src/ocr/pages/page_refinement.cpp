@@ -80,6 +80,13 @@ std::vector<bool> cornersOn(const QvPageFeature& corners, const std::vector<cv::
     return on;
 }
 
+// What is made of a kind of corners for one placing of the marks is kept under the kind and the marks' places.
+std::vector<int> keyedByMarks(std::vector<int> kind, const std::vector<cv::Rect>& filled) {
+    for (const cv::Rect& option : filled)
+        kind.insert(kind.end(), {option.x, option.y, option.width, option.height});
+    return kind;
+}
+
 // A page's corners of one kind, and which lie on the marks: made once for each placing of the marks.
 class MarkedCorners {
 public:
@@ -94,9 +101,7 @@ private:
     static std::shared_ptr<const std::vector<bool>> madeOnce(const QvModelPages& model, std::vector<int> key,
                                                              const QvPageFeature& corners,
                                                              const std::vector<cv::Rect>& filled) {
-        for (const cv::Rect& option : filled)
-            key.insert(key.end(), {option.x, option.y, option.width, option.height});
-        return qvMadeOnce(model.cornersOnMarks, std::move(key),
+        return qvMadeOnce(model.cornersOnMarks, keyedByMarks(std::move(key), filled),
                           [&] { return std::make_shared<const std::vector<bool>>(cornersOn(corners, filled)); });
     }
 
@@ -116,9 +121,7 @@ std::shared_ptr<const QvPageFeature> cornersOffMarks(const QvModelPages& model, 
                                                      const std::vector<cv::Rect>& filled) {
     if (filled.empty())
         return corners;
-    for (const cv::Rect& option : filled)
-        key.insert(key.end(), {option.x, option.y, option.width, option.height});
-    return qvMadeOnce(model.cornersOffMarks, std::move(key), [&] {
+    return qvMadeOnce(model.cornersOffMarks, keyedByMarks(std::move(key), filled), [&] {
         const std::vector<bool> on = cornersOn(*corners, filled);
         auto off = std::make_shared<QvPageFeature>();
         for (int k = 0; k < static_cast<int>(on.size()); ++k) {
