@@ -222,6 +222,51 @@ TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {
     }
 }
 
+// A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
+cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
+    constexpr double kToHundredDpi = 0.5;
+    cv::Mat grey;
+    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, grey, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    return grey;
+}
+
+// A sheet shifted further than the fit reaches from where the model lies, or from where the sheet before lay: the fit
+// settled it where a little of the print agreed by chance, a column or rows off. Here columns of 50 rows shifted 90
+// pixels up, read after a sheet that lay where the model does, and rows of boxes shifted 120 across, scanned in grey at
+// 100 dpi and read through a pupil's sheet. Neither has an answer wrong, and each reads after an unshifted sheet as
+// it does alone.
+TEST(PrintRuns, ASheetShiftedFurtherThanTheFitReachesIsNotReadWhereItsPrintAgreesByChance) {
+    sheets::Design longColumns = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    longColumns.thinHeader = true;
+    const struct {
+        sheets::Design design;
+        bool throughAPupilsSheet;
+        bool atHundredDpi;
+        cv::Point2d shift;
+        unsigned seed;
+    } cases[] = {{longColumns, false, false, {0, -90}, 9}, {form(), true, true, {120, 0}, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shift " << c.shift);
+        sheets::Answers modelsPupil = sheets::randomAnswers(c.design, 1);
+        modelsPupil.sloppy = false;
+        const QvPaperInfo pristine =
+            c.throughAPupilsSheet ? matchingModelOf(c.design, modelsPupil) : matchingModelOf(c.design);
+        const auto scanned = [&](const sheets::Sheet& sheet) {
+            return c.atHundredDpi ? greyAtHundredDpi(sheet.image) : sheet.image;
+        };
+        const sheets::Sheet before = pupilsSheet(c.design, 1, {});
+        const sheets::Sheet sheet = pupilsSheet(c.design, c.seed, {.shift = c.shift, .printScale = {1.015, 1.02}});
+        const Reading alone = read(scanned(sheet), QvPaperInfo(pristine));
+        if (alone.state == QV_TASK_STATE_SUCCESS) {
+            EXPECT_EQ(grade(alone, sheet.truth).wrong, 0);
+        }
+        const QvPaperInfo model = pristine;
+        ASSERT_EQ(read(scanned(before), model).state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(read(scanned(sheet), model).text(), alone.text());
+    }
+}
+
 // Another print run may be wider and shorter than the model's at once, or narrower and taller, where the SURF matcher's
 // place, of one scale for both axes, lies furthest off at the page's corners. Each reads alone, and as in a batch.
 TEST(PrintRuns, ALaterPrintRunOfAnotherShapeReadsAloneAsInABatch) {

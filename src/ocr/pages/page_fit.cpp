@@ -403,6 +403,132 @@ cv::Point2d scaleChange(const QvAffine& map, const QvAffine& start) {
     return {to.x / from.x, to.y / from.y};
 }
 
+// The best fit from `start`. A start whose scale was off along one axis by more than the stretches reach may have
+// been fitted squeezed between two rows: the fit tries again from where it got to, and keeps what more corners agree
+// with.
+std::optional<FineFit> settledFrom(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                                   const QvAffine& start, cv::Size model) {
+    std::optional<FineFit> best = bestFit(modelPage, corners, view, start, model);
+    if (! best)
+        return std::nullopt;
+    const cv::Point2d change = scaleChange(best->map, start);
+    if (std::max(std::abs(change.x - 1), std::abs(change.y - 1)) > kRefitAfterScaleChange) {
+        const std::optional<FineFit> again = bestFit(modelPage, corners, view, best->map, model);
+        if (again && again->agreeing.all > best->agreeing.all)
+            best = again;
+    }
+    return best;
+}
+
+double printedShareOf(const FineFit& fit, const Corners& corners) {
+    return static_cast<double>(fit.agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
+}
+
+// From a start further off than the coarse fit reaches, it may settle on a place of its own making, where the print
+// agrees here and there: a page shifted 120 pixels across, read through a pupil's sheet at 100 dpi, settled 95
+// pixels from where it lay with 0.28 of the print agreeing, and columns of 50 rows shifted 90 pixels up, read after
+// a sheet that lay where the model does, settled rows off. Where so little agrees, each telling corner votes for the
+// shift from the fit to every corner of the view alike it, as far as three coarse reaches from where the start puts
+// it; where another shift takes half as many votes again as the fit's own, the fit is tried from there too, and the
+// place that more corners agree with is the page's.
+constexpr double kSureShare = 0.5;
+constexpr double kVoteReach = 3 * kReach;
+constexpr double kVoteCell = 8;  // pixels a side
+// Cells on every side of one that its votes are summed over: what perspective, and a fit whose scale is a little off,
+// spread a place's votes over.
+constexpr int kVoteWindow = 1;
+constexpr double kOutvoted = 1.5;  // times the fit's own votes
+
+class ShiftVotes {
+public:
+    explicit ShiftVotes(double reach)
+        : half_(static_cast<int>(std::ceil(reach / kVoteCell))),
+          side_(2 * half_ + 1),
+          votes_(static_cast<std::size_t>(side_ * side_)) {}
+
+    void add(cv::Point2d shift, double weight) {
+        const int x = cvRound(shift.x / kVoteCell) + half_;
+        const int y = cvRound(shift.y / kVoteCell) + half_;
+        if (x >= 0 && x < side_ && y >= 0 && y < side_)
+            votes_[static_cast<std::size_t>(y * side_ + x)] += weight;
+    }
+
+    // The shift that takes the most votes with those of the cells around it, and their sum; ties to the first cell.
+    std::pair<cv::Point2d, double> most() const {
+        std::pair<cv::Point2d, double> best{{}, 0};
+        for (int y = 0; y < side_; ++y) {
+            for (int x = 0; x < side_; ++x) {
+                if (const double votes = around(x, y); votes > best.second)
+                    best = {cv::Point2d(x - half_, y - half_) * kVoteCell, votes};
+            }
+        }
+        return best;
+    }
+
+    double atNoShift() const { return around(half_, half_); }
+
+private:
+    double around(int x, int y) const {
+        double sum = 0;
+        for (int v = std::max(y - kVoteWindow, 0); v <= std::min(y + kVoteWindow, side_ - 1); ++v) {
+            for (int u = std::max(x - kVoteWindow, 0); u <= std::min(x + kVoteWindow, side_ - 1); ++u)
+                sum += votes_[static_cast<std::size_t>(v * side_ + u)];
+        }
+        return sum;
+    }
+
+    int half_;
+    int side_;
+    std::vector<double> votes_;
+};
+
+QvAffine shiftedBy(QvAffine a, cv::Point2d by) {
+    a(0, 2) += by.x;
+    a(1, 2) += by.y;
+    return a;
+}
+
+// The shift from `fit` that outvotes it, if one does.
+std::optional<cv::Point2d> outvotingShift(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                                          const QvAffine& start, const QvAffine& fit) {
+    // A fit that lies further than the votes reach from its start is no place of the page's anyway.
+    ShiftVotes votes(2 * kVoteReach);
+    for (const Pair& pair : qvFitCandidatePairs(modelPage, corners.distinct, true, view, start, kVoteReach)) {
+        if (corners.telling[pair.corner])
+            votes.add(pair.view - qvApply(fit, pair.model), pair.likeness);
+    }
+    const auto [shift, most] = votes.most();
+    if (most <= kOutvoted * votes.atNoShift())
+        return std::nullopt;
+    return shift;
+}
+
+// Whether a fit may stand at all: enough corners agree, and the telling ones as well as the rest do.
+bool mayStand(const FineFit& fit, const Corners& corners) {
+    const double tellingShare = static_cast<double>(fit.agreeing.telling) /
+                                std::max(static_cast<double>(std::ranges::count(corners.telling, true)), 1.0);
+    return fit.agreeing.all >= kMinAgreeing && tellingShare >= kMinDistinctAgreement * printedShareOf(fit, corners);
+}
+
+// A fit that would settle the page with little of the print agreeing is held against the shift that outvotes it. One
+// that would not settle it is left as it is: a foreign page's fits are many, and none of them needs the votes.
+std::optional<FineFit> checkedByVotes(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                                      const QvAffine& start, cv::Size model) {
+    std::optional<FineFit> best = settledFrom(modelPage, corners, view, start, model);
+    if (! best || ! mayStand(*best, corners))
+        return std::nullopt;
+    const double share = printedShareOf(*best, corners);
+    if (share < kQvSettledAgreeingShare || share >= kSureShare)
+        return best;
+    const std::optional<cv::Point2d> shift = outvotingShift(modelPage, corners, view, start, best->map);
+    if (! shift)
+        return best;
+    std::optional<FineFit> other = settledFrom(modelPage, corners, view, shiftedBy(best->map, *shift), model);
+    if (! other || ! mayStand(*other, corners) || other->agreeing.all <= best->agreeing.all)
+        return best;
+    return other;
+}
+
 }  // namespace
 
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
@@ -416,25 +542,10 @@ std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const Qv
     corners.telling = corners.distinct;
     for (std::size_t k = 0; k < corners.telling.size(); ++k)
         corners.telling[k] = corners.telling[k] && corners.printed[k];
-    std::optional<FineFit> best = bestFit(modelPage, corners, view, start, model);
+    const std::optional<FineFit> best = checkedByVotes(modelPage, corners, view, start, model);
     if (! best)
         return std::nullopt;
-    // A start whose scale was off along one axis by more than the stretches reach may have been fitted squeezed
-    // between two rows: the fit tries again from where it got to, and keeps what more corners agree with.
-    const cv::Point2d change = scaleChange(best->map, start);
-    if (std::max(std::abs(change.x - 1), std::abs(change.y - 1)) > kRefitAfterScaleChange) {
-        const std::optional<FineFit> again = bestFit(modelPage, corners, view, best->map, model);
-        if (again && again->agreeing.all > best->agreeing.all)
-            best = again;
-    }
-    const Agreement& agreeing = best->agreeing;
-    const double printedShare =
-        static_cast<double>(agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
-    const double tellingShare = static_cast<double>(agreeing.telling) /
-                                std::max(static_cast<double>(std::ranges::count(corners.telling, true)), 1.0);
-    if (agreeing.all < kMinAgreeing || tellingShare < kMinDistinctAgreement * printedShare)
-        return std::nullopt;
-    return QvPageFit{best->map, printedShare};
+    return QvPageFit{best->map, printedShareOf(*best, corners)};
 }
 
 void qvNoteDistinctCorners(QvPageFeature& modelPage) {

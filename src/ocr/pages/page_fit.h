@@ -8,6 +8,9 @@
 #include "ocr/pages/page_fit_view.h"
 #include "paper/paper_info.h"
 
+// The least share at which a page counts as settled where the fit put it.
+constexpr double kQvSettledAgreeingShare = 0.15;
+
 struct QvPageFit {
     QvAffine map;          // from the model page to the view
     double agreeingShare;  // of the corners of the model's print that took part, 0 to 1

@@ -7,11 +7,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "ocr/pages/page_fit.h"
 #include "ocr/pages/scan_views.h"
 #include "paper/paper_info.h"
-
-// The least share at which a page counts as settled where the fit put it.
-constexpr double kQvSettledAgreeingShare = 0.15;
 
 // Of each page of a sheet, front first, the share, 0 to 1, of the model page's corners that agree with where the fit
 // put it: 0 for a page that the fit could not settle. None where the sheet's pages are not the model's.
