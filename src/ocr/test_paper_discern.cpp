@@ -441,8 +441,26 @@ struct Recognition {
                           }
                           const cv::Mat colour = withoutShadowsAndStreaks(gray, joined);
                           paper.scanKind = scanKind;
-                          return qvReadJoinedPages(paper, colour, gray, params, mode, reference);
+                          const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
+                          doubtChoicesOffTheScan();
+                          return read;
                       }));
+    }
+
+    // An option past the scan's edge is white paper of the join's, against which the print of the options left on the
+    // scan may pass for marks: down a column shifted off the foot of a dotted scan, a question read its three empty
+    // options as filled where its mark lay past the edge. A question with an option there is in doubt.
+    void doubtChoicesOffTheScan() const {
+        const auto offTheScan = [&](const cv::Rect& rect) { return ! qvJoinedRectOnScan(paper, image.size(), rect); };
+        for (QvQuestionInfo& question : paper.questions) {
+            if (! qvIsChoice(question.type) || question.locationDoubt)
+                continue;
+            const std::vector<cv::Rect>& options = question.itemPos.empty() ? question.pos : question.itemPos;
+            if (std::ranges::any_of(options, offTheScan)) {
+                question.locationDoubt = true;
+                question.locationQuality = 0;
+            }
+        }
     }
 
     // The readers see the pages without the shadows of folds and the streaks that the scanner drew through them; the

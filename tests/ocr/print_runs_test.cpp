@@ -267,6 +267,23 @@ TEST(PrintRuns, ASheetShiftedFurtherThanTheFitReachesIsNotReadWhereItsPrintAgree
     }
 }
 
+// A column shifted off the foot of a dotted scan at 100 dpi: past the edge the join paints white paper, against which
+// the print of the options left on the scan passed for marks, and a question whose mark lay past the edge was read as
+// its three empty options filled, without a doubt.
+TEST(PrintRuns, AnOptionPastTheScansEdgeIsNoPaperToReadAMarkOn) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    const QvPaperInfo model = matchingModelOf(design, modelsPupil);
+    const sheets::Sheet sheet =
+        pupilsSheet(design, 13, {.shift = {0, 120}, .paperGray = 235, .printScale = {1.015, 1.02}});
+    const Reading reading = read(sheets::dithered(greyAtHundredDpi(sheet.image)), model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_GE(grades.right, 75);
+}
+
 // Another print run may be wider and shorter than the model's at once, or narrower and taller, where the SURF matcher's
 // place, of one scale for both axes, lies furthest off at the page's corners. Each reads alone, and as in a batch.
 TEST(PrintRuns, ALaterPrintRunOfAnotherShapeReadsAloneAsInABatch) {

@@ -1,5 +1,7 @@
 #include "ocr/pages/pages_join.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -140,4 +142,23 @@ std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Ma
     for (std::size_t i = 0; i < places.size(); ++i)
         pageImgs[i].copyTo(joined(places[i]));
     return places;
+}
+
+bool qvJoinedRectOnScan(const QvPaperInfo& paper, cv::Size scan, const cv::Rect& rect) {
+    for (std::size_t i = 0; i < paper.pagePos.size() && i < paper.pages.size(); ++i) {
+        const cv::Rect& place = paper.pagePos[i];
+        if ((rect & place) != rect)
+            continue;
+        cv::Mat toScan;
+        cv::invertAffineTransform(lwcvUprightTransform(paper.pages[i].position, place.size()), toScan);
+        const cv::Rect onPage = rect - place.tl();
+        for (const cv::Point corner :
+             {onPage.tl(), onPage.br(), cv::Point(onPage.x, onPage.br().y), cv::Point(onPage.br().x, onPage.y)}) {
+            const cv::Point2f at = lwcvTransformPoint(toScan, cv::Point2f(corner));
+            if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(scan.width) || at.y > static_cast<float>(scan.height))
+                return false;
+        }
+        return true;
+    }
+    return true;
 }

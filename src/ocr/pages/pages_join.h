@@ -16,3 +16,8 @@ QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const
 
 // The same for colour pages that are upright already. Returns their places.
 std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Mat>& pageImgs);
+
+// Whether a rectangle of the joined page image lies on the scan that `paper`'s pages were joined from, of `scan`'s
+// size: the join paints white what lies past the scan's edge, and no option there is the pupil's to read. A rectangle
+// on none of the pages lies on no paper of the scan's either, and is taken as it is.
+bool qvJoinedRectOnScan(const QvPaperInfo& paper, cv::Size scan, const cv::Rect& rect);
