@@ -488,15 +488,28 @@ QvAffine shiftedBy(QvAffine a, cv::Point2d by) {
     return a;
 }
 
+// Of the telling corners, at most so many vote, spread evenly over them in the model's order: far fewer than a page
+// has tell a place apart, and each voter's pairs are sought three reaches around.
+constexpr std::size_t kMostVoters = 128;
+
+std::vector<bool> voters(const std::vector<bool>& telling) {
+    const auto count = static_cast<std::size_t>(std::ranges::count(telling, true));
+    const std::size_t every = std::max<std::size_t>(1, (count + kMostVoters - 1) / kMostVoters);
+    std::vector<bool> voting(telling.size(), false);
+    for (std::size_t k = 0, seen = 0; k < telling.size(); ++k) {
+        if (telling[k])
+            voting[k] = seen++ % every == 0;
+    }
+    return voting;
+}
+
 // The shift from `fit` that outvotes it, if one does.
 std::optional<cv::Point2d> outvotingShift(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
                                           const QvAffine& start, const QvAffine& fit) {
     // A fit that lies further than the votes reach from its start is no place of the page's anyway.
     ShiftVotes votes(2 * kVoteReach);
-    for (const Pair& pair : qvFitCandidatePairs(modelPage, corners.distinct, true, view, start, kVoteReach)) {
-        if (corners.telling[pair.corner])
-            votes.add(pair.view - qvApply(fit, pair.model), pair.likeness);
-    }
+    for (const Pair& pair : qvFitCandidatePairs(modelPage, voters(corners.telling), true, view, start, kVoteReach))
+        votes.add(pair.view - qvApply(fit, pair.model), pair.likeness);
     const auto [shift, most] = votes.most();
     if (most <= kOutvoted * votes.atNoShift())
         return std::nullopt;
