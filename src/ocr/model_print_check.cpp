@@ -80,12 +80,22 @@ constexpr int kRunEndAround = 2;  // pixels
 // The pixels that an inverted binary threshold just below the share of the white would set: those at or under
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
 // white.
+int darkestInkOf(const LwcvHistogram& counts, std::size_t total, int floor) {
+    const int white = qvPaperWhite(counts, total);
+    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
+    return std::min(cvFloor(threshold - 1), UCHAR_MAX);
+}
+
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
-    const int white = qvPaperWhite(counts, gray.total());
-    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
-    const int darkest = std::min(cvFloor(threshold - 1), UCHAR_MAX);
+    const int darkest = darkestInkOf(counts, gray.total(), floor);
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
+}
+
+// Pixels of `gray` at `darkest` or darker.
+int inkAtOrBelow(const cv::Mat& gray, int darkest) {
+    const LwcvHistogram counts = lwcvHistogram(gray);
+    return std::accumulate(counts.begin(), counts.begin() + std::clamp(darkest + 1, 0, UCHAR_MAX + 1), 0);
 }
 
 void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
@@ -212,6 +222,7 @@ int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
 
 struct QvQuestionPrint {
     Patch options;
+    std::vector<bool> printedAt;       // by option: whether the model shows ink there, which a sheet must show too
     LwcvHistogram pencilFreeLevels{};  // of the options' patch as the model's page has it, where no pencil goes
     bool blankAfterLast = false;       // at the place of one more option
     Patch afterLast;                   // or what is printed around that place, where anything is
@@ -284,6 +295,41 @@ LwcvHistogram levelsWhere(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
     return counts;
 }
 
+// An option whose place shows no ink at all where the model's shows its ring, or a pupil's mark, lies under white
+// paper, a band that a scan left inside its edge or a fold: no mark there can be seen, and its question is in doubt.
+// An option left empty still shows its ring, and one filled in its pencil.
+constexpr int kMinOptionPrint = 10;  // pixels of ink at an option's place on the model
+constexpr int kOptionPlaceMargin = kMaxShift + 1;
+
+cv::Rect optionPlace(const cv::Rect& option, const cv::Size& page) {
+    return qvGrowRect(option, kOptionPlaceMargin) & cv::Rect({}, page);
+}
+
+std::vector<bool> printedAt(const cv::Mat& gray, const cv::Rect& area, const std::vector<cv::Rect>& options,
+                            int floor) {
+    const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
+    std::vector<bool> printed;
+    for (const cv::Rect& option : options)
+        printed.push_back(inkAtOrBelow(gray(optionPlace(option, gray.size())), darkest) >= kMinOptionPrint);
+    return printed;
+}
+
+// Whether an option that the model shows printed shows nothing at all on the sheet.
+bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int floor) {
+    if (print.printedAt.size() != located.itemPos.size())
+        return false;
+    const cv::Rect area = comparedArea(located.itemPos) & cv::Rect({}, gray.size());
+    if (area.empty())
+        return false;
+    const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
+    for (std::size_t i = 0; i < located.itemPos.size(); ++i) {
+        const cv::Rect place = optionPlace(located.itemPos[i], gray.size());
+        if (print.printedAt[i] && ! place.empty() && inkAtOrBelow(gray(place), darkest) <= kMaxBlankInk)
+            return true;
+    }
+    return false;
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -298,6 +344,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     clearFilledOptions(pencilFree, gray, area, options);
     print->options = withSoftLook(patchOf(gray(area), pencilFree, ink, floor));
     print->options.oneBit = isOneBit(gray(area));
+    print->printedAt = printedAt(gray, area, options, floor);
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
@@ -699,6 +746,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {
             ++alike;
+            // The page's print is there, but no mark under white paper can be seen.
+            if (showsABareOption(located[i], *prints[i], gray, floor)) {
+                located[i].locationDoubt = true;
+                located[i].locationQuality = 0;
+            }
             continue;
         }
         bare += likeness[i] == Likeness::Bare ? 1 : 0;

@@ -284,6 +284,30 @@ TEST(PrintRuns, AnOptionPastTheScansEdgeIsNoPaperToReadAMarkOn) {
     EXPECT_GE(grades.right, 75);
 }
 
+// White paper over options inside the scan, as a fold under the sheet's foot leaves it, or a band that a scan left
+// inside its edge: no mark there can be seen, and a question with an option so hidden was read as left empty where
+// its mark lay under the paper. The last row of options of the last block is hidden here, the page where it lies.
+TEST(PrintRuns, AnOptionUnderWhitePaperIsInDoubt) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    for (const QvPaperInfo& model : {matchingModelOf(design), matchingModelOf(design, modelsPupil)}) {
+        sheets::Sheet sheet = pupilsSheet(design, 13, {});
+        const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+        constexpr int kLastRow = 4;
+        for (int question = 80; question < 85; ++question) {
+            const cv::Rect option = sheet.truth.questions[question].itemPos[kLastRow];
+            cv::rectangle(sheet.image, (option.tl() - cv::Point(3, 3)) * 2 + offset,
+                          (option.br() + cv::Point(3, 3)) * 2 + offset, cv::Scalar::all(255), cv::FILLED);
+        }
+        const Reading reading = read(sheet.image, model);
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        for (int question = 80; question < 85; ++question)
+            EXPECT_TRUE(reading.paper.questions[question].locationDoubt) << "question " << question + 1;
+    }
+}
+
 // Another print run may be wider and shorter than the model's at once, or narrower and taller, where the SURF matcher's
 // place, of one scale for both axes, lies furthest off at the page's corners. Each reads alone, and as in a batch.
 TEST(PrintRuns, ALaterPrintRunOfAnotherShapeReadsAloneAsInABatch) {
