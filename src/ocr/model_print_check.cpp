@@ -92,10 +92,18 @@ int inkCountOf(const cv::Mat& gray, int floor = 0) {
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
 }
 
-// Pixels of `gray` at `darkest` or darker.
-int inkAtOrBelow(const cv::Mat& gray, int darkest) {
-    const LwcvHistogram counts = lwcvHistogram(gray);
-    return std::accumulate(counts.begin(), counts.begin() + std::clamp(darkest + 1, 0, UCHAR_MAX + 1), 0);
+// Whether more than `most` pixels of `gray` lie at `darkest` or darker. Most places of options show their print in
+// their first rows, so the count stops there.
+bool hasMoreInkThan(const cv::Mat& gray, int darkest, int most) {
+    int seen = 0;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x) {
+            if (row[x] <= darkest && ++seen > most)
+                return true;
+        }
+    }
+    return false;
 }
 
 void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
@@ -310,7 +318,7 @@ std::vector<bool> printedAt(const cv::Mat& gray, const cv::Rect& area, const std
     const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
     std::vector<bool> printed;
     for (const cv::Rect& option : options)
-        printed.push_back(inkAtOrBelow(gray(optionPlace(option, gray.size())), darkest) >= kMinOptionPrint);
+        printed.push_back(hasMoreInkThan(gray(optionPlace(option, gray.size())), darkest, kMinOptionPrint - 1));
     return printed;
 }
 
@@ -324,7 +332,7 @@ bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& prin
     const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
     for (std::size_t i = 0; i < located.itemPos.size(); ++i) {
         const cv::Rect place = optionPlace(located.itemPos[i], gray.size());
-        if (print.printedAt[i] && ! place.empty() && inkAtOrBelow(gray(place), darkest) <= kMaxBlankInk)
+        if (print.printedAt[i] && ! place.empty() && ! hasMoreInkThan(gray(place), darkest, kMaxBlankInk))
             return true;
     }
     return false;
