@@ -451,7 +451,8 @@ struct Recognition {
     // scan may pass for marks: down a column shifted off the foot of a dotted scan, a question read its three empty
     // options as filled where its mark lay past the edge. A question with an option there is in doubt.
     void doubtChoicesOffTheScan() const {
-        const auto offTheScan = [&](const cv::Rect& rect) { return ! qvJoinedRectOnScan(paper, image.size(), rect); };
+        const QvJoinedOnScan onTheScan(paper, image.size());
+        const auto offTheScan = [&](const cv::Rect& rect) { return ! onTheScan.holds(rect); };
         for (QvQuestionInfo& question : paper.questions) {
             if (! qvIsChoice(question.type) || question.locationDoubt)
                 continue;

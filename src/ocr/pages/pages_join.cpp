@@ -144,21 +144,24 @@ std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Ma
     return places;
 }
 
-bool qvJoinedRectOnScan(const QvPaperInfo& paper, cv::Size scan, const cv::Rect& rect) {
+QvJoinedOnScan::QvJoinedOnScan(const QvPaperInfo& paper, cv::Size scan) : scan_(scan) {
     for (std::size_t i = 0; i < paper.pagePos.size() && i < paper.pages.size(); ++i) {
-        const cv::Rect& place = paper.pagePos[i];
-        if ((rect & place) != rect)
-            continue;
-        cv::Mat toScan;
-        cv::invertAffineTransform(lwcvUprightTransform(paper.pages[i].position, place.size()), toScan);
-        const cv::Rect onPage = rect - place.tl();
-        for (const cv::Point corner :
-             {onPage.tl(), onPage.br(), cv::Point(onPage.x, onPage.br().y), cv::Point(onPage.br().x, onPage.y)}) {
-            const cv::Point2f at = lwcvTransformPoint(toScan, cv::Point2f(corner));
-            if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(scan.width) || at.y > static_cast<float>(scan.height))
-                return false;
-        }
+        Page page{paper.pagePos[i], {}};
+        cv::invertAffineTransform(lwcvUprightTransform(paper.pages[i].position, page.place.size()), page.toScan);
+        pages_.push_back(std::move(page));
+    }
+}
+
+bool QvJoinedOnScan::holds(const cv::Rect& rect) const {
+    const auto on = std::ranges::find_if(pages_, [&](const Page& page) { return (rect & page.place) == rect; });
+    if (on == pages_.end())
         return true;
+    const cv::Rect onPage = rect - on->place.tl();
+    for (const cv::Point corner :
+         {onPage.tl(), onPage.br(), cv::Point(onPage.x, onPage.br().y), cv::Point(onPage.br().x, onPage.y)}) {
+        const cv::Point2f at = lwcvTransformPoint(on->toScan, cv::Point2f(corner));
+        if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(scan_.width) || at.y > static_cast<float>(scan_.height))
+            return false;
     }
     return true;
 }

@@ -17,7 +17,22 @@ QV_TASK_STATE qvJoinPages(cv::Mat& joined, std::vector<cv::Rect>& pagePos, const
 // The same for colour pages that are upright already. Returns their places.
 std::vector<cv::Rect> qvJoinPageImages(cv::Mat& joined, const std::vector<cv::Mat>& pageImgs);
 
-// Whether a rectangle of the joined page image lies on the scan that `paper`'s pages were joined from, of `scan`'s
-// size: the join paints white what lies past the scan's edge, and no option there is the pupil's to read. A rectangle
-// on none of the pages lies on no paper of the scan's either, and is taken as it is.
-bool qvJoinedRectOnScan(const QvPaperInfo& paper, cv::Size scan, const cv::Rect& rect);
+// Whether rectangles of the joined page image lie on the scan that `paper`'s pages were joined from, of `scan`'s size:
+// the join paints white what lies past the scan's edge, and no option there is the pupil's to read. A rectangle on
+// none of the pages lies on no paper of the scan's either, and is taken as it is. Each page's way back to the scan is
+// made once, for all the rectangles asked of it.
+class QvJoinedOnScan {
+public:
+    QvJoinedOnScan(const QvPaperInfo& paper, cv::Size scan);
+
+    bool holds(const cv::Rect& rect) const;
+
+private:
+    struct Page {
+        cv::Rect place;  // on the joined image
+        cv::Mat toScan;  // from the page's place to the scan
+    };
+
+    std::vector<Page> pages_;
+    cv::Size scan_;
+};
