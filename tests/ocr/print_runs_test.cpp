@@ -704,6 +704,21 @@ TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
         EXPECT_EQ(read(scans[sheet], model).text(), alone[sheet]) << "sheet " << sheet;
 }
 
+// The same, lying 40 pixels low: the fit as printed comes near its place but settles nothing, and the fit as the 1-bit
+// mode keeps the print, begun where the sheet lay before either, came to rest a row short, settled nothing either,
+// and the sheet was refused. Begun where the fit as printed ended, it settles the page.
+TEST(PrintRuns, AOneBitSheetSetLightIsFittedAsItKeepsThePrintFromWhereItsPrintLeftTheFit) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    const sheets::Sheet sheet = pupilsSheet(design, 4, {.shift = {0, 40}, .printScale = {1.015, 1.02}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), matchingModelOf(design));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_LE(grades.doubtful, 10);
+}
+
 // Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's
 // corners for the fit to settle it, the back, thin circles alone, does not. The front's answers stand as read, and
 // so do the back's, since every question on it is found where the page puts it.

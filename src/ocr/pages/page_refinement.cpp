@@ -254,13 +254,15 @@ std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvMo
 }
 
 // As printed, or where that does not settle a 1-bit scan's page, by the corners of the model's print as the scan
-// would have kept it.
+// would have kept it, from where the fit as printed ended: that fit comes near the page's place from starts far apart
+// even where too little of the print agrees for it to settle. From the start itself, the cut's fit of a light 1-bit
+// sheet lying 40 pixels low came to rest a row short, and settled nothing.
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
                                    const std::vector<cv::Rect>& filled, QvScanViews& views) {
     const std::optional<Refined> fit = refinedAsPrinted(start, model, page, filled, views);
     if (fit && fit->agreeingShare >= kQvSettledAgreeingShare)
         return fit;
-    const std::optional<Refined> cut = refinedAsCut(start, model, page, filled, views);
+    const std::optional<Refined> cut = refinedAsCut(fit ? fit->position : start, model, page, filled, views);
     return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
