@@ -34,7 +34,8 @@ constexpr int kMinDoubtsToDistrust = 2;
 
 // Of the model's corners, that must agree with the fit of every page for its place to count as settled.
 
-// Pixels of the joined page that a sheet may lie off where the one before lay for the fit from there to be taken.
+// Pixels of the joined page that a sheet may lie off where a fit began, where the one before lay or where the model
+// lies, for the fit from there to be taken.
 // Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
@@ -393,15 +394,29 @@ struct Recognition {
         bool aloneStart = true;
         if (! startAt(startFrom, model, aloneStart))
             return {};
+        if (! aloneStart && ! withinReachOfTheModelsPlace(model, 2 * kMaxDriftFromLastPlace))
+            return {};
         const std::vector<QvPageLocation> start = paper.pages;
         if (! qvRefineMatchedPages(paper, image, model, scanViews(model)).settled() ||
-            largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace)
+            largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace ||
+            (! aloneStart && ! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace)))
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
             return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
+    }
+
+    // A fit from where the sheet before lay is a shortcut only to a place that the fit from where the model lies, as
+    // for a sheet read alone, could take too: light 1-bit sheets lying 35 to 45 pixels from there were refused alone
+    // and settled after a sheet that lay between. Where the model's pages would not lie on the scan, or are drawn at
+    // another scale than the sheet's, no such fit settles a page. A fit from a place further than twice the fit's
+    // reach from the model's could not end within it.
+    bool withinReachOfTheModelsPlace(const QvPaperInfo& model, double reach) const {
+        const std::optional<std::vector<QvPageLocation>> modelsPlace =
+            qvPlacesWhereTheModelLies(image, model, scanViews(model));
+        return modelsPlace && largestDrift(*modelsPlace, paper.pages, model.modelPages) <= reach;
     }
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where

@@ -124,14 +124,8 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     }
 }
 
-// As an operator frames it: the model's page where it lies on a straight scan, where a batch starts.
 QvPaperInfo framedModelOf(const sheets::Design& design) {
-    QvPaperInfo model = matchingModelOf(design);
-    const sheets::Sheet straight = pupilsSheet(design, 0, {});
-    qvPageMatcherSetPagePos(model, straight.image.size(), {straight.truth.pages[0].position},
-                            model.modelPages.pageGrayImgs);
-    qvQuickMatcherStartFrom(model, model.modelPages);
-    return model;
+    return framedOn(matchingModelOf(design), pupilsSheet(design, 0, {}));
 }
 
 // Each sheet of `batch` is read alone, with no answer wrong; then in each order, one after another through one model,
@@ -717,6 +711,32 @@ TEST(PrintRuns, AOneBitSheetSetLightIsFittedAsItKeepsThePrintFromWhereItsPrintLe
     const Grades grades = grade(reading, sheet.truth);
     EXPECT_EQ(grades.wrong, 0);
     EXPECT_LE(grades.doubtful, 10);
+}
+
+// Light 1-bit scans of another print run through a pupil's sheet, lying 20 or 30 pixels off: the fit from where the
+// model lies settles each further from there than a fit is taken, so they are refused alone, and the fit from where an
+// unshifted sheet lay settled them, so they were read after it. A fit from where the sheet before lay is taken only
+// where the fit from the model's place could take it too, and each reads after that sheet as alone.
+TEST(PrintRuns, AOneBitSheetSetLightAndLyingOffReadsAfterASheetBetweenAsAlone) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
+    modelsPupil.sloppy = false;
+    const QvPaperInfo pristine = matchingModelOf(design, modelsPupil);
+    const cv::Mat before = oneBitAtHundredDpi(pupilsSheet(design, 1, {}).image, kInkBelow);
+    for (const auto& [shift, seed] : {std::pair{cv::Point2d(20, 0), 2U}, std::pair{cv::Point2d(0, 30), 4U}}) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        const sheets::Sheet sheet = pupilsSheet(design, seed, {.shift = shift, .printScale = {0.985, 0.975}});
+        const cv::Mat scan = oneBitAtHundredDpi(sheet.image, kInkBelow);
+        const Reading alone = read(scan, QvPaperInfo(pristine));
+        if (alone.state == QV_TASK_STATE_SUCCESS) {
+            EXPECT_EQ(grade(alone, sheet.truth).wrong, 0);
+        }
+        const QvPaperInfo model = pristine;
+        ASSERT_EQ(read(before, model).state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(read(scan, model).text(), alone.text());
+    }
 }
 
 // Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ocr/pages/pages_matcher.h"
+#include "ocr/pages/pages_quick_matcher.h"
 #include "sheets/sheets.h"
 
 inline QvPaperInfo matchingModelOf(const sheets::Design& design, const sheets::Answers& answers = {}) {
@@ -17,5 +18,14 @@ inline QvPaperInfo matchingModelOf(const sheets::Design& design, const sheets::A
         pages.push_back(blank.image(place));
     EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
     model.locateMethod = QV_LOCATE_BY_MATCHING;
+    return model;
+}
+
+// As an operator frames it: the model's page where it lies on `straight`, a straight scan, which is where a batch
+// starts and where a sheet read alone is looked for.
+inline QvPaperInfo framedOn(QvPaperInfo model, const sheets::Sheet& straight) {
+    qvPageMatcherSetPagePos(model, straight.image.size(), {straight.truth.pages[0].position},
+                            model.modelPages.pageGrayImgs);
+    qvQuickMatcherStartFrom(model, model.modelPages);
     return model;
 }

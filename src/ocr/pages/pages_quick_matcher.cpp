@@ -255,6 +255,14 @@ bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPa
     return startFrom(modelsPlace(model), paper, img, model, views);
 }
 
+std::optional<std::vector<QvPageLocation>> qvPlacesWhereTheModelLies(const cv::Mat& img, const QvPaperInfo& model,
+                                                                     const QvScanViews& views) {
+    QvMatchHistory start = onScan(modelsPlace(model), views.toldDpi());
+    if (! liesOnScan(start, model.modelPages, img.size()))
+        return std::nullopt;
+    return std::move(start.lastQuickPages);
+}
+
 bool qvStartWhereTheQuickMatcherPoints(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                                        QvScanViews& views, cv::Point2f move) {
     QvMatchHistory start = modelsPlace(model);

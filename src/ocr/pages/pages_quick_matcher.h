@@ -6,6 +6,9 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <optional>
+#include <vector>
+
 #include "ocr/pages/scan_views.h"
 #include "paper/paper_info.h"
 #include "paper/task_state.h"
@@ -38,6 +41,10 @@ bool qvStartFromLastPlace(QvPaperInfo& paper, const cv::Mat& img, const QvPaperI
 // The same where the model's own pages lie.
 bool qvStartWhereTheModelLies(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                               const QvScanViews& views);
+
+// Where that would put the pages of `model` on this scan; none where they would not lie on it.
+std::optional<std::vector<QvPageLocation>> qvPlacesWhereTheModelLies(const cv::Mat& img, const QvPaperInfo& model,
+                                                                     const QvScanViews& views);
 
 // Where the quick matcher finds every page from where the model's own pages lie, moved by `move` (shares of a page's
 // width and height), even when the sum of its margins falls short of what it takes to read the pages there: a start

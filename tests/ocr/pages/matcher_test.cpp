@@ -77,7 +77,7 @@ TEST(Matching, LocatesTwoPagesSwappedOrTurnedOverByEitherMatcher) {
 // The place of the sheet before settles most sheets; the quick matcher is asked only where it does not, or where the
 // sheet lies too far from there, and SURF where neither finds the page.
 TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
-    const QvPaperInfo model = matchingModelOf(ownPaper());
+    const QvPaperInfo model = framedOn(matchingModelOf(ownPaper()), pupilsSheet(ownPaper(), 0, {.dpi = 200}));
     const struct {
         sheets::Scanner scanner;
         int successes, failures;
@@ -100,7 +100,7 @@ TEST(Matching, StartsFromTheSheetBeforeThenTriesTheQuickMatcherThenSurf) {
 // A feeder's batch: each sheet lies a little askew and off place, as the one before did not.
 TEST(Matching, AfterTheFirstSheetAUniformBatchIsPlacedFromTheSheetBefore) {
     constexpr int kSheets = 11;
-    const QvPaperInfo model = matchingModelOf(ownPaper());
+    const QvPaperInfo model = framedOn(matchingModelOf(ownPaper()), pupilsSheet(ownPaper(), 0, {.dpi = 200}));
     for (unsigned seed = 0; seed < kSheets; ++seed) {
         SCOPED_TRACE(seed);
         const double wobble = static_cast<double>(seed % 5) - 2;
