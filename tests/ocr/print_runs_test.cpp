@@ -179,6 +179,23 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
+// A later print run 3 % wider and 3 % shorter, lying 80 pixels to the left: further than the fit reaches from the
+// model's place, of a size that the quick matcher takes nowhere, and partly off the scan, where SURF takes no page.
+// From the far start moved right, the quick matcher found the page a column of its grid to the right, where the grid
+// agrees and little else does, and the fit settled it there at a share of 0.27: 30 answers were read from the next
+// column's questions without a doubt. The votes of the fit's telling corners reach the page's own place now, a column
+// of 155 pixels away, where far more of the print agrees.
+TEST(PrintRuns, APrintRunLyingFarOffIsNotSettledAColumnOfItsGridOff) {
+    const sheets::Design design = form();
+    const QvPaperInfo pristine = framedModelOf(design);
+    const sheets::Sheet batch[] = {
+        pupilsSheet(design, 7, {.shift = {-80, 0}, .printScale = {1.03, 0.97}}),
+        pupilsSheet(design, 8, {.printScale = {1.03, 0.97}}),
+    };
+    expectReadAloneAsInEveryOrder(pristine, batch, {{1, 0}});
+    EXPECT_EQ(grade(read(batch[0].image, QvPaperInfo(pristine)), batch[0].truth).right, 60);
+}
+
 // The same on scans of another resolution than the model's, smaller, larger and between the usual ones, where the
 // model's place is where it lies on the scan as that resolution draws it: the first sheet of such a batch is found
 // there as the sheets after it are found where the one before lay.

@@ -24,8 +24,10 @@ inline QvPaperInfo matchingModelOf(const sheets::Design& design, const sheets::A
 // As an operator frames it: the model's page where it lies on `straight`, a straight scan, which is where a batch
 // starts and where a sheet read alone is looked for.
 inline QvPaperInfo framedOn(QvPaperInfo model, const sheets::Sheet& straight) {
-    qvPageMatcherSetPagePos(model, straight.image.size(), {straight.truth.pages[0].position},
-                            model.modelPages.pageGrayImgs);
+    std::vector<cv::RotatedRect> pages;
+    for (const QvPageLocation& page : straight.truth.pages)
+        pages.push_back(page.position);
+    qvPageMatcherSetPagePos(model, straight.image.size(), pages, model.modelPages.pageGrayImgs);
     qvQuickMatcherStartFrom(model, model.modelPages);
     return model;
 }

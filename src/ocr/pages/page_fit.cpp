@@ -428,11 +428,13 @@ double printedShareOf(const FineFit& fit, const Corners& corners) {
 // agrees here and there: a page shifted 120 pixels across, read through a pupil's sheet at 100 dpi, settled 95
 // pixels from where it lay with 0.28 of the print agreeing, and columns of 50 rows shifted 90 pixels up, read after
 // a sheet that lay where the model does, settled rows off. Where so little agrees, each telling corner votes for the
-// shift from the fit to every corner of the view alike it, as far as three coarse reaches from where the start puts
+// shift from the fit to every corner of the view alike it, as far as four coarse reaches from where the start puts
 // it; where another shift takes half as many votes again as the fit's own, the fit is tried from there too, and the
-// place that more corners agree with is the page's.
+// place that more corners agree with is the page's. The votes reach a column of a grid off: from a far start, 60 rows
+// of boxes of a print run 3 % wider and 3 % shorter, lying 80 pixels left, settled a column of 155 pixels to the right
+// at a share of 0.27, and 30 answers were read from the next column's questions.
 constexpr double kSureShare = 0.5;
-constexpr double kVoteReach = 3 * kReach;
+constexpr double kVoteReach = 4 * kReach;
 constexpr double kVoteCell = 8;  // pixels a side
 // Cells on every side of one that its votes are summed over: what perspective, and a fit whose scale is a little off,
 // spread a place's votes over.
