@@ -39,6 +39,20 @@ sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::S
     return sheets::make(design, answers, scanner);
 }
 
+// Columns of 50 rows of small circles under a header of thin print, as some schools print them.
+sheets::Design thinColumnsOf50() {
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
+    design.thinHeader = true;
+    return design;
+}
+
+// The first pupil's sheet as the model paper, as an operator with no blank form left takes one.
+QvPaperInfo firstPupilsSheetAsModel(const sheets::Design& design) {
+    sheets::Answers answers = sheets::randomAnswers(design, 1);
+    answers.sloppy = false;
+    return matchingModelOf(design, answers);
+}
+
 struct Reading {
     QV_TASK_STATE state = QV_TASK_STATE_WAITING;
     QvPaperInfo paper;
@@ -248,8 +262,7 @@ cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
 // 100 dpi and read through a pupil's sheet. Neither has an answer wrong, and each reads after an unshifted sheet as
 // it does alone.
 TEST(PrintRuns, ASheetShiftedFurtherThanTheFitReachesIsNotReadWhereItsPrintAgreesByChance) {
-    sheets::Design longColumns = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    longColumns.thinHeader = true;
+    const sheets::Design longColumns = thinColumnsOf50();
     const struct {
         sheets::Design design;
         bool throughAPupilsSheet;
@@ -283,9 +296,7 @@ TEST(PrintRuns, ASheetShiftedFurtherThanTheFitReachesIsNotReadWhereItsPrintAgree
 // its three empty options filled, without a doubt.
 TEST(PrintRuns, AnOptionPastTheScansEdgeIsNoPaperToReadAMarkOn) {
     const sheets::Design design = form({Kind::ChoiceColumns, 85, 5});
-    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
-    modelsPupil.sloppy = false;
-    const QvPaperInfo model = matchingModelOf(design, modelsPupil);
+    const QvPaperInfo model = firstPupilsSheetAsModel(design);
     const sheets::Sheet sheet =
         pupilsSheet(design, 13, {.shift = {0, 120}, .paperGray = 235, .printScale = {1.015, 1.02}});
     const Reading reading = read(sheets::dithered(greyAtHundredDpi(sheet.image)), model);
@@ -559,11 +570,8 @@ TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt
 TEST(PrintRuns, APageThatLiesARowOffHasEveryChoiceDoubted) {
     constexpr double kTintedPaper = 0.95;
     constexpr double kToHundredDpi = 0.5;
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
-    sheets::Answers firstPupils = sheets::randomAnswers(design, 1);
-    firstPupils.sloppy = false;
-    const QvPaperInfo model = matchingModelOf(design, firstPupils);
+    const sheets::Design design = thinColumnsOf50();
+    const QvPaperInfo model = firstPupilsSheetAsModel(design);
     const struct {
         sheets::Scanner run;
         int hidden;  // first rows under white paper
@@ -689,8 +697,7 @@ TEST(PrintRuns, OneBitScansSetLightShowTheModelsPrintAsTheyKeepIt) {
 // was doubted. Against the model's print as that mode keeps it, they settle, whatever was read before.
 TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
     constexpr int kInkBelow = 120;
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
+    const sheets::Design design = thinColumnsOf50();
     const QvPaperInfo pristine = matchingModelOf(design);
     const sheets::Scanner runs[] = {
         {},
@@ -720,8 +727,7 @@ TEST(PrintRuns, OneBitScansSetLightAreSettledOnTheModelsPrintAsTheyKeepIt) {
 // and the sheet was refused. Begun where the fit as printed ended, it settles the page.
 TEST(PrintRuns, AOneBitSheetSetLightIsFittedAsItKeepsThePrintFromWhereItsPrintLeftTheFit) {
     constexpr int kInkBelow = 120;
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
+    const sheets::Design design = thinColumnsOf50();
     const sheets::Sheet sheet = pupilsSheet(design, 4, {.shift = {0, 40}, .printScale = {1.015, 1.02}});
     const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), matchingModelOf(design));
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
@@ -736,11 +742,8 @@ TEST(PrintRuns, AOneBitSheetSetLightIsFittedAsItKeepsThePrintFromWhereItsPrintLe
 // where the fit from the model's place could take it too, and each reads after that sheet as alone.
 TEST(PrintRuns, AOneBitSheetSetLightAndLyingOffReadsAfterASheetBetweenAsAlone) {
     constexpr int kInkBelow = 120;
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
-    sheets::Answers modelsPupil = sheets::randomAnswers(design, 1);
-    modelsPupil.sloppy = false;
-    const QvPaperInfo pristine = matchingModelOf(design, modelsPupil);
+    const sheets::Design design = thinColumnsOf50();
+    const QvPaperInfo pristine = firstPupilsSheetAsModel(design);
     const cv::Mat before = oneBitAtHundredDpi(pupilsSheet(design, 1, {}).image, kInkBelow);
     for (const auto& [shift, seed] : {std::pair{cv::Point2d(20, 0), 2U}, std::pair{cv::Point2d(0, 30), 4U}}) {
         SCOPED_TRACE(testing::Message() << "shift " << shift);
@@ -1036,8 +1039,7 @@ TEST(PrintRuns, APupilsMarksOnTheModelAreNoCornersOfItsPages) {
 // of the corners agreeing fell short of a settled page on pages that the fit had found where they lie, and every
 // answer was doubted. How well a page agrees is told by the form's print alone.
 TEST(PrintRuns, ThePrintAloneTellsHowWellAPageAgreesThroughAPupilsSheet) {
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
+    const sheets::Design design = thinColumnsOf50();
     expectLightScansRead(design, drawnOnAPupilsSheet(design),
                          {{.printScale = {1, 1.015}, .printTilt = {0.002, 0.0015}},
                           {.printScale = {0.984, 0.989}, .printTilt = {0.0029, -0.0003}}},
@@ -1050,11 +1052,8 @@ TEST(PrintRuns, ThePrintAloneTellsHowWellAPageAgreesThroughAPupilsSheet) {
 // without a doubt. Held against the print alone, the page settles where it lies.
 TEST(PrintRuns, APupilsMarksOnTheModelPullNoFit) {
     constexpr int kInkBelow = 100;  // grey levels that the 1-bit mode makes black
-    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 12, 50});
-    design.thinHeader = true;
-    sheets::Answers firstPupils = sheets::randomAnswers(design, 1);
-    firstPupils.sloppy = false;
-    const QvPaperInfo model = matchingModelOf(design, firstPupils);
+    const sheets::Design design = thinColumnsOf50();
+    const QvPaperInfo model = firstPupilsSheetAsModel(design);
     const sheets::Sheet sheet = pupilsSheet(design, 4, {.printScale = {0.971, 0.984}, .printTilt = {-0.0007, 0.0019}});
     const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), model);
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
