@@ -77,7 +77,7 @@ constexpr int kMinRunsEndingOtherwise = 2;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
 
-// The pixels that an inverted binary threshold just below the share of the white would set: those at or under
+// The lightest level that counts as ink: that of an inverted binary threshold just below the share of the white,
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
 // white.
 int darkestInkOf(const LwcvHistogram& counts, std::size_t total, int floor) {
@@ -86,6 +86,7 @@ int darkestInkOf(const LwcvHistogram& counts, std::size_t total, int floor) {
     return std::min(cvFloor(threshold - 1), UCHAR_MAX);
 }
 
+// The pixels that such a threshold would set.
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
     const int darkest = darkestInkOf(counts, gray.total(), floor);
@@ -313,26 +314,33 @@ cv::Rect optionPlace(const cv::Rect& option, const cv::Size& page) {
     return qvGrowRect(option, kOptionPlaceMargin) & cv::Rect({}, page);
 }
 
-std::vector<bool> printedAt(const cv::Mat& gray, const cv::Rect& area, const std::vector<cv::Rect>& options,
-                            int floor) {
+// By option, whether its place on the page image `gray` shows more than `most` pixels of ink, as the levels of
+// `area`, the question's, tell ink from paper.
+std::vector<bool> inkAtOptions(const cv::Mat& gray, const cv::Rect& area, const std::vector<cv::Rect>& options,
+                               int floor, int most) {
     const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
-    std::vector<bool> printed;
+    std::vector<bool> shown;
     for (const cv::Rect& option : options)
-        printed.push_back(hasMoreInkThan(gray(optionPlace(option, gray.size())), darkest, kMinOptionPrint - 1));
-    return printed;
+        shown.push_back(hasMoreInkThan(gray(optionPlace(option, gray.size())), darkest, most));
+    return shown;
 }
 
-// Whether an option that the model shows printed shows nothing at all on the sheet.
+std::vector<bool> printedAt(const cv::Mat& gray, const cv::Rect& area, const std::vector<cv::Rect>& options,
+                            int floor) {
+    return inkAtOptions(gray, area, options, floor, kMinOptionPrint - 1);
+}
+
+// Whether an option that the model shows printed shows nothing at all on the sheet. A located question lies on the
+// page image, so every option's place does.
 bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int floor) {
     if (print.printedAt.size() != located.itemPos.size())
         return false;
     const cv::Rect area = comparedArea(located.itemPos) & cv::Rect({}, gray.size());
     if (area.empty())
         return false;
-    const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
-    for (std::size_t i = 0; i < located.itemPos.size(); ++i) {
-        const cv::Rect place = optionPlace(located.itemPos[i], gray.size());
-        if (print.printedAt[i] && ! place.empty() && ! hasMoreInkThan(gray(place), darkest, kMaxBlankInk))
+    const std::vector<bool> shown = inkAtOptions(gray, area, located.itemPos, floor, kMaxBlankInk);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (print.printedAt[i] && ! shown[i])
             return true;
     }
     return false;

@@ -32,8 +32,6 @@ namespace {
 constexpr int kPositionsPerDoubt = 3;
 constexpr int kMinDoubtsToDistrust = 2;
 
-// Of the model's corners, that must agree with the fit of every page for its place to count as settled.
-
 // Pixels of the joined page that a sheet may lie off where a fit began, where the one before lay or where the model
 // lies, for the fit from there to be taken.
 // Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
@@ -412,7 +410,8 @@ struct Recognition {
     // for a sheet read alone, could take too: light 1-bit sheets lying 35 to 45 pixels from there were refused alone
     // and settled after a sheet that lay between. Where the model's pages would not lie on the scan, or are drawn at
     // another scale than the sheet's, no such fit settles a page. A fit from a place further than twice the fit's
-    // reach from the model's could not end within it.
+    // reach from the model's could not end within it. The model's place is drawn on the scan again for each ask: a
+    // few rectangles scaled, no image work.
     bool withinReachOfTheModelsPlace(const QvPaperInfo& model, double reach) const {
         const std::optional<std::vector<QvPageLocation>> modelsPlace =
             qvPlacesWhereTheModelLies(image, model, scanViews(model));

@@ -491,7 +491,7 @@ QvAffine shiftedBy(QvAffine a, cv::Point2d by) {
 }
 
 // Of the telling corners, at most so many vote, spread evenly over them in the model's order: far fewer than a page
-// has tell a place apart, and each voter's pairs are sought three reaches around.
+// has tell a place apart, and each voter's pairs are sought as far as the votes reach.
 constexpr std::size_t kMostVoters = 128;
 
 std::vector<bool> voters(const std::vector<bool>& telling) {
