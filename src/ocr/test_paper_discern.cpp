@@ -231,7 +231,7 @@ struct Recognition {
             return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
         }
         if (fitted.state == QV_TASK_STATE_TOO_MANY_DOUBTS)
-            return checkedWhereTheModelLies(model, fitted.state);
+            return checkedWhereTheModelLies(model, fitted.state, beganWhereTheModelLies(start, fitted.fromSheetBefore));
         if (fitted.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, QV_TASK_STATE_CANCELLED);
         return fitted.state;
@@ -276,14 +276,33 @@ struct Recognition {
     }
 
     // A place that the fit settled on may still be its own error, from a start too far off, which the checks then
-    // refuse as another form. The refusal stands unless the page, found where the model lies, reads there.
-    QV_TASK_STATE checkedWhereTheModelLies(const QvPaperInfo& model, QV_TASK_STATE refused) const {
+    // refuse as another form. The refusal stands unless the page, found where the model lies, reads there, or, where
+    // the fit began at the model's place as it lies, a fit begun turned as far as the far starts are reads elsewhere:
+    // the fit reaches some 5 degrees, and a sheet turned 7 had settled 2 degrees short of its place, at a share of the
+    // model's corners just enough to settle, where no question showed the model's print.
+    QV_TASK_STATE checkedWhereTheModelLies(const QvPaperInfo& model, QV_TASK_STATE refused,
+                                           bool fitBeganWhereTheModelLies) const {
         SetAside refusedReading;
         const Attempt own = quickWhereTheModelLies(model, refusedReading);
         if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
             return own.state;
+        if (fitBeganWhereTheModelLies) {
+            for (const float turn : {-kFarTurn, kFarTurn}) {
+                const Attempt turned =
+                    byFitting(model, {FitStart::From::ModelsPlace, turn}, &refusedReading.paper.pages);
+                if (turned.settled && turned.state == QV_TASK_STATE_SUCCESS)
+                    return turned.state;
+            }
+        }
         putBack(refusedReading);
         return refused;
+    }
+
+    // A sheet read alone has no sheet before, and its first fit begins where the model lies.
+    static bool beganWhereTheModelLies(const FitStart& start, bool fromSheetBefore) {
+        const bool modelsPlace =
+            start.from == FitStart::From::ModelsPlace || (start.from == FitStart::From::LastPlace && ! fromSheetBefore);
+        return modelsPlace && start.turn == 0 && start.moveAcross == 0 && start.moveDown == 0;
     }
 
     // A place refused that the quick matcher settled on from where the sheet before lay stands where, looking where the

@@ -138,6 +138,23 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     }
 }
 
+// A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
+cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
+    constexpr double kToHundredDpi = 0.5;
+    cv::Mat grey;
+    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, grey, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    return grey;
+}
+
+// A scan turned about its middle by `degrees`, counterclockwise, as a sheet fed askew lies on the glass.
+cv::Mat turnedAboutItsMiddle(const cv::Mat& scan, double degrees) {
+    cv::Mat turned;
+    cv::warpAffine(scan, turned, cv::getRotationMatrix2D(cv::Point2f(scan.size()) / 2, degrees, 1), scan.size(),
+                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+    return turned;
+}
+
 QvPaperInfo framedModelOf(const sheets::Design& design) {
     return framedOn(matchingModelOf(design), pupilsSheet(design, 0, {}));
 }
@@ -193,6 +210,27 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
+// Turned 8 degrees, past the 5 or so that a fit from where the model lies reaches, a sheet of empty circles settled a
+// few degrees short of its place with just enough of the model's corners agreeing, and there none of its questions
+// showed the model's print: it was refused as another form. A fit begun turned as the far starts are reads it, alone
+// and after a straight sheet alike.
+TEST(PrintRuns, ASheetTurnedPastTheFitsReachIsReadWhereTheFitFromTheModelsPlaceFellShort) {
+    const sheets::Design design = form({Kind::ChoiceColumns, 40, 4, false, 20, 5, sheets::Letters::None});
+    const QvPaperInfo model = framedModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 4, {.printScale = {1.01, 0.99}});
+    const cv::Mat turned = turnedAboutItsMiddle(sheet.image, -8);
+    for (const cv::Mat& scan : {turned, greyAtHundredDpi(turned)}) {
+        const Reading alone = read(scan, QvPaperInfo(model));
+        ASSERT_EQ(alone.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(alone, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        const QvPaperInfo running = model;
+        read(pupilsSheet(design, 5, {}).image, running);
+        EXPECT_EQ(read(scan, running).text(), alone.text());
+    }
+}
+
 // A later print run 3 % wider and 3 % shorter, lying 80 pixels to the left: further than the fit reaches from the
 // model's place, of a size that the quick matcher takes nowhere, and partly off the scan, where SURF takes no page.
 // From the far start moved right, the quick matcher found the page a column of its grid to the right, where the grid
@@ -245,15 +283,6 @@ TEST(PrintRuns, ASheetFarFromTheOneBeforeIsNotReadARowOff) {
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
         EXPECT_EQ(reading.text(), read(sheet.image, QvPaperInfo(pristine)).text());
     }
-}
-
-// A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
-cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
-    constexpr double kToHundredDpi = 0.5;
-    cv::Mat grey;
-    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
-    cv::resize(grey, grey, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-    return grey;
 }
 
 // A sheet shifted further than the fit reaches from where the model lies, or from where the sheet before lay: the fit
@@ -1160,12 +1189,6 @@ TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
         }
         return shaded;
     };
-    const auto turned = [](const cv::Mat& scan, double degrees) {
-        cv::Mat turn;
-        cv::warpAffine(scan, turn, cv::getRotationMatrix2D(cv::Point2f(scan.size()) / 2, degrees, 1), scan.size(),
-                       cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
-        return turn;
-    };
     // The scan from `cut` pixels below the page's top edge on, as where the page left the scanner's glass.
     const auto cutAtTop = [](const cv::Mat& scan, const sheets::Sheet& sheet, int cut) {
         const int top = cut == 0 ? 0 : sheet.truth.pages[0].position.boundingRect().y + cut;
@@ -1182,7 +1205,9 @@ TEST(PrintRuns, AFoldsShadowOverAColumnOfOptionsIsNoMark) {
         sheets::Answers answers = sheets::randomAnswers(design, seed);
         answers.sloppy = true;
         const sheets::Sheet sheet = sheets::make(design, answers, {.seed = seed++});
-        const auto scanned = [&](const cv::Mat& scan) { return cutAtTop(turned(scan, degrees), sheet, cut); };
+        const auto scanned = [&](const cv::Mat& scan) {
+            return cutAtTop(turnedAboutItsMiddle(scan, degrees), sheet, cut);
+        };
         const Reading reading = read(scanned(folded(sheet, option, slope)), QvPaperInfo(model));
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
