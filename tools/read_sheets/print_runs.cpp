@@ -27,7 +27,8 @@ namespace {
 
 constexpr auto kUsage =
     "usage: print_runs --folder DIR [--pupils N] [--forms DIR --frame CX,CY,W,H,ANGLE] [--runs N] [--only BATCH]\n"
-    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--rescan FORM] [--pairs] [--verbose]\n"
+    "                  [--filled-in-model] [--drawn-out L,T,R,B] [--rescan FORM] [--model-sheet N] [--pairs]\n"
+    "                  [--verbose]\n"
     "  --folder  where the generated scans are written\n"
     "  --forms   real scans: model.jpg, draw.json and sheets with a .txt of answers each\n"
     "  --runs    print runs made of each real scan\n"
@@ -36,7 +37,9 @@ constexpr auto kUsage =
     "  --drawn-out  pixels by which each side of a generated form's drawn areas lies further out, inwards if "
     "negative\n"
     "  --rescan  the generated form that --only rescanned scans again at other settings: dense, or any other\n"
-    "  --pairs   also reads each sheet right after every other one of its batch, in one worker\n";
+    "  --pairs   also reads each sheet right after every other one of its batch, in one worker\n"
+    "  --model-sheet  the real sheet N (1 to 3) serves as the model paper, framed where the model finds its page, and\n"
+    "                 model.jpg takes its place among the sheets\n";
 
 // The generated batches that each name of --only stands for.
 const struct {
@@ -73,6 +76,7 @@ constexpr int kManyWorkers = 64;
 constexpr int kMaxPupils = 500;
 constexpr int kMaxRealRuns = 50;
 constexpr int kMostDrawnOut = 100;  // pixels of the joined page image
+constexpr int kRealSheets = 3;
 
 struct Options {
     std::filesystem::path folder;
@@ -85,6 +89,7 @@ struct Options {
     ModelDrawing drawing;
     std::string only;
     std::string rescanned = "dense";
+    int modelSheet = 0;  // none: model.jpg is the model paper
 };
 
 // State, then each choice's answer and doubt.
@@ -397,12 +402,51 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.runs = numberBetween(0, kMaxRealRuns, *argument);
         else if (name == "--rescan")
             options.rescanned = generatedFormNamed(*argument);
+        else if (name == "--model-sheet")
+            options.modelSheet = numberBetween(1, kRealSheets, *argument);
         else
             throw std::invalid_argument("unknown option " + name);
     }
     if (options.folder.empty() || options.forms.empty() != ! options.frame)
         throw std::invalid_argument("a folder is needed, and --forms goes with --frame");
     return options;
+}
+
+// Where a real sheet's page lies, as the model paper framed as given finds it: the frame that an operator who took
+// that sheet for the model would draw.
+cv::RotatedRect pageOfSheet(const std::filesystem::path& forms, const cv::RotatedRect& frame, const std::string& stem) {
+    const QvPaperInfo model = realModel(forms, frame, loadDrawnObjects(forms / "draw.json"));
+    const SheetReading reading =
+        SheetReader{QV_MARKING_MODE_TRACELESS, &model}.read(lwFromNativePath((forms / (stem + ".jpg")).native()));
+    if (reading.state != QV_TASK_STATE_SUCCESS || reading.paper.pages.size() != 1)
+        throw std::runtime_error("the model paper does not read " + stem);
+    return reading.paper.pages.front().position;
+}
+
+// The real forms with sheet `number` and model.jpg trading places, in `folder`, and the new model's frame: each batch
+// read through another of its own sheets, as other schools take one for the model paper.
+std::pair<std::filesystem::path, cv::RotatedRect> withSheetAsModel(const std::filesystem::path& forms,
+                                                                   const cv::RotatedRect& frame, int number,
+                                                                   const std::filesystem::path& folder) {
+    const std::string sheet = "sheet" + std::to_string(number);
+    const cv::RotatedRect page = pageOfSheet(forms, frame, sheet);
+    std::filesystem::create_directories(folder);
+    const auto copy = [&](const std::string& from, const std::string& to) {
+        std::filesystem::copy_file(forms / from, folder / to, std::filesystem::copy_options::overwrite_existing);
+    };
+    copy("draw.json", "draw.json");
+    for (int other = 1; other <= kRealSheets; ++other) {
+        const std::string stem = "sheet" + std::to_string(other);
+        const std::string from = other == number ? "model" : stem;
+        for (const char* suffix : {".jpg", ".txt"})
+            copy(from + suffix, stem + suffix);
+    }
+    for (const char* suffix : {".jpg", ".txt"})
+        copy(sheet + suffix, std::string("model") + suffix);
+    say(qvFormatWstring(L"model paper: %ls, framed at %.2f, %.2f, %.2f x %.2f, %.3f degrees\n",
+                        lwUtf8ToWstring(sheet).c_str(), page.center.x, page.center.y, page.size.width, page.size.height,
+                        page.angle));
+    return {folder, page};
 }
 
 void run(const Options& options) {
@@ -431,26 +475,28 @@ void run(const Options& options) {
             measure(batch, options);
     if (options.forms.empty())
         return;
+    const auto [forms, frame] =
+        options.modelSheet == 0
+            ? std::pair(options.forms, *options.frame)
+            : withSheetAsModel(options.forms, *options.frame, options.modelSheet, options.folder / "forms");
     if (wanted("real"))
-        measure(realBatch(options.forms, *options.frame, options.folder / "real", options.runs), options);
+        measure(realBatch(forms, frame, options.folder / "real", options.runs), options);
     if (wanted("resolutions"))
-        for (const PrintRunBatch& batch :
-             resolutionBatches(options.forms, *options.frame, options.folder / "resolutions", options.runs))
+        for (const PrintRunBatch& batch : resolutionBatches(forms, frame, options.folder / "resolutions", options.runs))
             measure(batch, options);
     if (wanted("scanner"))
-        for (const PrintRunBatch& batch :
-             scannerBatches(options.forms, *options.frame, options.folder / "scanner", options.runs))
+        for (const PrintRunBatch& batch : scannerBatches(forms, frame, options.folder / "scanner", options.runs))
             measure(batch, options);
     if (wanted("turned")) {
         for (const int dpi : kTurnedDpis)
-            measure(turnedBatch(options.forms, *options.frame, options.folder / "turned", dpi), options);
+            measure(turnedBatch(forms, frame, options.folder / "turned", dpi), options);
     }
     if (wanted("drawings")) {
-        for (const Redrawing& redrawing : redrawings(loadDrawnObjects(options.forms / "draw.json"))) {
+        for (const Redrawing& redrawing : redrawings(loadDrawnObjects(forms / "draw.json"))) {
             // An area that could be drawn over either of two sets of rows, or over another area's, the editor
             // tells the operator to draw again.
             try {
-                measure(redrawnBatch(options.forms, *options.frame, redrawing), options);
+                measure(redrawnBatch(forms, frame, redrawing), options);
             } catch (const std::runtime_error& error) {
                 std::cout << redrawing.name << ": no model paper (" << error.what() << ")\n";
             }
