@@ -15,6 +15,7 @@
 #include "ocr/codes/qr_code_reader.h"
 #include "ocr/gray_image.h"
 #include "ocr/grids/rects.h"
+#include "ocr/pages/angles.h"
 #include "ocr/pages/page_geometry.h"
 #include "ocr/pages/page_refinement.h"
 #include "ocr/pages/pages_find_ostrel.h"
@@ -37,6 +38,9 @@ constexpr int kMinDoubtsToDistrust = 2;
 // Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
+// Degrees that a fit from where the sheet before lay may turn the page and be taken, half the some 5 that a fit
+// reaches, where a fit from where the model lies would have had to turn it less: further, it may come to rest short.
+constexpr double kMostShortcutTurn = 2.5;
 
 // Where a fit may begin: where the sheet before lay, where the model lies, turned about each page's middle, or where
 // the quick matcher points from there, moved by a share of the page's size, although the margins of its tries are too
@@ -416,7 +420,8 @@ struct Recognition {
         const std::vector<QvPageLocation> start = paper.pages;
         if (! qvRefineMatchedPages(paper, image, model, scanViews(model)).settled() ||
             largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace ||
-            (! aloneStart && ! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace)))
+            (! aloneStart && (! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace) ||
+                              turnedFurtherThanFromTheModelsPlace(model, start))))
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
             return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
@@ -435,6 +440,25 @@ struct Recognition {
         const std::optional<std::vector<QvPageLocation>> modelsPlace =
             qvPlacesWhereTheModelLies(image, model, scanViews(model));
         return modelsPlace && largestDrift(*modelsPlace, paper.pages, model.modelPages) <= reach;
+    }
+
+    // A fit from where the sheet before lay that turned the page far, and further than a fit from where the model lies
+    // would have had to, may have come to rest short of the page's turn, where the fit from the model's place, as for
+    // a sheet read alone, reaches it: a sheet turned 5 degrees, read after one turned 1.5 the other way, settled 1.5
+    // degrees short with a quarter of the model's corners agreeing, where alone more than half agreed, and read 62 of
+    // its 85 answers in doubt.
+    bool turnedFurtherThanFromTheModelsPlace(const QvPaperInfo& model, const std::vector<QvPageLocation>& start) const {
+        const std::optional<std::vector<QvPageLocation>> modelsPlace =
+            qvPlacesWhereTheModelLies(image, model, scanViews(model));
+        if (! modelsPlace)
+            return false;
+        for (std::size_t i = 0; i < start.size() && i < paper.pages.size() && i < modelsPlace->size(); ++i) {
+            const double settled = paper.pages[i].position.angle;
+            const double turned = qvTurnBetween(settled, start[i].position.angle);
+            if (turned > kMostShortcutTurn && turned > qvTurnBetween(settled, (*modelsPlace)[i].position.angle))
+                return true;
+        }
+        return false;
     }
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where

@@ -231,6 +231,31 @@ TEST(PrintRuns, ASheetTurnedPastTheFitsReachIsReadWhereTheFitFromTheModelsPlaceF
     }
 }
 
+// Read after a sheet turned 5 degrees the other way, the fit from where that one lay had to turn a sheet of 1.5 degrees
+// by 6.5, further than from where the model lies and past half its reach, and came to rest short of the page's turn:
+// 164 of the 200 answers were in doubt and one was read from the row beside it without a doubt. That fit is not
+// taken, and the sheet reads as alone.
+TEST(PrintRuns, AFitFromTheSheetBeforeThatTurnedThePageFurtherThanFromTheModelsPlaceIsNotTaken) {
+    const sheets::Design design = thinColumnsOf50();
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 0, {}));
+    const auto scannedAt150Dpi = [](const sheets::Sheet& sheet, double degrees) {
+        constexpr double kTo150Dpi = 0.75;
+        cv::Mat scan;
+        cv::resize(turnedAboutItsMiddle(sheet.image, degrees), scan, {}, kTo150Dpi, kTo150Dpi, cv::INTER_AREA);
+        return scan;
+    };
+    const sheets::Sheet sheet = pupilsSheet(design, 3, {});
+    const cv::Mat scan = scannedAt150Dpi(sheet, 1.5);
+    const Reading alone = read(scan, QvPaperInfo(model));
+    ASSERT_EQ(alone.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(alone, sheet.truth).wrong, 0);
+    const QvPaperInfo running = model;
+    read(scannedAt150Dpi(pupilsSheet(design, 2, {}), -5), running);
+    const Reading after = read(scan, running);
+    EXPECT_EQ(grade(after, sheet.truth).wrong, 0);
+    EXPECT_EQ(after.text(), alone.text());
+}
+
 // A later print run 3 % wider and 3 % shorter, lying 80 pixels to the left: further than the fit reaches from the
 // model's place, of a size that the quick matcher takes nowhere, and partly off the scan, where SURF takes no page.
 // From the far start moved right, the quick matcher found the page a column of its grid to the right, where the grid
