@@ -32,7 +32,9 @@ constexpr double kInkShareOfWhite = 0.8;
 // Of the grey levels around a question and the model's print there. Print runs of the form itself come to 0.75 and
 // more; a grid of another pitch in the same frame stays near 0.5.
 constexpr double kMinLikeness = 0.65;
-// Pixels: the spread of a soft scan's print, as a standard deviation.
+// Pixels: the spread of a soft scan's print, as a standard deviation. A dotted scan is softened by a known spread,
+// and its print is compared with the model's spread as far at most: spread further, the model's rows look like half
+// rows in the same frame as much as like its own, and a page of twice the rows under the same header had passed.
 constexpr double kSoftScanBlur = 1;
 // A 1-bit scan set light keeps print only where it was darkest, so that its lines break up into dashes: where it has
 // less than this share of the model's ink around a question, or where the model was framed on a 1-bit scan and its
@@ -184,11 +186,11 @@ Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink, int flo
     return {gray, lookOf(gray, pencilFree, floor), {}, pencilFree, ink, floor};
 }
 
-Look softLookOf(const Patch& patch) {
-    if (! patch.soft.gray.empty())
+Look softLookOf(const Patch& patch, double spread = kSoftScanBlur) {
+    if (! patch.soft.gray.empty() && spread == kSoftScanBlur)
         return patch.soft;
     cv::Mat soft;
-    cv::GaussianBlur(patch.source, soft, {}, kSoftScanBlur);
+    cv::GaussianBlur(patch.source, soft, {}, spread);
     return lookOf(soft, patch.pencilFree, patch.floor);
 }
 
@@ -493,6 +495,7 @@ struct Comparison {
     Looks looks = Looks::SharpOrSoft;
     QvScanKind scanKind = QvScanKind::Grey;
     OneBitCut* oneBitCut = nullptr;  // of a 1-bit sheet
+    double softSpread = kSoftScanBlur;
 };
 
 // `part` of a sheet spread as the soft look of the model's print is, with what lies around it.
@@ -563,7 +566,7 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
         return Likeness::Bare;
     if (comparison.looks == Looks::Sharp)
         return Likeness::Unlike;
-    const Look soft = softLookOf(print);
+    const Look soft = softLookOf(print, comparison.softSpread);
     if (showsAtAnyShift(soft, gray(wanted), comparison.minLikeness))
         return Likeness::Alike;
     return comparison.scanKind == QvScanKind::Bilevel &&
@@ -574,8 +577,8 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
-bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
-                       int sheetFloor) {
+bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int sheetFloor,
+                       double softSpread) {
     const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
     if (! place)
         return false;
@@ -586,7 +589,10 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
     if (print.afterLast.pencilFree.empty() || (seen & cv::Rect({}, gray.size())) != seen)
         return false;
     return likenessOf(print.afterLast, qvGrowRect(*place, kBlankAround), gray,
-                      {kAfterLastShift, kMinLikenessAfterLast, sheetFloor}) == Likeness::Unlike;
+                      {.maxShift = kAfterLastShift,
+                       .minLikeness = kMinLikenessAfterLast,
+                       .sheetFloor = sheetFloor,
+                       .softSpread = softSpread}) == Likeness::Unlike;
 }
 
 // Whether `step` is about `pitch`.
@@ -737,9 +743,11 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
 
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model, QvScanKind scanKind) {
+                                                    const QvPaperInfo& model, QvScanLook scan) {
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
+    const QvScanKind scanKind = scan.kind;
+    const double softSpread = scan.softening > 0 ? std::min(kSoftScanBlur, scan.softening) : kSoftScanBlur;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
     Compared found{std::vector<std::optional<Likeness>>(prints.size()), std::vector<int>(prints.size())};
     std::vector<std::optional<Likeness>>& likeness = found.likeness;
@@ -757,8 +765,9 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray,
                                  {.sheetFloor = floor,
                                   .scanKind = scanKind,
-                                  .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr});
-        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor))
+                                  .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
+                                  .softSpread = softSpread});
+        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor, softSpread))
             likeness[i] = Likeness::Unlike;
         if (likeness[i] == Likeness::Alike) {
             ++alike;

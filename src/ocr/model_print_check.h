@@ -13,7 +13,11 @@
 // doubtful, and returns the share, 0 to 1, of those that show the print among those that show any print at all: 0
 // when none does, or when the sheet's grid goes on at the same pitch where most of the model's columns of questions
 // end, or ends before them. None when the model keeps no page images to compare with, or has no print around its
-// questions. `scanKind` is the sheet's: a 1-bit scan's print may have broken up.
+// questions. `scan` tells what the sheet's scan was: a 1-bit scan's print may have broken up.
+struct QvScanLook {
+    QvScanKind kind = QvScanKind::Grey;
+    double softening = 0;  // pixels of the page image by which a dotted scan was softened; 0 for any other
+};
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model, QvScanKind scanKind);
+                                                    const QvPaperInfo& model, QvScanLook scan);

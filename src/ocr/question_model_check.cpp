@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_print_check.h"
+#include "ocr/pages/page_geometry.h"
 #include "ocr/question_neighbours.h"
 #include "ocr/questions/choice_question.h"
 #include "ocr/questions/score_box.h"
@@ -131,10 +132,12 @@ constexpr double kMinShareOnModelPrint = 0.7;
 
 // Where a question's options were found says little by itself: a grid of another pitch has options everywhere.
 QV_TASK_STATE checkAgainstModelPrint(Questions& located, const QvPaperInfo& model, const cv::Mat& gray,
-                                     QvScanKind scanKind, unsigned& doubts) {
+                                     const QvPaperInfo& paper, unsigned& doubts) {
     const SplitQuestions wanted(model.questions);
     const unsigned before = doubtsIn(located);
-    const std::optional<double> share = qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model, scanKind);
+    const double softening = paper.dpi > 0 ? paper.scanSoftening * kPageDpi / paper.dpi : 0;
+    const std::optional<double> share =
+        qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model, {paper.scanKind, softening});
     doubts += doubtsIn(located) - before;
     if (! share)
         return QV_TASK_STATE_SUCCESS;
@@ -158,7 +161,7 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
             qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);
     if (state != QV_TASK_STATE_SUCCESS)
         return state;
-    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, paper.scanKind, doubts);
+    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, paper, doubts);
 
     paper.questions = std::move(wanted.choice);
     paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());

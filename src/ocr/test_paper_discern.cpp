@@ -132,6 +132,7 @@ struct Recognition {
     QV_MARKING_MODE mode;
     const QvPaperInfo* reference;  // the model, where the join and the readers are to see it
     QvScanKind scanKind;
+    double scanSoftening;
     mutable std::optional<QvScanViews> views = {};
     // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
     mutable bool modelsPlaceUnsettled = false;
@@ -498,6 +499,7 @@ struct Recognition {
                           }
                           const cv::Mat colour = withoutShadowsAndStreaks(gray, joined);
                           paper.scanKind = scanKind;
+                          paper.scanSoftening = scanSoftening;
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                           doubtChoicesOffTheScan();
                           return read;
@@ -589,7 +591,7 @@ QvReadableScan qvReadableScan(const cv::Mat& scan) {
         return {scan, QvScanKind::Grey};
     if (lwcvLoneBlackShare(oneBit) < kMinDottedLoneShare)
         return {oneBit, QvScanKind::Bilevel};
-    QvReadableScan grey{{}, QvScanKind::Grey};
+    QvReadableScan grey{{}, QvScanKind::Grey, kDotSoftening};
     cv::GaussianBlur(oneBit, grey.image, {0, 0}, kDotSoftening);
     return grey;
 }
@@ -611,7 +613,8 @@ QV_TASK_STATE qvDiscernPaper(const cv::Mat& image, cv::Mat& joined, QvPaperInfo&
     if (model)
         paper.locateMethod = model->locateMethod;
     const QvReadableScan scan = qvReadableScan(image);
-    const Recognition recognition{scan.image, joined, paper, params, mode, useModel ? model : nullptr, scan.kind};
+    const Recognition recognition{scan.image, joined,        paper, params, mode, useModel ? model : nullptr,
+                                  scan.kind,  scan.softening};
     const bool matching = model && model->locateMethod == QV_LOCATE_BY_MATCHING;
     return failingOnException([&] { return matching ? recognition.byMatching(*model) : recognition.byMarks(); });
 }

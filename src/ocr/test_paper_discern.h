@@ -18,6 +18,7 @@
 struct QvReadableScan {
     cv::Mat image;
     QvScanKind kind;
+    double softening = 0;  // pixels: the standard deviation that a dotted scan was softened by
 };
 QvReadableScan qvReadableScan(const cv::Mat& scan);
 

@@ -22,6 +22,7 @@ struct QvPaperInfo {
     bool unlocated = true;
     int dpi = 0;  // of the scan; 0 for framed pages
     QvScanKind scanKind = QvScanKind::Grey;
+    double scanSoftening = 0;  // pixels of the scan by which a dotted scan was softened to be read as its grey
     QV_LOCATE_METHOD locateMethod = QV_LOCATE_BY_MARKS;  // on a model: how scans are to be located
     std::vector<cv::Rect> pagePos;
 

@@ -68,7 +68,7 @@ double shareOnPrint(const cv::Mat& sheet, const std::vector<QvQuestionInfo>& onS
     std::vector<QvQuestionInfo> located = model.questions;
     for (std::size_t i = 0; i < located.size(); ++i)
         located[i].itemPos = onSheet[i].itemPos;
-    return qvDoubtQuestionsOffModelPrint(located, model.questions, sheet, model, kind).value_or(-1);
+    return qvDoubtQuestionsOffModelPrint(located, model.questions, sheet, model, {kind}).value_or(-1);
 }
 
 // Print kept only at every other pixel, as a light 1-bit scan of grainy paper keeps it, is still the form's own; the

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,43 @@ TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const Grades grades = grade(reading, sheet.truth);
     EXPECT_EQ(grades.wrong, 0);
     EXPECT_EQ(grades.right + kHidden, static_cast<int>(sheet.truth.questions.size()));
+}
+
+// A grid of twice the rows in the same frame: each column of questions shrunk to half its height and repeated, so
+// that every other row lies where the model has one.
+cv::Mat withTwiceTheRows(const sheets::Sheet& sheet) {
+    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+    std::map<int, cv::Rect> columns;
+    for (const QvQuestionInfo& question : sheet.truth.questions)
+        columns[question.pos.front().x] |= question.pos.front();
+    cv::Mat scan = sheet.image.clone();
+    for (const auto& [x, column] : columns) {
+        const cv::Rect area(column.tl() * 2 + offset, column.size() * 2);
+        cv::Mat half;
+        cv::resize(scan(area), half, {area.width, area.height / 2}, 0, 0, cv::INTER_AREA);
+        half.copyTo(scan(cv::Rect(area.tl(), half.size())));
+        half.copyTo(scan(cv::Rect(area.tl() + cv::Point(0, half.rows), half.size())));
+    }
+    return scan;
+}
+
+// A dotted scan is softened to be read as its grey, and its print is held against the model's spread as far as the
+// dots were at most: spread further, the half-height rows of the real form's page of twice the rows passed for the
+// model's own around most of its questions, and the page was taken through two of its pupils' sheets with every
+// answer empty. Such a page of a generated form, dotted on tinted paper, is refused, and the form's own sheet read.
+TEST(PrintRuns, ADottedPageOfTwiceTheRowsIsAnotherForm) {
+    const sheets::Design design = form();
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 0, {}));
+    const auto dotted = [](const cv::Mat& scan) {
+        cv::Mat grey;
+        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+        return sheets::dithered(grey);
+    };
+    const sheets::Sheet sheet = pupilsSheet(design, 5, {.paperGray = 235});
+    EXPECT_EQ(read(dotted(withTwiceTheRows(sheet)), QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    const Reading own = read(dotted(sheet.image), QvPaperInfo(model));
+    ASSERT_EQ(own.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(own, sheet.truth).wrong, 0);
 }
 
 // Three questions in circles of 24 pixels: one hidden row is a third of the grid, yet the two left show the form; a
