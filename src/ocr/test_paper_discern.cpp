@@ -282,16 +282,17 @@ struct Recognition {
 
     // A place that the fit settled on may still be its own error, from a start too far off, which the checks then
     // refuse as another form. The refusal stands unless the page, found where the model lies, reads there, or, where
-    // the fit began at the model's place as it lies, a fit begun turned as far as the far starts are reads elsewhere:
-    // the fit reaches some 5 degrees, and a sheet turned 7 had settled 2 degrees short of its place, at a share of the
-    // model's corners just enough to settle, where no question showed the model's print.
+    // the fit began at the model's place as it lies and turned the page far, a fit begun turned as far as the far
+    // starts are reads elsewhere: the fit reaches some 5 degrees, and a sheet turned 7 had settled 2 degrees short of
+    // its place, at a share of the model's corners just enough to settle, where no question showed the model's print.
+    // A page of another grid under the same header settles as the model lies, and is refused at once.
     QV_TASK_STATE checkedWhereTheModelLies(const QvPaperInfo& model, QV_TASK_STATE refused,
                                            bool fitBeganWhereTheModelLies) const {
         SetAside refusedReading;
         const Attempt own = quickWhereTheModelLies(model, refusedReading);
         if (own.settled && own.state == QV_TASK_STATE_SUCCESS)
             return own.state;
-        if (fitBeganWhereTheModelLies) {
+        if (fitBeganWhereTheModelLies && turnedFarFromTheModelsPlace(model, refusedReading.paper.pages)) {
             for (const float turn : {-kFarTurn, kFarTurn}) {
                 const Attempt turned =
                     byFitting(model, {FitStart::From::ModelsPlace, turn}, &refusedReading.paper.pages);
@@ -441,6 +442,19 @@ struct Recognition {
         const std::optional<std::vector<QvPageLocation>> modelsPlace =
             qvPlacesWhereTheModelLies(image, model, scanViews(model));
         return modelsPlace && largestDrift(*modelsPlace, paper.pages, model.modelPages) <= reach;
+    }
+
+    // Whether a page of `pages` lies turned from where the model's lies by more than a shortcut may turn it.
+    bool turnedFarFromTheModelsPlace(const QvPaperInfo& model, const std::vector<QvPageLocation>& pages) const {
+        const std::optional<std::vector<QvPageLocation>> modelsPlace =
+            qvPlacesWhereTheModelLies(image, model, scanViews(model));
+        if (! modelsPlace)
+            return false;
+        for (std::size_t i = 0; i < pages.size() && i < modelsPlace->size(); ++i) {
+            if (qvTurnBetween(pages[i].position.angle, (*modelsPlace)[i].position.angle) > kMostShortcutTurn)
+                return true;
+        }
+        return false;
     }
 
     // A fit from where the sheet before lay that turned the page far, and further than a fit from where the model lies
