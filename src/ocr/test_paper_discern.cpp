@@ -444,17 +444,26 @@ struct Recognition {
         return modelsPlace && largestDrift(*modelsPlace, paper.pages, model.modelPages) <= reach;
     }
 
-    // Whether a page of `pages` lies turned from where the model's lies by more than a shortcut may turn it.
-    bool turnedFarFromTheModelsPlace(const QvPaperInfo& model, const std::vector<QvPageLocation>& pages) const {
+    // Whether `holds(i, modelsPage)` of any page `i`, against where the model's page lies on the scan; false where the
+    // model's pages would not lie on it.
+    template <class PageTest>
+    bool anyPageAgainstTheModelsPlace(const QvPaperInfo& model, std::size_t pages, PageTest holds) const {
         const std::optional<std::vector<QvPageLocation>> modelsPlace =
             qvPlacesWhereTheModelLies(image, model, scanViews(model));
         if (! modelsPlace)
             return false;
-        for (std::size_t i = 0; i < pages.size() && i < modelsPlace->size(); ++i) {
-            if (qvTurnBetween(pages[i].position.angle, (*modelsPlace)[i].position.angle) > kMostShortcutTurn)
+        for (std::size_t i = 0; i < pages && i < modelsPlace->size(); ++i) {
+            if (holds(i, (*modelsPlace)[i].position))
                 return true;
         }
         return false;
+    }
+
+    // Whether a page of `pages` lies turned from where the model's lies by more than a shortcut may turn it.
+    bool turnedFarFromTheModelsPlace(const QvPaperInfo& model, const std::vector<QvPageLocation>& pages) const {
+        return anyPageAgainstTheModelsPlace(model, pages.size(), [&](std::size_t i, const cv::RotatedRect& modelsPage) {
+            return qvTurnBetween(pages[i].position.angle, modelsPage.angle) > kMostShortcutTurn;
+        });
     }
 
     // A fit from where the sheet before lay that turned the page far, and further than a fit from where the model lies
@@ -463,17 +472,12 @@ struct Recognition {
     // degrees short with a quarter of the model's corners agreeing, where alone more than half agreed, and read 62 of
     // its 85 answers in doubt.
     bool turnedFurtherThanFromTheModelsPlace(const QvPaperInfo& model, const std::vector<QvPageLocation>& start) const {
-        const std::optional<std::vector<QvPageLocation>> modelsPlace =
-            qvPlacesWhereTheModelLies(image, model, scanViews(model));
-        if (! modelsPlace)
-            return false;
-        for (std::size_t i = 0; i < start.size() && i < paper.pages.size() && i < modelsPlace->size(); ++i) {
+        const std::size_t pages = std::min(start.size(), paper.pages.size());
+        return anyPageAgainstTheModelsPlace(model, pages, [&](std::size_t i, const cv::RotatedRect& modelsPage) {
             const double settled = paper.pages[i].position.angle;
             const double turned = qvTurnBetween(settled, start[i].position.angle);
-            if (turned > kMostShortcutTurn && turned > qvTurnBetween(settled, (*modelsPlace)[i].position.angle))
-                return true;
-        }
-        return false;
+            return turned > kMostShortcutTurn && turned > qvTurnBetween(settled, modelsPage.angle);
+        });
     }
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
