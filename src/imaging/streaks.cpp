@@ -57,6 +57,15 @@ struct LineCount {
 constexpr int kSamplesAlong = 32;
 constexpr double kMinSampledDarkShare = 0.6;
 
+// Whether line `i`, or it and the next together, may be dark all along by the samples: a line of grey that lies
+// between two columns of pixels of a page cut out at a slant darkens now the one and now the other, each along part
+// of it, and only the darker of the two at each place shows it all along.
+bool mayBeDarkAllAlong(const std::vector<LineCount>& sampled, std::size_t i) {
+    const LineCount& line = sampled[i];
+    const int withNext = i + 1 < sampled.size() ? sampled[i + 1].dark : 0;
+    return line.inside > 0 && line.dark + withNext >= kMinSampledDarkShare * line.inside;
+}
+
 // The counts at every `step`th pixel along of each line, from `reach` before the first row (or column) on: place by
 // place along, each across the image in one go.
 std::vector<LineCount> sampledCounts(const cv::Mat& gray, bool down, double slope, int lightestDark, int step,
@@ -142,13 +151,20 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     std::vector<bool> darkAllAlong(sampled.size());
     std::vector<bool> counted(sampled.size());
     for (std::size_t i = 0; i < sampled.size(); ++i) {
-        if (sampled[i].inside == 0 || sampled[i].dark < kMinSampledDarkShare * sampled[i].inside)
+        if (! mayBeDarkAllAlong(sampled, i))
             continue;
         const std::size_t last = std::min(i + kMaxStreakWidth + 1, sampled.size() - 1);
         for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
             if (! counted[j])
                 darkAllAlong[j] = countAlong(gray, lineAt(j), lightestDark, 1, 0).isDarkAllAlong(axes.along);
             counted[j] = true;
+        }
+    }
+    for (std::size_t j = 0; j + 1 < sampled.size(); ++j) {
+        if (counted[j] && counted[j + 1] && ! darkAllAlong[j] && ! darkAllAlong[j + 1]) {
+            const LwcvStreak pair{down, slope, lineAt(j).first, lineAt(j + 1).first};
+            darkAllAlong[j] = darkAllAlong[j + 1] =
+                countAlong(gray, pair, lightestDark, 1, 0).isDarkAllAlong(axes.along);
         }
     }
     std::vector<LwcvStreak> streaks;

@@ -1,7 +1,10 @@
 #include "imaging/streaks.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +57,33 @@ TEST(Streaks, OnlyThinLinesDarkAlongTheWholePageAreStreaks) {
         EXPECT_TRUE(lwcvFindStreaks(gray, false, kSlope).empty())
             << c.name << ": the rule across lies along the page, not the scan";
     }
+}
+
+// Down the page at kSlope, a pixel wide, centred on `centre` at the first row: where the centre falls between two
+// columns of pixels, as a straight line of the scan does on a page cut out at a slant, it greys both, each by its
+// share of the line.
+void drawBetweenColumns(cv::Mat1b& gray, double centre, uchar level, int from = 0, int to = 400) {
+    for (int y = from; y < to; ++y) {
+        const double middle = centre + kSlope * y;
+        for (int x = cvFloor(middle - 0.5); x <= cvFloor(middle + 0.5); ++x) {
+            const double share = std::min<double>(x + 1, middle + 0.5) - std::max<double>(x, middle - 0.5);
+            gray(y, x) = cv::saturate_cast<uchar>(kPaper - share * (kPaper - level));
+        }
+    }
+}
+
+TEST(Streaks, AGreyLineBetweenTwoColumnsOfPixelsIsAStreakOfBoth) {
+    // Each column alone is dark along some 58 % of the line, which no single line of pixels reaches.
+    cv::Mat1b gray = page();
+    drawBetweenColumns(gray, 60.0, 180);
+    const std::vector<LwcvStreak> found = lwcvFindStreaks(gray, true, kSlope);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].first, 59);
+    EXPECT_EQ(found[0].last, 60);
+
+    cv::Mat1b half = page();
+    drawBetweenColumns(half, 60.0, 180, 100, 300);
+    EXPECT_TRUE(lwcvFindStreaks(half, true, kSlope).empty()) << "dark along half, however it lies";
 }
 
 TEST(Streaks, AStreakAcrossIsFoundAsOneDown) {
