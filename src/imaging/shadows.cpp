@@ -29,8 +29,9 @@ constexpr int kMaxFade = 12;
 constexpr double kFadedPaper = 0.98;
 // A sheet folded by hand is folded a little askew, so its fold's shadow may cross the page's columns or rows. It is
 // looked for in strips across an eighth of the page each, along which a fold askew by up to some three degrees moves
-// less than a band is wide, and its bands in the strips must lie on one line, within a few pixels. A page that leaves
-// the scan at one end is paper there, so one strip at an end may miss it.
+// less than a band is wide, and its bands in the strips must lie on one line, within a few pixels. One strip at an end
+// may miss it. The strips are cut of the part of the page that the scan covers: past the scan's edge the join paints
+// paper, and a sheet of a print run a little longer than the model's leaves the scan at both ends.
 constexpr int kStrips = 8;
 constexpr int kMinStrips = kStrips - 1;
 constexpr double kMaxSlope = 0.05;  // pixels sideways for each along
@@ -77,11 +78,23 @@ std::vector<int> lightestAlong(const cv::Mat& gray, bool down) {
 // The same in kStrips strips, one after the other along the lines.
 using Strips = std::array<std::vector<int>, kStrips>;
 
-Strips lightestInStrips(const cv::Mat& gray, bool down) {
-    const int length = lwcvLineAxes(gray, down).along;
+// Places along the lines, from `from` to before `to`: where the scan covers them.
+struct Stretch {
+    int from;
+    int to;
+
+    int stripStart(int strip) const { return from + strip * (to - from) / kStrips; }
+    double stripMiddle(int strip) const { return from + (strip + 0.5) * (to - from) / kStrips; }
+};
+
+Stretch seenAlong(const cv::Rect& seen, bool down) {
+    return down ? Stretch{seen.y, seen.br().y} : Stretch{seen.x, seen.br().x};
+}
+
+Strips lightestInStrips(const cv::Mat& gray, bool down, const Stretch& seen) {
     Strips strips;
     for (int strip = 0; strip < kStrips; ++strip)
-        strips[strip] = lightestAlong(gray, down, strip * length / kStrips, (strip + 1) * length / kStrips);
+        strips[strip] = lightestAlong(gray, down, seen.stripStart(strip), seen.stripStart(strip + 1));
     return strips;
 }
 
@@ -191,18 +204,17 @@ struct Line {
 using StripBands = std::array<std::vector<Band>, kStrips>;
 
 std::optional<Line> lineThrough(const StripBands& strips, int top, int bottom, const Band& first, const Band& last,
-                                int length) {
-    const auto middleOfStrip = [&](int strip) { return (strip + 0.5) * length / kStrips; };
-    const double slope = (last.middle() - first.middle()) / (middleOfStrip(bottom) - middleOfStrip(top));
+                                const Stretch& seen) {
+    const double slope = (last.middle() - first.middle()) / (seen.stripMiddle(bottom) - seen.stripMiddle(top));
     if (std::abs(slope) > kMaxSlope)
         return std::nullopt;
-    const double place = first.middle() - slope * middleOfStrip(top);
+    const double place = first.middle() - slope * seen.stripMiddle(top);
     for (int strip = top + 1; strip < bottom; ++strip) {
-        const double there = place + slope * middleOfStrip(strip);
+        const double there = place + slope * seen.stripMiddle(strip);
         if (std::ranges::none_of(strips[strip], [&](const Band& band) { return band.holds(there); }))
             return std::nullopt;
     }
-    return Line{place, slope, top * length / kStrips, (bottom + 1) * length / kStrips};
+    return Line{place, slope, seen.stripStart(top), seen.stripStart(bottom + 1)};
 }
 
 // Looks along the line again at its slope, where its strips lie, for the band that crosses it.
@@ -218,14 +230,14 @@ std::optional<LwcvShadow> askewShadowAlong(const cv::Mat& gray, bool down, const
 }
 
 // Lines through the bands of every strip first, then through those of all but one at either end.
-std::vector<Line> linesThroughStrips(const StripBands& strips, int length) {
+std::vector<Line> linesThroughStrips(const StripBands& strips, const Stretch& seen) {
     std::vector<Line> lines;
     for (int missed = 0; missed <= kStrips - kMinStrips; ++missed) {
         for (int top = 0; top <= missed; ++top) {
             const int bottom = kStrips - 1 - (missed - top);
             for (const Band& first : strips[top]) {
                 for (const Band& last : strips[bottom]) {
-                    if (const std::optional<Line> line = lineThrough(strips, top, bottom, first, last, length))
+                    if (const std::optional<Line> line = lineThrough(strips, top, bottom, first, last, seen))
                         lines.push_back(*line);
                 }
             }
@@ -236,13 +248,13 @@ std::vector<Line> linesThroughStrips(const StripBands& strips, int length) {
 
 // A band found straight along the page's lines stands, unless the line through the strips is askew: then its lines
 // were lifted by their lightest, where they leave the shadow, and the askew one takes its place.
-void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, int paper,
+void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, const Stretch& seen, int paper,
                       std::vector<LwcvShadow>& shadows) {
     const int length = lwcvLineAxes(gray, down).along;
     StripBands strips;
     for (int strip = 0; strip < kStrips; ++strip)
         strips[strip] = foldBands(lightest[strip], paper);
-    for (const Line& line : linesThroughStrips(strips, length)) {
+    for (const Line& line : linesThroughStrips(strips, seen)) {
         const double middle = line.place + line.slope * length / 2;
         const bool askew = std::abs(line.slope) * length >= kMinAskewShift;
         const auto taken = [&](const LwcvShadow& shadow) {
@@ -260,16 +272,20 @@ void findAskewShadows(const cv::Mat& gray, bool down, const Strips& lightest, in
 
 }  // namespace
 
-std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray) {
+std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray, cv::Rect seen) {
     QV_ASSERT(gray.type() == CV_8UC1);
+    seen = seen.empty() ? cv::Rect({}, gray.size()) : seen & cv::Rect({}, gray.size());
     std::vector<LwcvShadow> shadows;
+    if (seen.empty())
+        return shadows;
     for (const bool down : {true, false}) {
-        const Strips strips = lightestInStrips(gray, down);
+        const Stretch along = seenAlong(seen, down);
+        const Strips strips = lightestInStrips(gray, down, along);
         const std::vector<int> lightest = lightestOfAll(strips);
         const int paper = paperOf(lightest);
         for (const Band& band : foldBands(lightest, paper))
             shadows.push_back(shadowOf(lightest, band, paper, down, 0, 0));
-        findAskewShadows(gray, down, strips, paper, shadows);
+        findAskewShadows(gray, down, strips, along, paper, shadows);
     }
     return shadows;
 }

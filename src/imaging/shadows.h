@@ -19,8 +19,9 @@ struct LwcvShadow {
 
 // The bands of a grey page, a few millimetres wide or more, along which the paper is darker than the page's by a tenth
 // or more and by half at most, as no print or pencil is along a whole page: along its columns or rows, or up to some
-// three degrees askew, where a band may also leave off in the last eighth of the page at one end.
-std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray);
+// three degrees askew, where a band may also leave off in the last eighth of the page at one end. `seen` is the part of
+// the page that the scan covers, the whole of it where empty: the band is looked for along that part.
+std::vector<LwcvShadow> lwcvFindShadows(const cv::Mat& gray, cv::Rect seen = {});
 
 // Whether `gray`, another page of the same size, has paper of its own along the band, as a model page without the
 // shadow has.

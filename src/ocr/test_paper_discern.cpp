@@ -547,7 +547,7 @@ struct Recognition {
     cv::Mat withoutShadowsAndStreaks(cv::Mat& gray, const cv::Mat& colour) const {
         if (! reference)
             return colour;
-        const std::vector<QvPageShadow> shadows = qvShadowsOffTheModel(gray, paper, *reference);
+        const std::vector<QvPageShadow> shadows = qvShadowsOffTheModel(gray, paper, *reference, image.size());
         qvLiftShadows(gray, shadows);
         const std::vector<QvPageStreak> streaks = qvStreaksOffTheModel(gray, paper, *reference, shadows);
         if (shadows.empty() && streaks.empty())

@@ -80,6 +80,21 @@ TEST(Shadows, AFoldAskewIsFoundAtItsSlope) {
     }
 }
 
+// The join paints paper past the scan's edge, and the page of a sheet printed a little longer than the model's runs
+// past it at both ends, where no band shows.
+TEST(Shadows, AFoldIsFoundAlongThePartOfThePageThatTheScanCovers) {
+    for (const double slope : {0.0, 0.03}) {
+        SCOPED_TRACE(testing::Message() << "slope " << slope);
+        cv::Mat1b gray = foldedPage(200, 6, 0.35, slope);
+        gray.rowRange(0, 8).setTo(kPaper);
+        gray.rowRange(392, 400).setTo(kPaper);
+        EXPECT_TRUE(lwcvFindShadows(gray).empty());
+        const std::vector<LwcvShadow> shadows = lwcvFindShadows(gray, cv::Rect(0, 8, 300, 384));
+        ASSERT_EQ(shadows.size(), 1U);
+        EXPECT_NEAR(shadows[0].slope, slope, 0.01);
+    }
+}
+
 TEST(Shadows, OneAcrossIsFoundAsOneDown) {
     cv::Mat1b across;
     cv::transpose(foldedPage(150, 6, 0.35), across);

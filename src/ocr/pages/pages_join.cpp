@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,16 @@ constexpr int kMaxWidthDifference = 160;
 constexpr int kMaxCanvasSide = 20000;
 
 constexpr double kMinScaleAgreement = 0.95;
+
+// A straight edge through two points, read off across or down; one that runs the other way, as an edge of a page
+// turned by half a right angle may, at its middle.
+struct Edge {
+    cv::Point2d a;
+    cv::Point2d b;
+
+    double yAt(double x) const { return a.x == b.x ? (a.y + b.y) / 2 : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x); }
+    double xAt(double y) const { return a.y == b.y ? (a.x + b.x) / 2 : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y); }
+};
 
 cv::Size extentOf(const std::vector<cv::Rect>& places) {
     cv::Size extent;
@@ -150,6 +161,32 @@ QvJoinedOnScan::QvJoinedOnScan(const QvPaperInfo& paper, cv::Size scan) : scan_(
         cv::invertAffineTransform(lwcvUprightTransform(paper.pages[i].position, page.place.size()), page.toScan);
         pages_.push_back(std::move(page));
     }
+}
+
+cv::Rect QvJoinedOnScan::partOnTheScan(const cv::Rect& rect) const {
+    const auto on = std::ranges::find_if(pages_, [&](const Page& page) { return (rect & page.place) == rect; });
+    if (on == pages_.end())
+        return rect;
+    // The scan's corners on the joined image, which a page turned a little has a little askew: the two highest make its
+    // upper edge, and so on. The part's ends are held against the edges across `rect`, then its sides along the ends.
+    cv::Mat fromScan;
+    cv::invertAffineTransform(on->toScan, fromScan);
+    const auto width = static_cast<float>(scan_.width);
+    const auto height = static_cast<float>(scan_.height);
+    std::array<cv::Point2f, 4> corners{};
+    for (std::size_t i = 0; const cv::Point2f corner : {cv::Point2f(0, 0), {width, 0}, {width, height}, {0, height}})
+        corners[i++] = lwcvTransformPoint(fromScan, corner) + cv::Point2f(on->place.tl());
+    std::ranges::sort(corners, {}, &cv::Point2f::y);
+    const Edge top{corners[0], corners[1]};
+    const Edge bottom{corners[2], corners[3]};
+    std::ranges::sort(corners, {}, &cv::Point2f::x);
+    const Edge left{corners[0], corners[1]};
+    const Edge right{corners[2], corners[3]};
+    const int y0 = std::max(rect.y, cvCeil(std::max(top.yAt(rect.x), top.yAt(rect.br().x))));
+    const int y1 = std::min(rect.br().y, cvFloor(std::min(bottom.yAt(rect.x), bottom.yAt(rect.br().x))));
+    const int x0 = std::max(rect.x, cvCeil(std::max(left.xAt(y0), left.xAt(y1))));
+    const int x1 = std::min(rect.br().x, cvFloor(std::min(right.xAt(y0), right.xAt(y1))));
+    return x1 > x0 && y1 > y0 ? cv::Rect(cv::Point(x0, y0), cv::Point(x1, y1)) : cv::Rect();
 }
 
 bool QvJoinedOnScan::holds(const cv::Rect& rect) const {

@@ -27,6 +27,9 @@ public:
 
     bool holds(const cv::Rect& rect) const;
 
+    // The largest upright part of `rect` that lies on the scan, where `rect` lies on a page; `rect` itself elsewhere.
+    cv::Rect partOnTheScan(const cv::Rect& rect) const;
+
 private:
     struct Page {
         cv::Rect place;  // on the joined image

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "imaging/image_helpers.h"
+#include "ocr/pages/pages_join.h"
 
 namespace {
 
@@ -99,11 +100,15 @@ void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks) {
     }
 }
 
-std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper,
-                                               const QvPaperInfo& model) {
+std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model,
+                                               cv::Size scan) {
+    const QvJoinedOnScan onTheScan(paper, scan);
     std::vector<QvPageShadow> shadows;
     forEachSharedPage(gray, paper, model, [&](std::size_t, const cv::Rect& page, const cv::Mat& onModel) {
-        for (LwcvShadow& shadow : lwcvFindShadows(gray(page))) {
+        const cv::Rect seen = onTheScan.partOnTheScan(page) - page.tl();
+        if (seen.empty())
+            return;
+        for (LwcvShadow& shadow : lwcvFindShadows(gray(page), seen)) {
             if (lwcvIsLightAlong(onModel, shadow))
                 shadows.push_back({page, std::move(shadow)});
         }

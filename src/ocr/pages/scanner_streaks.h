@@ -26,8 +26,10 @@ struct QvPageShadow {
     LwcvShadow shadow;
 };
 
-// `gray` is the sheet's joined page image.
-std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model);
+// `gray` is the sheet's joined page image, joined from a scan of `scan`'s size: a shadow is looked for along the part
+// of each page that lies on the scan.
+std::vector<QvPageShadow> qvShadowsOffTheModel(const cv::Mat& gray, const QvPaperInfo& paper, const QvPaperInfo& model,
+                                               cv::Size scan);
 
 // `image` is the joined page image, or another of its size.
 void qvLiftShadows(cv::Mat& image, const std::vector<QvPageShadow>& shadows);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -216,6 +217,31 @@ TEST(PageJoin, PaintsWhiteWhereNoPageLies) {
     for (const cv::Rect& place : model.pagePos)
         expected(place) = 0;
     EXPECT_EQ(cv::countNonZero(white != expected), 0);
+}
+
+// Past the scan's edge the join paints paper: a page of a sheet printed a little longer than the model's runs past both
+// ends of the scan.
+TEST(PageJoin, TellsThePartOfAPageThatLiesOnTheScan) {
+    const cv::Size scan(1000, 1200);
+    for (const float angle : {0.0F, 1.0F, -1.0F}) {
+        SCOPED_TRACE(testing::Message() << "turned " << angle);
+        QvPaperInfo paper = paperWithPages({{800, 1240}});
+        paper.pages[0].position.angle = angle;
+        paper.pagePos = {{50, 0, 800, 1240}};
+        const QvJoinedOnScan onTheScan(paper, scan);
+        const cv::Rect part = onTheScan.partOnTheScan(paper.pagePos[0]);
+        EXPECT_TRUE(onTheScan.holds({part.x, part.y + 1, part.width, part.height - 2}))
+            << "within a rounding of the edge";
+        EXPECT_FALSE(onTheScan.holds(paper.pagePos[0]));
+        // The page's sides lie on the scan; its ends lose what runs past, and a turned page a corner's worth more.
+        const int corner = cvCeil(800 * std::tan(std::abs(angle) * CV_PI / 180) / 2) + 1;
+        EXPECT_EQ(part.x, 50);
+        EXPECT_EQ(part.width, 800);
+        EXPECT_NEAR(part.y, 20, angle == 0 ? 0 : corner);
+        EXPECT_NEAR(part.br().y, 1220, angle == 0 ? 0 : corner);
+        const cv::Rect inside(100, 300, 50, 50);
+        EXPECT_EQ(onTheScan.partOnTheScan(inside), inside);
+    }
 }
 
 }  // namespace
