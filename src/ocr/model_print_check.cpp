@@ -11,11 +11,14 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <ranges>
 
 #include "imaging/image_helpers.h"
 #include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
+#include "ocr/questions/choice_band.h"
+#include "ocr/questions/choice_question.h"
 #include "platform/vector_clones.h"
 
 namespace {
@@ -374,19 +377,54 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     return print;
 }
 
-// The print around options on the model's page that holds them, made once for each place of theirs there.
-std::shared_ptr<const QvQuestionPrint> modelPrintOf(const std::vector<cv::Rect>& options, const QvPaperInfo& model,
-                                                    QvQuestionPrints& made) {
-    const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(options, model);
-    if (! on)
-        return nullptr;
-    std::vector<int> place{on->page};
-    for (const cv::Rect& option : on->options)
-        place.insert(place.end(), {option.x, option.y, option.width, option.height});
-    const auto [entry, isNew] = made.try_emplace(std::move(place));
-    if (isNew)
-        entry->second = printOn(model.modelPages.pageGrayImgs[on->page], on->options);
-    return entry->second;
+// A model question's options on their page of the model, as they were placed: on a lattice fitted to all the questions
+// of their area. On a model whose print lies a little turned in its frame, the rows at the lattice's ends lie a pixel
+// or two off their print, as a sheet's options, found on their own print, do not: held against the model's print at the
+// lattice, even the model's own scan looked unlike it there. Where the options' print lies otherwise than the most of
+// the model's questions' does from their places, and the search for them on the model is sure, they are held against
+// it where it lies; the rest stay, as the search's edges may lie a pixel off the lattice's all over.
+struct ModelPlace {
+    QvOptionsOnPage placed;
+    std::optional<std::vector<cv::Rect>> onPrint;
+    cv::Point moved;  // from the placed options to their print
+};
+
+std::vector<int> keyOf(const QvOptionsOnPage& on) {
+    std::vector<int> key{on.page};
+    for (const cv::Rect& option : on.options)
+        key.insert(key.end(), {option.x, option.y, option.width, option.height});
+    return key;
+}
+
+ModelPlace placeOf(const QvOptionsOnPage& on, const QvPaperInfo& model) {
+    ModelPlace place{on, std::nullopt, {}};
+    QvQuestionInfo question;
+    qvPlaceChoiceOptions(question, on.options);
+    if (qvRelocateChoiceQuestion(question, model.modelPages.pageGrayImgs[on.page]) && ! question.locationDoubt) {
+        place.moved = optionsBounds(question.itemPos).tl() - optionsBounds(on.options).tl();
+        place.onPrint = std::move(question.itemPos);
+    }
+    return place;
+}
+
+// The move from their places to their print that most of the model's questions share, axis by axis.
+cv::Point usualMoveOf(const std::vector<std::optional<ModelPlace>>& places) {
+    std::vector<int> across;
+    std::vector<int> down;
+    for (const std::optional<ModelPlace>& place : places) {
+        if (place && place->onPrint) {
+            across.push_back(place->moved.x);
+            down.push_back(place->moved.y);
+        }
+    }
+    const auto middle = [](std::vector<int>& values) {
+        if (values.empty())
+            return 0;
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::ranges::nth_element(values, at);
+        return *at;
+    };
+    return {middle(across), middle(down)};
 }
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below
@@ -725,15 +763,40 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
 }
 
-// Of the `wanted` questions whose located places are choices, the rest null.
+// Of the `wanted` questions whose located places are choices, the rest null. Each question's print is made once, when
+// first asked for, and the model's questions are all looked for on its print then.
 std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vector<QvQuestionInfo>& located,
                                                                   const std::vector<QvQuestionInfo>& wanted,
                                                                   const QvPaperInfo& model) {
     std::vector<std::shared_ptr<const QvQuestionPrint>> prints(std::min(located.size(), wanted.size()));
+    std::vector<std::optional<QvOptionsOnPage>> onPages(prints.size());
+    std::vector<std::vector<int>> keys(prints.size());
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        if (qvIsChoice(located[i].type))
+            onPages[i] = qvOptionsOnModelPage(wanted[i].itemPos, model);
+        if (onPages[i])
+            keys[i] = keyOf(*onPages[i]);
+    }
     model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
-        for (std::size_t i = 0; i < prints.size(); ++i) {
-            if (qvIsChoice(located[i].type))
-                prints[i] = modelPrintOf(wanted[i].itemPos, model, made);
+        const auto isNew = [&](std::size_t i) { return onPages[i] && ! made.contains(keys[i]); };
+        const auto questions = std::views::iota(std::size_t{0}, prints.size());
+        if (std::ranges::any_of(questions, isNew)) {
+            std::vector<std::optional<ModelPlace>> places(prints.size());
+            for (const std::size_t i : questions) {
+                if (onPages[i])
+                    places[i] = placeOf(*onPages[i], model);
+            }
+            const cv::Point usual = usualMoveOf(places);
+            for (const std::size_t i : questions | std::views::filter(isNew)) {
+                const ModelPlace& place = *places[i];
+                const bool offTheUsual = place.onPrint && place.moved != usual;
+                made.emplace(keys[i], printOn(model.modelPages.pageGrayImgs[place.placed.page],
+                                              offTheUsual ? *place.onPrint : place.placed.options));
+            }
+        }
+        for (const std::size_t i : questions) {
+            if (onPages[i])
+                prints[i] = made.at(keys[i]);
         }
     });
     return prints;

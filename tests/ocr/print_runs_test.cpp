@@ -989,6 +989,44 @@ QvPaperInfo drawnOn(const sheets::Sheet& scanned, const cv::Vec4i& out) {
     return makeModelPaper(scanned.image, frames, areas, QV_MARKING_MODE_TRACELESS);
 }
 
+// The model of `design` with its page's print turned by `degrees` about the middle of its questions, as a model scanned
+// a little turned and framed upright holds it, and its questions where the form places them, on a straight lattice.
+QvPaperInfo withItsPrintTurned(const sheets::Design& design, double degrees) {
+    QvPaperInfo model = matchingModelOf(design);
+    cv::Rect questions;
+    for (const QvQuestionInfo& question : model.questions)
+        questions |= question.pos.front();
+    const cv::Mat turn =
+        cv::getRotationMatrix2D((cv::Point2f(questions.tl()) + cv::Point2f(questions.br())) / 2, degrees, 1);
+    std::vector<cv::Mat> pages;
+    for (const cv::Mat& page : model.modelPages.pageGrayImgs) {
+        cv::Mat turned;
+        cv::warpAffine(page, turned, turn, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+        pages.push_back(turned);
+    }
+    EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
+    return framedOn(model, pupilsSheet(design, 0, {}));
+}
+
+// A model scanned a degree turned and framed upright has its print turned in its page, and the rows at either end of
+// an area lie a pixel or two off the straight lattice that its questions were placed on, where each sheet's are found
+// on their own print. Held against the model's print at the lattice, those of straight sheets were in doubt.
+TEST(PrintRuns, AModelsPrintTurnedInItsFrameIsHeldAgainstSheetsWhereItLies) {
+    const sheets::Design design = form({Kind::ChoiceRows, 15, 5, false, 0, 15});
+    for (const double degrees : {1.0, -1.0}) {
+        SCOPED_TRACE(testing::Message() << "turned " << degrees);
+        const QvPaperInfo model = withItsPrintTurned(design, degrees);
+        for (const unsigned pupil : {2U, 3U}) {
+            const sheets::Sheet sheet = pupilsSheet(design, pupil, {});
+            const Reading reading = read(sheet.image, model);
+            ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS) << "pupil " << pupil;
+            const Grades grades = grade(reading, sheet.truth);
+            EXPECT_EQ(grades.wrong, 0) << "pupil " << pupil;
+            EXPECT_EQ(grades.doubtful, 0) << "pupil " << pupil;
+        }
+    }
+}
+
 // Three other pupils' sheets read through the model: each read, none wrong, at least `leastRight` right.
 void expectOtherPupilsRead(const sheets::Design& design, const QvPaperInfo& model, int leastRight) {
     for (const unsigned pupil : {2U, 3U, 4U}) {
