@@ -380,9 +380,11 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
 // A model question's options on their page of the model, as they were placed: on a lattice fitted to all the questions
 // of their area. On a model whose print lies a little turned in its frame, the rows at the lattice's ends lie a pixel
 // or two off their print, as a sheet's options, found on their own print, do not: held against the model's print at the
-// lattice, even the model's own scan looked unlike it there. Where the options' print lies otherwise than the most of
-// the model's questions' does from their places, and the search for them on the model is sure, they are held against
-// it where it lies; the rest stay, as the search's edges may lie a pixel off the lattice's all over.
+// lattice, even the model's own scan looked unlike it there. Where the options' print lies further from them, beyond
+// the shift that every comparison allows, than most of the model's questions' print lies from theirs, and the search
+// for them on the model is sure, they are held against it where it lies. The rest stay: the search's edges may lie a
+// pixel off the lattice's all over, and held where the search put them, questions a pixel off had let the real form's
+// page of half-height rows, dotted at 100 dpi, pass for its own.
 struct ModelPlace {
     QvOptionsOnPage placed;
     std::optional<std::vector<cv::Rect>> onPrint;
@@ -789,7 +791,8 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
             const cv::Point usual = usualMoveOf(places);
             for (const std::size_t i : questions | std::views::filter(isNew)) {
                 const ModelPlace& place = *places[i];
-                const bool offTheUsual = place.onPrint && place.moved != usual;
+                const cv::Point off = place.moved - usual;
+                const bool offTheUsual = place.onPrint && std::max(std::abs(off.x), std::abs(off.y)) > kMaxShift;
                 made.emplace(keys[i], printOn(model.modelPages.pageGrayImgs[place.placed.page],
                                               offTheUsual ? *place.onPrint : place.placed.options));
             }
