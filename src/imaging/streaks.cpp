@@ -46,6 +46,7 @@ int lightestDarkOf(const cv::Mat& gray, double shareOfPaper) {
 struct LineCount {
     int inside = 0;
     int dark = 0;
+    int darkWithNext = 0;  // where it or the next line is dark; counted at the samples alone
 
     bool isDarkAllAlong(int length) const {
         return inside >= kMinInsideShare * length && dark >= kMinDarkShare * inside;
@@ -57,13 +58,15 @@ struct LineCount {
 constexpr int kSamplesAlong = 32;
 constexpr double kMinSampledDarkShare = 0.6;
 
-// Whether line `i`, or it and the next together, may be dark all along by the samples: a line of grey that lies
-// between two columns of pixels of a page cut out at a slant darkens now the one and now the other, each along part
-// of it, and only the darker of the two at each place shows it all along.
-bool mayBeDarkAllAlong(const std::vector<LineCount>& sampled, std::size_t i) {
-    const LineCount& line = sampled[i];
-    const int withNext = i + 1 < sampled.size() ? sampled[i + 1].dark : 0;
-    return line.inside > 0 && line.dark + withNext >= kMinSampledDarkShare * line.inside;
+// Whether a line, or it and the next together, may be dark all along by the samples: a line of grey that lies between
+// two columns of pixels of a page cut out at a slant darkens now the one and now the other, each along part of it, and
+// only the darker of the two at each place shows it all along.
+bool mayBeDarkAllAlong(const LineCount& line) {
+    return line.inside > 0 && line.dark >= kMinSampledDarkShare * line.inside;
+}
+
+bool mayBeDarkAllAlongWithNext(const LineCount& line) {
+    return line.inside > 0 && line.darkWithNext >= kMinSampledDarkShare * line.inside;
 }
 
 // The counts at every `step`th pixel along of each line, from `reach` before the first row (or column) on: place by
@@ -75,10 +78,17 @@ std::vector<LineCount> sampledCounts(const cv::Mat& gray, bool down, double slop
     for (int along = 0; along < axes.along; along += step) {
         // The pixel at `at` lies on line at + offset, as line i crosses this place at i - reach + shift.
         const int offset = reach - cvRound(slope * along);
+        const auto isDark = [&](int at) {
+            return (down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark;
+        };
+        bool dark = axes.across > 0 && isDark(0);
         for (int at = 0; at < axes.across; ++at) {
+            const bool nextDark = at + 1 < axes.across && isDark(at + 1);
             LineCount& line = counts[at + offset];
             ++line.inside;
-            line.dark += (down ? gray.at<uchar>(along, at) : gray.at<uchar>(at, along)) <= lightestDark ? 1 : 0;
+            line.dark += dark ? 1 : 0;
+            line.darkWithNext += dark || nextDark ? 1 : 0;
+            dark = nextDark;
         }
     }
     return counts;
@@ -151,7 +161,7 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     std::vector<bool> darkAllAlong(sampled.size());
     std::vector<bool> counted(sampled.size());
     for (std::size_t i = 0; i < sampled.size(); ++i) {
-        if (! mayBeDarkAllAlong(sampled, i))
+        if (! mayBeDarkAllAlong(sampled[i]) && ! mayBeDarkAllAlongWithNext(sampled[i]))
             continue;
         const std::size_t last = std::min(i + kMaxStreakWidth + 1, sampled.size() - 1);
         for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
@@ -161,7 +171,8 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
         }
     }
     for (std::size_t j = 0; j + 1 < sampled.size(); ++j) {
-        if (counted[j] && counted[j + 1] && ! darkAllAlong[j] && ! darkAllAlong[j + 1]) {
+        if (counted[j] && counted[j + 1] && ! darkAllAlong[j] && ! darkAllAlong[j + 1] &&
+            mayBeDarkAllAlongWithNext(sampled[j])) {
             const LwcvStreak pair{down, slope, lineAt(j).first, lineAt(j + 1).first};
             darkAllAlong[j] = darkAllAlong[j + 1] =
                 countAlong(gray, pair, lightestDark, 1, 0).isDarkAllAlong(axes.along);
