@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <numeric>
-#include <ranges>
 
 #include "imaging/image_helpers.h"
 #include "imaging/masked_sums.h"
@@ -780,16 +779,19 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
             keys[i] = keyOf(*onPages[i]);
     }
     model.modelPages.questionPrints.with([&](QvQuestionPrints& made) {
-        const auto isNew = [&](std::size_t i) { return onPages[i] && ! made.contains(keys[i]); };
-        const auto questions = std::views::iota(std::size_t{0}, prints.size());
-        if (std::ranges::any_of(questions, isNew)) {
+        std::vector<bool> isNew(prints.size());
+        for (std::size_t i = 0; i < prints.size(); ++i)
+            isNew[i] = onPages[i] && ! made.contains(keys[i]);
+        if (std::ranges::find(isNew, true) != isNew.end()) {
             std::vector<std::optional<ModelPlace>> places(prints.size());
-            for (const std::size_t i : questions) {
+            for (std::size_t i = 0; i < prints.size(); ++i) {
                 if (onPages[i])
                     places[i] = placeOf(*onPages[i], model);
             }
             const cv::Point usual = usualMoveOf(places);
-            for (const std::size_t i : questions | std::views::filter(isNew)) {
+            for (std::size_t i = 0; i < prints.size(); ++i) {
+                if (! isNew[i] || made.contains(keys[i]))
+                    continue;
                 const ModelPlace& place = *places[i];
                 const cv::Point off = place.moved - usual;
                 const bool offTheUsual = place.onPrint && std::max(std::abs(off.x), std::abs(off.y)) > kMaxShift;
@@ -797,7 +799,7 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
                                               offTheUsual ? *place.onPrint : place.placed.options));
             }
         }
-        for (const std::size_t i : questions) {
+        for (std::size_t i = 0; i < prints.size(); ++i) {
             if (onPages[i])
                 prints[i] = made.at(keys[i]);
         }
