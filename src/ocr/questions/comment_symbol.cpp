@@ -35,6 +35,20 @@ constexpr double kSureFrom = 0.5;
 
 LwcvClassifierSvm symbolClassifier(kSymbolTexts.size(), lwcvMakeGlyphFeature());
 
+// Whether every pixel is a grey, blue, green and red alike, as on the joined page of a grey or 1-bit scan: a blur keeps
+// it grey, red leads in no pixel of it, and no symbol can be found there.
+bool isGreyAllOver(const cv::Mat& bgr) {
+    for (int y = 0; y < bgr.rows; ++y) {
+        const uchar* row = bgr.ptr<uchar>(y);
+        uchar differs = 0;
+        for (int x = 0; x < bgr.cols * 3; x += 3)
+            differs |= static_cast<uchar>((row[x] ^ row[x + 1]) | (row[x + 1] ^ row[x + 2]));
+        if (differs != 0)
+            return false;
+    }
+    return true;
+}
+
 cv::Mat redAbovePaper(const cv::Mat& img) {
     cv::Mat smooth;
     cv::GaussianBlur(img, smooth, kNeighbours, 0);
@@ -93,6 +107,8 @@ bool qvCommentSymbolDiscern(std::vector<QvCommentSymbol>& symbols, const cv::Mat
     symbols.clear();
     if (! symbolClassifier.isReady())
         return false;
+    if (isGreyAllOver(img))
+        return true;
     const cv::Mat red = redAbovePaper(img);
     for (const cv::Rect& candidate : findCandidates(red)) {
         if (std::ranges::any_of(paper.questions, [&](const auto& question) { return belongsTo(candidate, question); }))
