@@ -61,12 +61,8 @@ constexpr double kMinSampledDarkShare = 0.6;
 // Whether a line, or it and the next together, may be dark all along by the samples: a line of grey that lies between
 // two columns of pixels of a page cut out at a slant darkens now the one and now the other, each along part of it, and
 // only the darker of the two at each place shows it all along.
-bool mayBeDarkAllAlong(const LineCount& line) {
-    return line.inside > 0 && line.dark >= kMinSampledDarkShare * line.inside;
-}
-
-bool mayBeDarkAllAlongWithNext(const LineCount& line) {
-    return line.inside > 0 && line.darkWithNext >= kMinSampledDarkShare * line.inside;
+bool mayBeDarkAllAlong(const LineCount& line, int LineCount::*dark) {
+    return line.inside > 0 && line.*dark >= kMinSampledDarkShare * line.inside;
 }
 
 // The counts at every `step`th pixel along of each line, from `reach` before the first row (or column) on: place by
@@ -161,7 +157,8 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     std::vector<bool> darkAllAlong(sampled.size());
     std::vector<bool> counted(sampled.size());
     for (std::size_t i = 0; i < sampled.size(); ++i) {
-        if (! mayBeDarkAllAlong(sampled[i]) && ! mayBeDarkAllAlongWithNext(sampled[i]))
+        if (! mayBeDarkAllAlong(sampled[i], &LineCount::dark) &&
+            ! mayBeDarkAllAlong(sampled[i], &LineCount::darkWithNext))
             continue;
         const std::size_t last = std::min(i + kMaxStreakWidth + 1, sampled.size() - 1);
         for (std::size_t j = i - std::min<std::size_t>(i, kMaxStreakWidth + 1); j <= last; ++j) {
@@ -172,7 +169,7 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
     }
     for (std::size_t j = 0; j + 1 < sampled.size(); ++j) {
         if (counted[j] && counted[j + 1] && ! darkAllAlong[j] && ! darkAllAlong[j + 1] &&
-            mayBeDarkAllAlongWithNext(sampled[j])) {
+            mayBeDarkAllAlong(sampled[j], &LineCount::darkWithNext)) {
             const LwcvStreak pair{down, slope, lineAt(j).first, lineAt(j + 1).first};
             darkAllAlong[j] = darkAllAlong[j + 1] =
                 countAlong(gray, pair, lightestDark, 1, 0).isDarkAllAlong(axes.along);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "imaging/image_helpers.h"
 #include "imaging/masked_sums.h"
@@ -217,6 +218,15 @@ int darkestOfRing(const cv::Mat& option) {
     return darkest;
 }
 
+// The upper middle of `values`, none of none.
+std::optional<int> upperMiddleOf(std::vector<int> values) {
+    if (values.empty())
+        return std::nullopt;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
 // The level below which the grey counts as `options`' print, or 0 where the print is as dark as pencil: the upper
 // middle of the darkest levels of their rings, which a mark on a ring or two leaves alone.
 int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
@@ -226,9 +236,8 @@ int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
             return 0;
         darkest.push_back(darkestOfRing(gray(option)));
     }
-    const auto middle = darkest.begin() + static_cast<std::ptrdiff_t>(darkest.size() / 2);
-    std::ranges::nth_element(darkest, middle);
-    return darkest.empty() || *middle <= kPencilLikePrint ? 0 : *middle;
+    const std::optional<int> middle = upperMiddleOf(std::move(darkest));
+    return ! middle || *middle <= kPencilLikePrint ? 0 : *middle;
 }
 
 }  // namespace
@@ -418,14 +427,7 @@ cv::Point usualMoveOf(const std::vector<std::optional<ModelPlace>>& places) {
             down.push_back(place->moved.y);
         }
     }
-    const auto middle = [](std::vector<int>& values) {
-        if (values.empty())
-            return 0;
-        const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-        std::ranges::nth_element(values, at);
-        return *at;
-    };
-    return {middle(across), middle(down)};
+    return {upperMiddleOf(std::move(across)).value_or(0), upperMiddleOf(std::move(down)).value_or(0)};
 }
 
 // Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below

@@ -149,11 +149,15 @@ cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
 }
 
 // A scan turned about its middle by `degrees`, counterclockwise, as a sheet fed askew lies on the glass.
-cv::Mat turnedAboutItsMiddle(const cv::Mat& scan, double degrees) {
+cv::Mat turnedAbout(const cv::Mat& image, cv::Point2f centre, double degrees) {
     cv::Mat turned;
-    cv::warpAffine(scan, turned, cv::getRotationMatrix2D(cv::Point2f(scan.size()) / 2, degrees, 1), scan.size(),
-                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+    cv::warpAffine(image, turned, cv::getRotationMatrix2D(centre, degrees, 1), image.size(), cv::INTER_LINEAR,
+                   cv::BORDER_CONSTANT, cv::Scalar::all(255));
     return turned;
+}
+
+cv::Mat turnedAboutItsMiddle(const cv::Mat& scan, double degrees) {
+    return turnedAbout(scan, cv::Point2f(scan.size()) / 2, degrees);
 }
 
 QvPaperInfo framedModelOf(const sheets::Design& design) {
@@ -996,14 +1000,10 @@ QvPaperInfo withItsPrintTurned(const sheets::Design& design, double degrees) {
     cv::Rect questions;
     for (const QvQuestionInfo& question : model.questions)
         questions |= question.pos.front();
-    const cv::Mat turn =
-        cv::getRotationMatrix2D((cv::Point2f(questions.tl()) + cv::Point2f(questions.br())) / 2, degrees, 1);
+    const cv::Point2f middle = (cv::Point2f(questions.tl()) + cv::Point2f(questions.br())) / 2;
     std::vector<cv::Mat> pages;
-    for (const cv::Mat& page : model.modelPages.pageGrayImgs) {
-        cv::Mat turned;
-        cv::warpAffine(page, turned, turn, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
-        pages.push_back(turned);
-    }
+    for (const cv::Mat& page : model.modelPages.pageGrayImgs)
+        pages.push_back(turnedAbout(page, middle, degrees));
     EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, pages));
     return framedOn(model, pupilsSheet(design, 0, {}));
 }

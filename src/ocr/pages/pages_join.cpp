@@ -163,9 +163,14 @@ QvJoinedOnScan::QvJoinedOnScan(const QvPaperInfo& paper, cv::Size scan) : scan_(
     }
 }
 
-cv::Rect QvJoinedOnScan::partOnTheScan(const cv::Rect& rect) const {
+const QvJoinedOnScan::Page* QvJoinedOnScan::pageHolding(const cv::Rect& rect) const {
     const auto on = std::ranges::find_if(pages_, [&](const Page& page) { return (rect & page.place) == rect; });
-    if (on == pages_.end())
+    return on == pages_.end() ? nullptr : &*on;
+}
+
+cv::Rect QvJoinedOnScan::partOnTheScan(const cv::Rect& rect) const {
+    const Page* on = pageHolding(rect);
+    if (! on)
         return rect;
     // The scan's corners on the joined image, which a page turned a little has a little askew: the two highest make its
     // upper edge, and so on. The part's ends are held against the edges across `rect`, then its sides along the ends.
@@ -190,8 +195,8 @@ cv::Rect QvJoinedOnScan::partOnTheScan(const cv::Rect& rect) const {
 }
 
 bool QvJoinedOnScan::holds(const cv::Rect& rect) const {
-    const auto on = std::ranges::find_if(pages_, [&](const Page& page) { return (rect & page.place) == rect; });
-    if (on == pages_.end())
+    const Page* on = pageHolding(rect);
+    if (! on)
         return true;
     const cv::Rect onPage = rect - on->place.tl();
     for (const cv::Point corner :

@@ -36,6 +36,9 @@ private:
         cv::Mat toScan;  // from the page's place to the scan
     };
 
+    // The page whose place holds all of `rect`, if one does.
+    const Page* pageHolding(const cv::Rect& rect) const;
+
     std::vector<Page> pages_;
     cv::Size scan_;
 };
