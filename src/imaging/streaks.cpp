@@ -30,6 +30,8 @@ constexpr int kMaxStreakWidth = 5;
 // A line that lies between two columns of pixels darkens both, the one less than the dark level; a pixel to each side
 // of it is wiped too.
 constexpr int kFringe = 1;
+// Pixels across a streak within which the model's print counts as beside it: the sheet lies within a pixel of it.
+constexpr int kPrintSlack = 1;
 
 // The lightest level that is dark on this image.
 int lightestDarkOf(const cv::Mat& gray, double shareOfPaper) {
@@ -194,7 +196,7 @@ std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<L
     return shares;
 }
 
-void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed) {
+void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed, LwcvStreakFill fill) {
     QV_ASSERT(image.depth() == CV_8U);
     QV_ASSERT(printed.empty() || (printed.type() == CV_8UC1 && printed.size() == image.size()));
     const LwcvLineAxes axes = lwcvLineAxes(image, streak.down);
@@ -207,17 +209,32 @@ void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& pri
         return streak.down ? image.ptr(along) + static_cast<std::ptrdiff_t>(at) * channels
                            : image.ptr(at) + static_cast<std::ptrdiff_t>(along) * channels;
     };
+    // The form's print beside a streak, as its box's edge along which a streak runs, says nothing of a mark under it:
+    // painted darker, the streak takes the other side where that one is not print.
+    const auto isPrintBeside = [&](int along, int at) {
+        if (printed.empty() || fill == LwcvStreakFill::Lighter)
+            return false;
+        for (int near = std::max(at - kPrintSlack, 0); near <= std::min(at + kPrintSlack, axes.across - 1); ++near) {
+            if (isPrinted(along, near))
+                return true;
+        }
+        return false;
+    };
     const auto sum = [&](const uchar* colour) { return std::accumulate(colour, colour + channels, 0); };
     for (int along = 0; along < axes.along; ++along) {
         const int shift = cvRound(streak.slope * along);
         const int before = streak.first + shift - 1 - kFringe;
         const int after = streak.last + shift + 1 + kFringe;
-        const bool hasBefore = before >= 0 && before < axes.across;
-        const bool hasAfter = after >= 0 && after < axes.across;
+        const bool beforeOnImage = before >= 0 && before < axes.across;
+        const bool afterOnImage = after >= 0 && after < axes.across;
+        const bool printBefore = beforeOnImage && isPrintBeside(along, before);
+        const bool printAfter = afterOnImage && isPrintBeside(along, after);
+        const bool hasBefore = beforeOnImage && ! (printBefore && ! printAfter);
+        const bool hasAfter = afterOnImage && ! (printAfter && ! printBefore);
         if (! hasBefore && ! hasAfter)
             continue;
         const uchar* side = pixel(along, hasBefore ? before : after);
-        if (hasBefore && hasAfter && sum(pixel(along, after)) > sum(side))
+        if (hasBefore && hasAfter && (sum(pixel(along, after)) > sum(side)) == (fill == LwcvStreakFill::Lighter))
             side = pixel(along, after);
         for (int at = std::max(before + 1, 0); at <= std::min(after - 1, axes.across - 1); ++at) {
             if (! printed.empty() && isPrinted(along, at))

@@ -23,8 +23,16 @@ std::vector<LwcvStreak> lwcvFindStreaks(const cv::Mat& gray, bool down, double s
 // For each streak, the share of its length at which `gray` is dark within `slack` pixels of it to either side.
 std::vector<double> lwcvDarkSharesAlong(const cv::Mat& gray, const std::vector<LwcvStreak>& streaks, int slack);
 
+// Which of the two pixels beyond a streak its pixels are painted as.
+enum class LwcvStreakFill {
+    Lighter,  // what the page most likely had under it
+    Darker,   // the most ink that it may have hidden
+};
+
 // Paints each pixel of the streak and one to each side of it, in any number of channels, as the lighter of the two
 // pixels beyond: a line that crosses the streak is dark on both sides and stays, an edge along it is not smeared
 // across, and no ink is made where there was paper. Where a grey image of the same size is `printed`, its dark pixels
-// are left as they are: the streak hides print there that the page has too.
-void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed = {});
+// are left as they are: the streak hides print there that the page has too. Painted as the darker instead, the
+// streak leaves as much of a pencil mark that it crosses as the mark's edges beside it can have hidden.
+void lwcvWipeStreak(cv::Mat& image, const LwcvStreak& streak, const cv::Mat& printed = {},
+                    LwcvStreakFill fill = LwcvStreakFill::Lighter);

@@ -515,11 +515,14 @@ struct Recognition {
                           } else {
                               gray = qvRequireGray(joined, "qvDiscernPaperInfo");
                           }
-                          const cv::Mat colour = withoutShadowsAndStreaks(gray, joined);
+                          cv::Mat hidden;
+                          const cv::Mat colour = withoutShadowsAndStreaks(gray, joined, hidden);
                           paper.scanKind = scanKind;
                           paper.scanSoftening = scanSoftening;
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                           doubtChoicesOffTheScan();
+                          if (! hidden.empty())
+                              qvDoubtChoicesUnderStreaks(paper.questions, gray, hidden, scanKind);
                           return read;
                       }));
     }
@@ -543,8 +546,9 @@ struct Recognition {
 
     // The readers see the pages without the shadows of folds and the streaks that the scanner drew through them; the
     // joined image that is kept and shown stays as scanned. `gray` is the readers' own and is mended in place; the
-    // colour image is mended in a copy, and the same as `joined` where there is nothing to mend.
-    cv::Mat withoutShadowsAndStreaks(cv::Mat& gray, const cv::Mat& colour) const {
+    // colour image is mended in a copy, and the same as `joined` where there is nothing to mend. Where there are
+    // streaks, `hidden` is `gray` with them wiped to the most ink that they may hide.
+    cv::Mat withoutShadowsAndStreaks(cv::Mat& gray, const cv::Mat& colour, cv::Mat& hidden) const {
         if (! reference)
             return colour;
         const std::vector<QvPageShadow> shadows = qvShadowsOffTheModel(gray, paper, *reference, image.size());
@@ -553,6 +557,10 @@ struct Recognition {
         if (shadows.empty() && streaks.empty())
             return colour;
         qvLogf(L"去除折痕阴影%d处，扫描条纹%d条", shadows.size(), streaks.size());
+        if (! streaks.empty()) {
+            hidden = gray.clone();
+            qvWipeStreaks(hidden, streaks, LwcvStreakFill::Darker);
+        }
         qvWipeStreaks(gray, streaks);
         cv::Mat mended = colour.clone();
         qvLiftShadows(mended, shadows);

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/check.h"
 #include "imaging/image_helpers.h"
 #include "ocr/pages/pages_join.h"
+#include "ocr/questions/choice_question.h"
 
 namespace {
 
@@ -93,10 +95,27 @@ std::vector<QvPageStreak> qvStreaksOffTheModel(const cv::Mat& gray, const QvPape
     return streaks;
 }
 
-void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks) {
+void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks, LwcvStreakFill fill) {
     for (const QvPageStreak& streak : streaks) {
         cv::Mat page = image(streak.page);
-        lwcvWipeStreak(page, streak.streak, streak.printed);
+        lwcvWipeStreak(page, streak.streak, streak.printed, fill);
+    }
+}
+
+void qvDoubtChoicesUnderStreaks(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, const cv::Mat& hidden,
+                                QvScanKind scanKind) {
+    QV_ASSERT(gray.type() == CV_8UC1 && hidden.type() == CV_8UC1 && gray.size() == hidden.size());
+    const cv::Rect image({}, gray.size());
+    const auto crossed = [&](const cv::Rect& option) {
+        const cv::Rect inside = option & image;
+        return ! inside.empty() && cv::norm(gray(inside), hidden(inside), cv::NORM_INF) > 0;
+    };
+    for (QvQuestionInfo& question : questions) {
+        if (! qvIsChoice(question.type) || question.unsure || ! std::ranges::any_of(question.itemPos, crossed))
+            continue;
+        QvQuestionInfo asHidden = question;
+        if (qvChoiceQuestionDiscern(asHidden, hidden, scanKind) && asHidden.answer != question.answer)
+            question.unsure = true;
     }
 }
 

@@ -19,7 +19,15 @@ struct QvPageStreak {
 };
 
 // `image` is the joined page image, or another of its size.
-void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks);
+void qvWipeStreaks(cv::Mat& image, const std::vector<QvPageStreak>& streaks,
+                   LwcvStreakFill fill = LwcvStreakFill::Lighter);
+
+// A streak through an option hides part of it, and the readers see the page as it most likely was there. Where the
+// part hidden, as dark as the mark beside it, would give a question another answer, the answer is in doubt: a light
+// hatch that a streak crosses is read on what is left of it. `hidden` is the grey joined page with the streaks wiped
+// to their darker side, `gray` the same to their lighter side, as the questions were read on it.
+void qvDoubtChoicesUnderStreaks(std::vector<QvQuestionInfo>& questions, const cv::Mat& gray, const cv::Mat& hidden,
+                                QvScanKind scanKind);
 
 struct QvPageShadow {
     cv::Rect page;  // in the joined page image
