@@ -329,16 +329,19 @@ bool qvChoiceItemProbabilities1(std::vector<double>& probs, const cv::Mat& gray,
     return true;
 }
 
-bool qvMayHideFaintMark(std::vector<double> grays) {
-    // Grey levels, and a share of the gap at the widest divide.
+bool qvMayHideFaintMark(std::vector<double> grays, QvScanKind scanKind) {
+    // Grey levels, and shares of the gap at the widest divide. On a grey scan a light hatch beside a firm mark stands
+    // apart from the empty options by 0.8 of that gap and more, the smear that an erasure leaves by less.
     constexpr double kMinSecondGap = 25;
-    constexpr double kMinSecondGapShare = 0.3;
+    constexpr double kMinSecondGapShareOneBit = 0.3;
+    constexpr double kMinSecondGapShareGrey = 0.6;
     std::ranges::sort(grays);
     const Gap widest = widestGapOf(grays);
     if (widest.above == 0)
         return false;
     const double second = widestGapOf(grays, widest.above + 1).width;
-    return second >= kMinSecondGap && second >= kMinSecondGapShare * widest.width;
+    const double share = scanKind == QvScanKind::Bilevel ? kMinSecondGapShareOneBit : kMinSecondGapShareGrey;
+    return second >= kMinSecondGap && second >= share * widest.width;
 }
 
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paper/paper_info.h"
+
 constexpr int kQvDigitCount = 10;
 
 // For a block of mean grey `val`.
@@ -33,8 +35,9 @@ bool qvChoiceOptionEstimates(std::vector<double>& grays, std::vector<double>& by
 // Whether the options on the lighter side of the widest gap between the greys of a question's options, those that the
 // greys leave empty, fall apart at a gap of their own nearly as telling: one of them darker than the rest by much of
 // what parts the marked from the empty. On a 1-bit scan that is a mark whose pencil mostly fell below the scanner's
-// threshold, beside one that kept its black; on a grey scan it is as often an erasure, and means nothing.
-bool qvMayHideFaintMark(std::vector<double> grays);
+// threshold, beside one that kept its black. On a grey scan a smear that an erasure leaves does the same, so there the
+// gap of its own must be wider: a light hatch beside a firm mark, which the greys would read as empty.
+bool qvMayHideFaintMark(std::vector<double> grays, QvScanKind scanKind);
 
 // The best filled of a group of blocks of which one should be.
 struct QvFillPick {

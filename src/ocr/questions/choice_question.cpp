@@ -43,7 +43,7 @@ bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray, QvS
     }
     inOutInfo.unsure = inOutInfo.confidence < (agreed ? kMinConfidenceAgreed : kMinConfidenceDisputed) ||
                        inOutInfo.locationQuality * inOutInfo.confidence < kMinConfidenceTimesQuality ||
-                       (scanKind == QvScanKind::Bilevel && qvMayHideFaintMark(grays));
+                       qvMayHideFaintMark(grays, scanKind);
     return true;
 }
 

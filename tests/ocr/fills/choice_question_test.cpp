@@ -111,7 +111,7 @@ QvQuestionInfo lightlyMarked(int aShade, QvScanKind kind) {
     return question;
 }
 
-TEST(ChoiceQuestions, OnAOneBitScanAMarkBrokenUpBesideAFirmOneIsUnsure) {
+TEST(ChoiceQuestions, AMarkFarLighterThanAFirmOneBesideItIsUnsure) {
     const struct {
         int aShade;
         QvScanKind kind;
@@ -120,6 +120,7 @@ TEST(ChoiceQuestions, OnAOneBitScanAMarkBrokenUpBesideAFirmOneIsUnsure) {
         {255, QvScanKind::Bilevel, L"B"},       // A empty
         {kPencil, QvScanKind::Bilevel, L"AB"},  // A as firm as B
         {180, QvScanKind::Bilevel, L"B?"},      // two thirds of A's pencil lost to the threshold
+        {160, QvScanKind::Grey, L"B?"},         // on grey, a light hatch nearly half as dark as B
         {180, QvScanKind::Grey, L"B"},          // on grey, a light smear such as an erasure leaves
     };
     for (const auto& [aShade, kind, answer] : cases) {
