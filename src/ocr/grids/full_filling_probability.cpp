@@ -344,6 +344,16 @@ bool qvMayHideFaintMark(std::vector<double> grays, QvScanKind scanKind) {
     return second >= kMinSecondGap && second >= share * widest.width;
 }
 
+bool qvMayHideLostMark(std::vector<double> grays) {
+    // Grey levels: the letters printed in empty options differ by less. Of two options, neither stands apart from
+    // the rest.
+    constexpr double kMinLostMarkGap = 12;
+    if (grays.size() < 3)
+        return false;
+    std::ranges::partial_sort(grays, grays.begin() + 2);
+    return grays[1] - grays[0] >= kMinLostMarkGap;
+}
+
 bool qvChoiceItemProbabilities2(std::vector<double>& probs, const cv::Mat& gray, const std::vector<cv::Rect>& itemPos) {
     const std::optional<InkArea> ink = inkAreaOf(gray, itemPos);
     if (! ink)

@@ -43,7 +43,8 @@ bool qvChoiceQuestionDiscern(QvQuestionInfo& inOutInfo, const cv::Mat& gray, QvS
     }
     inOutInfo.unsure = inOutInfo.confidence < (agreed ? kMinConfidenceAgreed : kMinConfidenceDisputed) ||
                        inOutInfo.locationQuality * inOutInfo.confidence < kMinConfidenceTimesQuality ||
-                       qvMayHideFaintMark(grays, scanKind);
+                       qvMayHideFaintMark(grays, scanKind) ||
+                       (scanKind == QvScanKind::Bilevel && inOutInfo.answer.empty() && qvMayHideLostMark(grays));
     return true;
 }
 

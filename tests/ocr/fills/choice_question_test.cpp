@@ -92,14 +92,14 @@ TEST(ChoiceQuestions, AFaintMarkIsUnsure) {
     EXPECT_TRUE(findAndRead(page, {}).at(2).unsure);
 }
 
-// One question of five boxes, B pencilled firmly and A as `aShade`, scanned in grey or by a 1-bit mode that keeps a
-// pixel black below grey 160: a light mark keeps only the dots where its strokes were darkest.
-QvQuestionInfo lightlyMarked(int aShade, QvScanKind kind) {
+// One question of five boxes, those of `firm` pencilled firmly and A as `aShade`, scanned in grey or by a 1-bit mode
+// that keeps a pixel black below grey 160: a light mark keeps only the dots where its strokes were darkest.
+QvQuestionInfo lightlyMarked(const char* firm, int aShade, QvScanKind kind) {
     DrawnPage page;
     QvQuestionInfo question;
     question.itemText = textsOf("ABCDE");
     question.locationQuality = 1;
-    question.itemPos = page.boxes({{100, 100}, kOption}, kAcross, "ABCDE", "B");
+    question.itemPos = page.boxes({{100, 100}, kOption}, kAcross, "ABCDE", firm);
     cv::Mat1b strokes(kOption - cv::Size(2, 2));
     cv::RNG grain(7);
     grain.fill(strokes, cv::RNG::UNIFORM, aShade - 60, aShade + 60);
@@ -111,22 +111,25 @@ QvQuestionInfo lightlyMarked(int aShade, QvScanKind kind) {
     return question;
 }
 
-TEST(ChoiceQuestions, AMarkFarLighterThanAFirmOneBesideItIsUnsure) {
+TEST(ChoiceQuestions, AMarkFarLighterThanAFirmOneOrTheEmptyOnesIsUnsure) {
     const struct {
+        const char* firm;
         int aShade;
         QvScanKind kind;
         const wchar_t* answer;  // with "?" where unsure
     } cases[] = {
-        {255, QvScanKind::Bilevel, L"B"},       // A empty
-        {kPencil, QvScanKind::Bilevel, L"AB"},  // A as firm as B
-        {180, QvScanKind::Bilevel, L"B?"},      // two thirds of A's pencil lost to the threshold
-        {160, QvScanKind::Grey, L"B?"},         // on grey, a light hatch nearly half as dark as B
-        {180, QvScanKind::Grey, L"B"},          // on grey, a light smear such as an erasure leaves
+        {"B", 255, QvScanKind::Bilevel, L"B"},       // A empty
+        {"B", kPencil, QvScanKind::Bilevel, L"AB"},  // A as firm as B
+        {"B", 180, QvScanKind::Bilevel, L"B?"},      // two thirds of A's pencil lost to the threshold
+        {"B", 160, QvScanKind::Grey, L"B?"},         // on grey, a light hatch nearly half as dark as B
+        {"B", 180, QvScanKind::Grey, L"B"},          // on grey, a light smear such as an erasure leaves
+        {"", 204, QvScanKind::Bilevel, L"?"},        // A alone, of which the threshold kept a few dots
+        {"", 255, QvScanKind::Bilevel, L""},         // nothing marked
     };
-    for (const auto& [aShade, kind, answer] : cases) {
-        const QvQuestionInfo question = lightlyMarked(aShade, kind);
+    for (const auto& [firm, aShade, kind, answer] : cases) {
+        const QvQuestionInfo question = lightlyMarked(firm, aShade, kind);
         EXPECT_EQ(question.answer + (question.unsure ? L"?" : L""), answer)
-            << "A at grey " << aShade << (kind == QvScanKind::Bilevel ? ", 1-bit" : ", grey");
+            << firm << " firm, A at grey " << aShade << (kind == QvScanKind::Bilevel ? ", 1-bit" : ", grey");
     }
 }
 
