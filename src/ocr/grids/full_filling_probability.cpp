@@ -345,9 +345,10 @@ bool qvMayHideFaintMark(std::vector<double> grays, QvScanKind scanKind) {
 }
 
 bool qvMayHideLostMark(std::vector<double> grays) {
-    // Grey levels: the letters printed in empty options differ by less. Of two options, neither stands apart from
+    // Grey levels: the letters printed in empty options differ by 3 to 5 from their nearest, and a light pencil mark
+    // that the scanner's cut kept a few dots of stands 9 and more apart. Of two options, neither stands apart from
     // the rest.
-    constexpr double kMinLostMarkGap = 12;
+    constexpr double kMinLostMarkGap = 8;
     if (grays.size() < 3)
         return false;
     std::ranges::partial_sort(grays, grays.begin() + 2);

@@ -124,6 +124,7 @@ TEST(ChoiceQuestions, AMarkFarLighterThanAFirmOneOrTheEmptyOnesIsUnsure) {
         {"B", 160, QvScanKind::Grey, L"B?"},         // on grey, a light hatch nearly half as dark as B
         {"B", 180, QvScanKind::Grey, L"B"},          // on grey, a light smear such as an erasure leaves
         {"", 204, QvScanKind::Bilevel, L"?"},        // A alone, of which the threshold kept a few dots
+        {"", 208, QvScanKind::Bilevel, L"?"},        // fewer dots still
         {"", 255, QvScanKind::Bilevel, L""},         // nothing marked
     };
     for (const auto& [firm, aShade, kind, answer] : cases) {
