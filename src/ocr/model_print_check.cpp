@@ -59,6 +59,14 @@ constexpr int kPencilLikePrint = 100;
 // under white paper keep a tenth at most, from the edges of their neighbours; another grid has more than a fifth.
 constexpr double kBareShare = 0.15;
 
+// A page that shows the model's print only faintly is no sheet of the form, even where that print lies just where the
+// model's does: the blank back of a filled-in sheet, whose front shows through the paper mirrored, holds a form whose
+// columns of boxes mirror onto themselves. Summed over the pixels around the questions where no pencil goes, the print
+// keeps about a third of the model's darkness through the paper, and three fifths and more on sheets scanned light,
+// flat, yellowed or out of focus, through a model scanned so or in uneven light too. A 1-bit scan cuts such print
+// away, or keeps it black.
+constexpr double kMinPrintDarkness = 0.45;  // of the model's
+
 // Where one more option would follow a question's last: the model has nothing at all printed there, as far around as
 // this many pixels, before a sheet's print there tells another grid.
 constexpr int kBlankAround = 4;
@@ -240,12 +248,35 @@ int printFloorOf(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     return ! middle || *middle <= kPencilLikePrint ? 0 : *middle;
 }
 
+// How far below the paper the print lies, summed over the pixels of a patch where `pencilFree` is set: a blur
+// spreads print over more pixels and keeps the sum. The paper is the lightest level of each column of the patch, as
+// uneven light leaves it there; every column of a question's patch crosses the paper around its options.
+LW_VECTOR_CLONES std::int64_t darknessOf(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
+    std::vector<uchar> paper(gray.ptr<uchar>(0), gray.ptr<uchar>(0) + gray.cols);
+    for (int y = 1; y < gray.rows; ++y) {
+        const uchar* level = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            paper[x] = std::max(paper[x], level[x]);
+    }
+    std::int64_t darkness = 0;
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* level = gray.ptr<uchar>(y);
+        const uchar* free = pencilFree[y];
+        int row = 0;
+        for (int x = 0; x < gray.cols; ++x)
+            row += (paper[x] - level[x]) & free[x];
+        darkness += row;
+    }
+    return darkness;
+}
+
 }  // namespace
 
 struct QvQuestionPrint {
     Patch options;
     std::vector<bool> printedAt;       // by option: whether the model shows ink there, which a sheet must show too
     LwcvHistogram pencilFreeLevels{};  // of the options' patch as the model's page has it, where no pencil goes
+    std::int64_t darkness = 0;         // of its print there
     bool blankAfterLast = false;       // at the place of one more option
     Patch afterLast;                   // or what is printed around that place, where anything is
 };
@@ -375,6 +406,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     print->options.oneBit = isOneBit(gray(area));
     print->printedAt = printedAt(gray, area, options, floor);
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
+    print->darkness = darknessOf(gray(area), print->options.pencilFree);
     const std::optional<cv::Rect> next = placeAfterLast(options);
     const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
     print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
@@ -766,6 +798,28 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
 }
 
+// The darkness of the print around the questions compared where no pencil goes, on the model's page and where the
+// sheet's located questions put the same patches.
+struct PrintDarkness {
+    std::int64_t model = 0;
+    std::int64_t sheet = 0;
+
+    void add(const QvQuestionPrint& print, const cv::Rect& located, const cv::Mat& gray) {
+        const cv::Rect place = placeOn(print.options, located);
+        if ((place & cv::Rect({}, gray.size())) != place)
+            return;
+        model += print.darkness;
+        sheet += darknessOf(gray(place), print.options.pencilFree);
+    }
+
+    // The sheet's as a share of the model's; none where nothing was compared.
+    std::optional<double> share() const {
+        if (model <= 0)
+            return std::nullopt;
+        return static_cast<double>(sheet) / static_cast<double>(model);
+    }
+};
+
 // Of the `wanted` questions whose located places are choices, the rest null. Each question's print is made once, when
 // first asked for, and the model's questions are all looked for on its print then.
 std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vector<QvQuestionInfo>& located,
@@ -825,6 +879,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     int alike = 0;
     int bare = 0;
     OneBitCut oneBitCut(prints, located, gray);
+    PrintDarkness darkness;
     for (std::size_t i = 0; i < prints.size(); ++i) {
         if (! prints[i])
             continue;
@@ -839,6 +894,9 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                                   .softSpread = softSpread});
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor, softSpread))
             likeness[i] = Likeness::Unlike;
+        // A question under white paper would count its paper as faint print.
+        if (likeness[i] != Likeness::Bare && scanKind != QvScanKind::Bilevel)
+            darkness.add(*prints[i], optionsBounds(located[i].itemPos), gray);
         if (likeness[i] == Likeness::Alike) {
             ++alike;
             // The page's print is there, but no mark under white paper can be seen.
@@ -854,8 +912,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     }
     if (compared == 0)
         return std::nullopt;
-    // Nothing printed where any question should be is no page of the form either.
-    if (compared == bare || endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
+    // Nothing printed where any question should be is no page of the form either, nor print far fainter than the
+    // model's.
+    const std::optional<double> darknessShare = darkness.share();
+    if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
+        endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

@@ -114,4 +114,53 @@ TEST(ModelPrintCheck, ALightOneBitModelAndSheetShowOnePrintThoughBrokenApart) {
     EXPECT_LT(shareOnPrint(droppedOut(printed(other), kLost, 3), other, model, QvScanKind::Bilevel), kFormsOwn);
 }
 
+// The page as a grey scan shows it: its print at `darkness` of its own darkness against the paper, spread by `blur`
+// pixels.
+cv::Mat inGrey(const cv::Mat& page, double darkness, double blur) {
+    cv::Mat scan;
+    page.convertTo(scan, CV_8UC1, darkness, kPaper * (1 - darkness));
+    if (blur > 0)
+        cv::GaussianBlur(scan, scan, {}, blur);
+    return scan;
+}
+
+// The page lit less towards its right edge, where its paper is a quarter greyer.
+cv::Mat unevenlyLit(const cv::Mat& page) {
+    cv::Mat lit(page.size(), CV_32F);
+    for (int x = 0; x < page.cols; ++x)
+        lit.col(x).setTo(1 - 0.25 * x / page.cols);
+    cv::Mat scan;
+    page.convertTo(scan, CV_32F);
+    scan = scan.mul(lit);
+    scan.convertTo(scan, CV_8UC1);
+    return scan;
+}
+
+// The blank back of a filled-in sheet shows its front through the paper, and a form whose columns mirror onto
+// themselves puts that print just where the model's lies; it is far fainter than a sheet's, however light or soft the
+// sheet was scanned, and through a model whose paper greys across the page as well.
+TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
+    constexpr double kFormsOwn = 0.7;
+    const std::vector<QvQuestionInfo> own = grid(24);
+    const struct {
+        double darkness;
+        double blur;
+        bool formsOwn;
+    } cases[] = {
+        {1, 0, true},      // as printed
+        {0.6, 0, true},    // scanned light
+        {0.7, 1, true},    // light and out of focus
+        {0.25, 0, false},  // through the paper
+        {0.25, 1, false},  // and softened by it
+    };
+    for (const bool unevenModel : {false, true}) {
+        const QvPaperInfo model = modelOf(unevenModel ? unevenlyLit(printed(own)) : printed(own), own);
+        for (const auto& [darkness, blur, formsOwn] : cases) {
+            const double share = shareOnPrint(inGrey(printed(own), darkness, blur), own, model, QvScanKind::Grey);
+            EXPECT_EQ(share >= kFormsOwn, formsOwn) << "darkness " << darkness << ", blur " << blur
+                                                    << (unevenModel ? ", model lit unevenly: " : ": ") << share;
+        }
+    }
+}
+
 }  // namespace
