@@ -161,6 +161,10 @@ TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
                                                     << (unevenModel ? ", model lit unevenly: " : ": ") << share;
         }
     }
+    // Rows under white paper show no print at all, and say nothing of how faint the rest is.
+    cv::Mat hidden = printed(own);
+    hidden(cv::Rect(0, 0, hidden.cols, own[8].itemPos[0].y - kOption)).setTo(kPaper);
+    EXPECT_GE(shareOnPrint(hidden, own, modelOf(printed(own), own), QvScanKind::Grey), kFormsOwn);
 }
 
 }  // namespace
