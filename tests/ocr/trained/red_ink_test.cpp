@@ -84,4 +84,16 @@ TEST_F(TrainedReaders, OnlySymbolsOutsideMachineReadAreasCount) {
     }
 }
 
+// A page grey but for a teacher's tick is searched wherever the tick lies, to the last pixels of its rows.
+TEST_F(TrainedReaders, ASymbolOnAGreyPageIsFoundToItsRightEdge) {
+    for (const int right : {120, 204}) {
+        cv::Mat3b page(200, 205, {250, 250, 250});
+        cv::line(page, {10, 20}, {190, 20}, cv::Scalar::all(60), 1);
+        cv::polylines(page, std::vector<cv::Point>{{right - 10, 82}, {right - 6, 94}, {right, 70}}, false, kRed, 2);
+        std::vector<QvCommentSymbol> symbols;
+        ASSERT_TRUE(qvCommentSymbolDiscern(symbols, page, {}));
+        EXPECT_EQ(symbols.size(), 1U) << right;
+    }
+}
+
 }  // namespace
