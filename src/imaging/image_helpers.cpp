@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -287,6 +288,45 @@ int lwcvLevelAtRank(const LwcvHistogram& counts, std::int64_t rank) {
             return level;
     }
     return kWhite;
+}
+
+namespace {
+
+// Each byte of a grey pixel but its last equals the next. Taken a block of pixels at a time against a fixed mask of
+// those bytes, the compiler may compare many at once, which matters on a grey page, where every pixel is looked at.
+constexpr int kBlockPixels = 16;
+constexpr int kBlockBytes = 3 * kBlockPixels;
+
+constexpr std::array<uchar, kBlockBytes> kButLastOfPixel = [] {
+    std::array<uchar, kBlockBytes> mask{};
+    for (int i = 0; i < kBlockBytes; ++i)
+        mask[i] = i % 3 == 2 ? 0 : UCHAR_MAX;
+    return mask;
+}();
+
+LW_VECTOR_CLONES bool isGreyRow(const uchar* __restrict row, int width) {
+    const int bytes = 3 * width;
+    uchar differs = 0;
+    int x = 0;
+    // The byte after a block's last pixel lies past the block, so the last block ends a byte short of the row.
+    for (; x + kBlockBytes < bytes; x += kBlockBytes) {
+        for (int i = 0; i < kBlockBytes; ++i)
+            differs |= static_cast<uchar>((row[x + i] ^ row[x + i + 1]) & kButLastOfPixel[i]);
+    }
+    for (; x < bytes; x += 3)
+        differs |= static_cast<uchar>((row[x] ^ row[x + 1]) | (row[x + 1] ^ row[x + 2]));
+    return differs == 0;
+}
+
+}  // namespace
+
+bool lwcvIsGreyAllOver(const cv::Mat& bgr) {
+    QV_ASSERT(bgr.type() == CV_8UC3);
+    for (int y = 0; y < bgr.rows; ++y) {
+        if (! isGreyRow(bgr.ptr<uchar>(y), bgr.cols))
+            return false;
+    }
+    return true;
 }
 
 cv::Mat lwcvOneBitBelow(const cv::Mat& gray, int level) {

@@ -30,6 +30,9 @@ int lwcvMedianLevel(const LwcvHistogram& counts);
 // fewer are counted. Below it lie at most `rank` of them: where a 1-bit scanner that makes that many black would cut.
 int lwcvLevelAtRank(const LwcvHistogram& counts, std::int64_t rank);
 
+// Whether every pixel of an image of three 8-bit channels has them all alike, as a grey or 1-bit scan made colour has.
+bool lwcvIsGreyAllOver(const cv::Mat& bgr);
+
 // Black where `gray` lies below `level`, white elsewhere, as a 1-bit scanner cut there would keep it.
 cv::Mat lwcvOneBitBelow(const cv::Mat& gray, int level);
 

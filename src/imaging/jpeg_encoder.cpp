@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "imaging/image_helpers.h"
 #include "imaging/jpeg_errors.h"
 #include "platform/vector_clones.h"
 
@@ -32,22 +33,6 @@ void writeRows(jpeg_compress_struct& info, const cv::Mat& image) {
 // over, as a grey page made colour for the readers of red marks is, is handed over as its levels alone, beside planes
 // of the middle level: the same coefficients and the same bytes, without the conversion and the down-sampling.
 constexpr int kLumaLines = 2 * DCTSIZE;  // of a row of blocks of the whole picture, whose luminance is not shrunk
-
-LW_VECTOR_CLONES bool isGreyRow(const uchar* __restrict pixels, int width) {
-    uchar differs = 0;
-    for (int x = 0; x < width; ++x)
-        differs |= static_cast<uchar>((pixels[3 * x] ^ pixels[3 * x + 1]) | (pixels[3 * x] ^ pixels[3 * x + 2]));
-    return differs == 0;
-}
-
-// Whether every pixel of a colour image of three 8-bit channels is grey.
-bool isGreyAllOver(const cv::Mat& image) {
-    for (int y = 0; y < image.rows; ++y) {
-        if (! isGreyRow(image.ptr(y), image.cols))
-            return false;
-    }
-    return true;
-}
 
 LW_VECTOR_CLONES void copyLevels(const uchar* __restrict pixels, int width, uchar* __restrict levels) {
     for (int x = 0; x < width; ++x)
@@ -139,7 +124,7 @@ bool lwcvEncodeJpeg(const cv::Mat& image, std::vector<std::uint8_t>& file, int q
     info.err = lwcvJpegErrorsOf(error);
     Output output;
     std::optional<GreyLevels> levels;
-    if (image.channels() == 3 && ! image.empty() && isGreyAllOver(image))
+    if (image.channels() == 3 && ! image.empty() && lwcvIsGreyAllOver(image))
         levels.emplace(image);
     const bool encoded = ! image.empty() && encode(info, error, image, levels ? &*levels : nullptr, quality, output);
     jpeg_destroy_compress(&info);

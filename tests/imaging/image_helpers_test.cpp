@@ -104,6 +104,28 @@ TEST(ImageHelpers, MedianIsThePixelInTheMiddleOfTheSortedOnes) {
     EXPECT_EQ(lwcvMedianLevel({}), 0);
 }
 
+// A grey page of a width that leaves pixels past the last whole block of a row, tinted by one unit of one channel at
+// one place: first, inside a block, at a block's edge, past the last block, and in the last row.
+TEST(ImageHelpers, AGreyPageIsToldFromOneTintedAnywhere) {
+    cv::Mat3b page(5, 37);
+    cv::RNG(3).fill(page.reshape(1), cv::RNG::UNIFORM, 0, 256);
+    for (int y = 0; y < page.rows; ++y) {
+        for (int x = 0; x < page.cols; ++x)
+            page(y, x) = cv::Vec3b::all(page(y, x)[0]);
+    }
+    EXPECT_TRUE(lwcvIsGreyAllOver(page));
+    const struct {
+        cv::Point at;
+        int channel;
+    } tints[] = {{{0, 0}, 0}, {{7, 1}, 1}, {{15, 2}, 2}, {{16, 2}, 0}, {{33, 3}, 1}, {{36, 4}, 2}};
+    for (const auto& [at, channel] : tints) {
+        cv::Mat3b tinted = page.clone();
+        uchar& level = tinted(at)[channel];
+        level = level == 255 ? 254 : level + 1;
+        EXPECT_FALSE(lwcvIsGreyAllOver(tinted)) << at << " channel " << channel;
+    }
+}
+
 TEST(ImageHelpers, CropTurnsARectangleUprightAndReportsTheMap) {
     cv::Mat1b image(100, 100, uchar{0});
     image(cv::Rect(60, 40, 20, 10)) = 200;  // top left, for a reader whose head leans to the right

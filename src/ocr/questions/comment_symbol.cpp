@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "foundation/check.h"
 #include "imaging/classifiers/model_files.h"
+#include "imaging/image_helpers.h"
 #include "ocr/grids/masks.h"
 #include "ocr/questions/red_ink.h"
 #include "platform/system.h"
-#include "platform/vector_clones.h"
 
 namespace {
 
@@ -36,39 +35,6 @@ constexpr double kMinShareOfArea = 0.8;
 constexpr double kSureFrom = 0.5;
 
 LwcvClassifierSvm symbolClassifier(kSymbolTexts.size(), lwcvMakeGlyphFeature());
-
-// Whether every pixel is a grey, blue, green and red alike, as on the joined page of a grey or 1-bit scan: a blur keeps
-// it grey, red leads in no pixel of it, and no symbol can be found there. Each byte of a pixel but its last equals the
-// next; taken a block of pixels at a time against a fixed mask of those bytes, the compiler may compare many at once,
-// which matters on a grey page, where every pixel is looked at.
-constexpr int kBlockPixels = 16;
-constexpr int kBlockBytes = 3 * kBlockPixels;
-
-constexpr std::array<uchar, kBlockBytes> kButLastOfPixel = [] {
-    std::array<uchar, kBlockBytes> mask{};
-    for (int i = 0; i < kBlockBytes; ++i)
-        mask[i] = i % 3 == 2 ? 0 : UCHAR_MAX;
-    return mask;
-}();
-
-LW_VECTOR_CLONES bool isGreyAllOver(const cv::Mat& bgr) {
-    const int bytes = bgr.cols * 3;
-    for (int y = 0; y < bgr.rows; ++y) {
-        const uchar* row = bgr.ptr<uchar>(y);
-        uchar differs = 0;
-        int x = 0;
-        // The next byte of a block's last pixel lies past the block, so the last block ends a byte short of the row.
-        for (; x + kBlockBytes < bytes; x += kBlockBytes) {
-            for (int i = 0; i < kBlockBytes; ++i)
-                differs |= static_cast<uchar>((row[x + i] ^ row[x + i + 1]) & kButLastOfPixel[i]);
-        }
-        for (; x < bytes; x += 3)
-            differs |= static_cast<uchar>((row[x] ^ row[x + 1]) | (row[x + 1] ^ row[x + 2]));
-        if (differs != 0)
-            return false;
-    }
-    return true;
-}
 
 cv::Mat redAbovePaper(const cv::Mat& img) {
     cv::Mat smooth;
@@ -128,7 +94,8 @@ bool qvCommentSymbolDiscern(std::vector<QvCommentSymbol>& symbols, const cv::Mat
     symbols.clear();
     if (! symbolClassifier.isReady())
         return false;
-    if (isGreyAllOver(img))
+    // A grey or 1-bit scan's page: a blur keeps it grey, red leads in no pixel of it, and no symbol can be found there.
+    if (lwcvIsGreyAllOver(img))
         return true;
     const cv::Mat red = redAbovePaper(img);
     for (const cv::Rect& candidate : findCandidates(red)) {
