@@ -491,6 +491,12 @@ cv::Rect placeOn(const Patch& print, const cv::Rect& located) {
     return {middle - cv::Point(size.width / 2, size.height / 2), size};
 }
 
+// The same where all of it lies on the sheet `gray`; none where some of it does not.
+std::optional<cv::Rect> placeOnSheet(const Patch& print, const cv::Rect& located, const cv::Mat& gray) {
+    const cv::Rect place = placeOn(print, located);
+    return (place & cv::Rect({}, gray.size())) == place ? std::optional(place) : std::nullopt;
+}
+
 // A 1-bit page is black or white but where joining it interpolated: black is below this level, where a level's top
 // bit is clear.
 constexpr int kBlack = 128;
@@ -532,11 +538,11 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
         if (! prints[i])
             continue;
         const Patch& print = prints[i]->options;
-        const cv::Rect place = placeOn(print, optionsBounds(located[i].itemPos));
-        if ((place & cv::Rect({}, gray.size())) != place)
+        const std::optional<cv::Rect> place = placeOnSheet(print, optionsBounds(located[i].itemPos), gray);
+        if (! place)
             continue;
         std::ranges::transform(model, prints[i]->pencilFreeLevels, model.begin(), std::plus());
-        black += blackWhere(gray(place), print.pencilFree);
+        black += blackWhere(gray(*place), print.pencilFree);
     }
     return lwcvLevelAtRank(model, black);
 }
@@ -805,11 +811,11 @@ struct PrintDarkness {
     std::int64_t sheet = 0;
 
     void add(const QvQuestionPrint& print, const cv::Rect& located, const cv::Mat& gray) {
-        const cv::Rect place = placeOn(print.options, located);
-        if ((place & cv::Rect({}, gray.size())) != place)
+        const std::optional<cv::Rect> place = placeOnSheet(print.options, located, gray);
+        if (! place)
             return;
         model += print.darkness;
-        sheet += darknessOf(gray(place), print.options.pencilFree);
+        sheet += darknessOf(gray(*place), print.options.pencilFree);
     }
 
     // The sheet's as a share of the model's; none where nothing was compared.

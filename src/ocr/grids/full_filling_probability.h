@@ -39,7 +39,7 @@ bool qvChoiceOptionEstimates(std::vector<double>& grays, std::vector<double>& by
 // gap of its own must be wider: a light hatch beside a firm mark, which the greys would read as empty.
 bool qvMayHideFaintMark(std::vector<double> grays, QvScanKind scanKind);
 
-// Whether the darkest of a question's three or more options stands apart from all the others by some twentieth of its
+// Whether the darkest of a question's three or more options stands apart from all the others by some thirtieth of its
 // pixels turned black: where the greys read none as marked on a 1-bit scan, a light mark of which the scanner's cut
 // kept a few dots.
 bool qvMayHideLostMark(std::vector<double> grays);
