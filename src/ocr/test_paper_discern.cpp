@@ -609,12 +609,23 @@ cv::Mat oneBitGrey(const cv::Mat& scan) {
     return grey;
 }
 
+// A colour scan whose three channels are alike everywhere, as a grey scan saved in colour is, holds its grey in each:
+// read as its first channel, its page is found, fitted and cut out of one channel instead of three, and its joined
+// page, made colour again, is the same to the bit. A colour scan of a sheet tells itself apart in its first pixels.
+cv::Mat greyOfAlikeChannels(const cv::Mat& scan) {
+    if (scan.type() != CV_8UC3 || ! lwcvIsGreyAllOver(scan))
+        return scan;
+    cv::Mat grey;
+    cv::extractChannel(scan, grey, 0);
+    return grey;
+}
+
 }  // namespace
 
 QvReadableScan qvReadableScan(const cv::Mat& scan) {
     const cv::Mat oneBit = oneBitGrey(scan);
     if (oneBit.empty())
-        return {scan, QvScanKind::Grey};
+        return {greyOfAlikeChannels(scan), QvScanKind::Grey};
     if (lwcvLoneBlackShare(oneBit) < kMinDottedLoneShare)
         return {oneBit, QvScanKind::Bilevel};
     QvReadableScan grey{{}, QvScanKind::Grey, kDotSoftening};

@@ -22,7 +22,7 @@ constexpr double kWholeScanShare = 0.65;
 // into dots leaves none in them; in the scan's own channels, which the join of framed pages keeps.
 cv::Mat asTheSheetsWillLook(const cv::Mat& scan) {
     const QvReadableScan readable = qvReadableScan(scan);
-    const bool softened = readable.kind == QvScanKind::Grey && readable.image.data != scan.data;
+    const bool softened = readable.softening > 0;
     if (! softened || scan.channels() == 1)
         return softened ? readable.image : scan;
     cv::Mat page;

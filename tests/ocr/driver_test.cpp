@@ -173,6 +173,44 @@ TEST_F(Driver, AGreyFileReadsAsItsImageInBgr) {
     }
 }
 
+// A colour scan whose channels are alike everywhere is read as its grey, and reads as the same scan kept in colour by
+// a pixel tinted in its corner, outside the page: to the bit, the joined page too.
+TEST_F(Driver, AColourScanGreyAllOverReadsAsTheSameScanInColour) {
+    cv::Mat grey;
+    cv::cvtColor(sheets::make(design, answers, {.dpi = 200, .skew = 0.7}).image, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat alike;
+    cv::cvtColor(grey, alike, cv::COLOR_GRAY2BGR);
+    cv::Mat tinted = alike.clone();
+    tinted.at<cv::Vec3b>(0, 0) = {250, 255, 255};
+    const QvReadableScan readable = qvReadableScan(alike);
+    ASSERT_EQ(readable.image.type(), CV_8UC1);
+    EXPECT_EQ(cv::norm(readable.image, grey, cv::NORM_INF), 0);
+    EXPECT_EQ(qvReadableScan(tinted).image.type(), CV_8UC3);
+
+    // Each reading through a model of its own, as if it were the first of its batch.
+    const auto modelOrNone = [&](bool matched) -> std::optional<QvPaperInfo> {
+        if (! matched)
+            return std::nullopt;
+        QvPaperInfo model = sheets::makeJoined(design).truth;
+        model.locateMethod = QV_LOCATE_BY_MATCHING;
+        EXPECT_TRUE(qvPageMatcherMakeModelPages(model.modelPages, {sheets::makeJoined(design).image}));
+        return model;
+    };
+    for (const bool matched : {false, true}) {
+        SCOPED_TRACE(matched ? "matched" : "by marks");
+        const std::optional<QvPaperInfo> first = modelOrNone(matched);
+        ASSERT_EQ(read(tinted, QV_MARKING_MODE_TRACED, first ? &*first : nullptr), QV_TASK_STATE_SUCCESS);
+        const std::string inColour = toJson({L"", QV_TASK_STATE_SUCCESS, 0, paper});
+        const cv::Mat joinedInColour = joined.clone();
+        const std::optional<QvPaperInfo> second = modelOrNone(matched);
+        ASSERT_EQ(read(alike, QV_MARKING_MODE_TRACED, second ? &*second : nullptr), QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(toJson({L"", QV_TASK_STATE_SUCCESS, 0, paper}), inColour);
+        ASSERT_EQ(joined.type(), CV_8UC3);
+        ASSERT_EQ(joined.size(), joinedInColour.size());
+        EXPECT_EQ(cv::norm(joined, joinedInColour, cv::NORM_INF), 0) << "the joined page differs";
+    }
+}
+
 TEST_F(Driver, NothingReadOnTheModelPassesForThePupils) {
     const QvPaperInfo key = sheets::make(design, answers).truth;
     const cv::Mat blank = sheets::make(design).image;
