@@ -611,7 +611,8 @@ cv::Mat oneBitGrey(const cv::Mat& scan) {
 
 // A colour scan whose three channels are alike everywhere, as a grey scan saved in colour is, holds its grey in each:
 // read as its first channel, its page is found, fitted and cut out of one channel instead of three, and its joined
-// page, made colour again, is the same to the bit. A colour scan of a sheet tells itself apart in its first pixels.
+// page, made colour again, is the same to the bit. The check stops at the first row with tint in it, which a colour
+// scan of a sheet soon has.
 cv::Mat greyOfAlikeChannels(const cv::Mat& scan) {
     if (scan.type() != CV_8UC3 || ! lwcvIsGreyAllOver(scan))
         return scan;
