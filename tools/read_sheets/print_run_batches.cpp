@@ -794,6 +794,24 @@ cv::Mat showingThrough(const cv::Mat& scan, const cv::Mat& back, double darkness
     });
 }
 
+// A colour scanner's look of a sheet scanned in grey: paper and print a little warm, and noise of its own in each
+// channel, so that no pixel's channels need be alike, at `dpi`. The `n`th page has noise of its own.
+constexpr double kWarmth[] = {0.93, 0.97, 1};  // blue, green and red, of the grey
+constexpr double kColourNoise = 3;             // grey levels, as a standard deviation
+
+cv::Mat inColour(const cv::Mat& scan, int dpi, int n) {
+    cv::Mat colour;
+    const double scale = dpi / kFormDpi;
+    cv::resize(scan, colour, {}, scale, scale, cv::INTER_AREA);
+    colour.convertTo(colour, CV_32FC3);
+    colour = colour.mul(cv::Scalar(kWarmth[0], kWarmth[1], kWarmth[2]));
+    cv::Mat noise(colour.size(), CV_32FC3);
+    cv::RNG(static_cast<std::uint64_t>(n) + 1).fill(noise, cv::RNG::NORMAL, 0, kColourNoise);
+    colour += noise;
+    colour.convertTo(colour, CV_8UC3);
+    return colour;
+}
+
 cv::Mat softened(const cv::Mat& scan, int dpi) {
     cv::Mat soft;
     const double scale = dpi / kFormDpi;
@@ -887,6 +905,8 @@ std::vector<PrintRunBatch> scannerBatches(const std::filesystem::path& forms, co
          kDpi},
         {"soft", [](const cv::Mat& scan, int) { return softened(scan, kDpi); }, kDpi},
         {"soft 100 dpi", [](const cv::Mat& scan, int) { return softened(scan, kLowDpi); }, kLowDpi},
+        {"in colour", [](const cv::Mat& scan, int n) { return inColour(scan, kDpi, n); }, kDpi},
+        {"in colour 100 dpi", [](const cv::Mat& scan, int n) { return inColour(scan, kLowDpi, n); }, kLowDpi},
     };
     std::vector<PrintRunBatch> batches;
     for (const Fault& fault : faults)
