@@ -598,21 +598,10 @@ bool readExamCode(QvCodeResult& code, const cv::Mat& gray, int dpi) {
 constexpr double kMinDottedLoneShare = 0.25;
 constexpr double kDotSoftening = 1.5;  // standard deviation, in pixels of the scan
 
-// Loaded as colour, a 1-bit scan comes in three equal channels. Every byte of it is then black or white, which a colour
-// scan's first rows already belie, so only a 1-bit one is made grey.
-cv::Mat oneBitGrey(const cv::Mat& scan) {
-    if (lwcvIsBilevel(scan))
-        return scan;
-    cv::Mat grey;
-    if (scan.type() != CV_8UC3 || ! lwcvIsBilevel(scan.reshape(1)) || ! lwcvToGray(scan, grey) || ! lwcvIsBilevel(grey))
-        return {};
-    return grey;
-}
-
-// A colour scan whose three channels are alike everywhere, as a grey scan saved in colour is, holds its grey in each:
-// read as its first channel, its page is found, fitted and cut out of one channel instead of three, and its joined
-// page, made colour again, is the same to the bit. The check stops at the first row with tint in it, which a colour
-// scan of a sheet soon has.
+// A scan whose three channels are alike everywhere, as a grey or 1-bit scan saved or loaded in colour is, holds its
+// grey in each: read as its first channel, its page is found, fitted and cut out of one channel instead of three, and
+// its joined page, made colour again, is the same to the bit. The check stops at the first row with tint in it, which
+// a colour scan of a sheet soon has.
 cv::Mat greyOfAlikeChannels(const cv::Mat& scan) {
     if (scan.type() != CV_8UC3 || ! lwcvIsGreyAllOver(scan))
         return scan;
@@ -624,14 +613,14 @@ cv::Mat greyOfAlikeChannels(const cv::Mat& scan) {
 }  // namespace
 
 QvReadableScan qvReadableScan(const cv::Mat& scan) {
-    const cv::Mat oneBit = oneBitGrey(scan);
-    if (oneBit.empty())
-        return {greyOfAlikeChannels(scan), QvScanKind::Grey};
-    if (lwcvLoneBlackShare(oneBit) < kMinDottedLoneShare)
-        return {oneBit, QvScanKind::Bilevel};
-    QvReadableScan grey{{}, QvScanKind::Grey, kDotSoftening};
-    cv::GaussianBlur(oneBit, grey.image, {0, 0}, kDotSoftening);
-    return grey;
+    const cv::Mat grey = greyOfAlikeChannels(scan);
+    if (! lwcvIsBilevel(grey))
+        return {grey, QvScanKind::Grey};
+    if (lwcvLoneBlackShare(grey) < kMinDottedLoneShare)
+        return {grey, QvScanKind::Bilevel};
+    QvReadableScan softened{{}, QvScanKind::Grey, kDotSoftening};
+    cv::GaussianBlur(grey, softened.image, {0, 0}, kDotSoftening);
+    return softened;
 }
 
 QV_TASK_STATE qvDiscernPaperFile(const std::wstring& path, cv::Mat& joined, QvPaperInfo& paper,
