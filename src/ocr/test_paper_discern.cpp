@@ -258,11 +258,32 @@ struct Recognition {
             state = qvFindPagesForMatcherFrom(paper, image, params, model, firstLevel, scan);
             agreement = state == QV_TASK_STATE_SUCCESS ? fitted(model) : QvPagesAgreement{};
         }
-        if (state != QV_TASK_STATE_SUCCESS)
+        if (state != QV_TASK_STATE_SUCCESS) {
+            if (const std::optional<QV_TASK_STATE> read = readWhereTheModelsPlaceFitEnds(model))
+                return *read;
             return noPageFound(model, state);
+        }
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return agreement.settled() || read != QV_TASK_STATE_SUCCESS ? read : doubtingUnsettledPages(agreement);
+    }
+
+    // Where the SURF matcher finds no page either, the fit from where the model lies, which no sheet read before moves,
+    // may still have put every page on its print: a light 1-bit scan of two pages keeps too little of their thin print
+    // for any SURF level, and of the back, circles alone, too few of the model's corners for the fit to settle it. The
+    // sheet is read there as where SURF finds a page that the fit does not settle: a page's choices stand only where it
+    // settled or none of its questions is in doubt. A reading that the checks refuse, or in which no page stands, is
+    // none, and neither is a place where the fit left a page as it began.
+    std::optional<QV_TASK_STATE> readWhereTheModelsPlaceFitEnds(const QvPaperInfo& model) const {
+        if (! startWhereTheModelLies(model, 0))
+            return std::nullopt;
+        const QvPagesAgreement agreement = fitted(model);
+        if (agreement.shares.empty() || std::ranges::find(agreement.shares, 0.0) != agreement.shares.end() ||
+            joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
+            std::ranges::none_of(pagesStanding(agreement), std::identity()))
+            return std::nullopt;
+        qvLog(FitStart{FitStart::From::ModelsPlace}.text() + L"未能精确对准，按此位置识别");
+        return doubtingUnsettledPages(agreement);
     }
 
     // Where no road found the page, a reading that a try on the way made where the fit did not settle it is none: the
@@ -331,6 +352,14 @@ struct Recognition {
     // doubt. The choices of a page that settled, or of which none is in doubt, stand as they were read.
     QV_TASK_STATE doubtingUnsettledPages(const QvPagesAgreement& agreement) const {
         const std::vector<bool> standing = pagesStanding(agreement);
+        for (std::size_t page = 0; page < standing.size(); ++page) {
+            if (agreement.pageSettled(page))
+                continue;
+            if (standing[page])
+                qvLogf(L"页面%d未能精确对准，但其题目均在应在之处", page);
+            else
+                qvLogf(L"页面%d未能精确对准，其题目位置均存疑", page);
+        }
         unsigned doubts = 0;
         unsigned doubted = 0;
         for (QvQuestionInfo& question : paper.questions) {
@@ -360,14 +389,8 @@ struct Recognition {
                 noneInDoubt[page] = false;
         }
         std::vector<bool> standing;
-        for (std::size_t page = 0; page < paper.pagePos.size(); ++page) {
-            const bool settled = agreement.pageSettled(page);
-            if (! settled && noneInDoubt[page])
-                qvLogf(L"页面%d未能精确对准，但其题目均在应在之处", page);
-            else if (! settled)
-                qvLogf(L"页面%d未能精确对准，其题目位置均存疑", page);
-            standing.push_back(settled || noneInDoubt[page]);
-        }
+        for (std::size_t page = 0; page < paper.pagePos.size(); ++page)
+            standing.push_back(agreement.pageSettled(page) || noneInDoubt[page]);
         return standing;
     }
 

@@ -883,6 +883,33 @@ TEST(PrintRuns, AnUnsettledPageLeavesTheOtherPagesAnswersRead) {
     EXPECT_GE(pages[1].right, 110);  // of 120
 }
 
+// The same two pages in later print runs, some 2.5 % wider and 2 % shorter: too unlike the model's size for the quick
+// matcher, too little of their thin print left for any SURF level, and the back too few of the model's corners for
+// the fit. The fit from where the model lies puts both pages on their print all the same. Refused as no page found,
+// the sheets now read there: a page's answers where it settled or none of its questions is in doubt, none wrong.
+TEST(PrintRuns, TwoPagesThatNoMatcherFindsReadWhereTheFitFromTheModelsPlaceEnds) {
+    constexpr int kInkBelow = 120;
+    sheets::Design design = form({Kind::ChoiceRows, 200, 4, false, 16});
+    design.format = sheets::Format::A3;
+    const QvPaperInfo model = matchingModelOf(design);
+    const struct {
+        unsigned seed;
+        cv::Point2d printScale;
+        cv::Point2d printTilt;
+        int right;  // at least, of 200
+    } runs[] = {{6, {1.027, 0.983}, {-0.0026, -0.0008}, 190}, {24, {1.024, 0.98}, {0.0021, 0.0007}, 110}};
+    for (const auto& [seed, printScale, printTilt, right] : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed, sheets::batchScanner(seed));
+        const cv::Mat scan = oneBitAtHundredDpi(sheets::printedAgain(sheet.image, printScale, printTilt), kInkBelow);
+        const Reading reading = read(scan, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_GE(grades.right, right);
+    }
+}
+
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
 // no fit settles on, and every answer was doubted.
 TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {
