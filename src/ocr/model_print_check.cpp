@@ -185,10 +185,14 @@ LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& penci
     return sums;
 }
 
+// `gray` is often part of the model's page, which every sheet is held against: the raised levels go to an image of
+// their own.
 Look lookOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int floor) {
-    cv::Mat raised = gray;
+    cv::Mat raised;
     if (floor > 0)
         cv::max(gray, floor, raised);
+    else
+        raised = gray;
     return {raised, modelSums(raised, pencilFree)};
 }
 

@@ -472,6 +472,22 @@ TEST(PrintRuns, AFormPrintedInAPaleColourIsReadThroughItsBlankFormOrAPupilsSheet
     }
 }
 
+// Every sheet is held against the model's pages. The check of a form printed paler than pencil raised the levels of
+// the model's print that it compared in the model's own page, by 7 grey levels here: each sheet after the first met
+// another model than the first did.
+TEST(PrintRuns, ReadingASheetLeavesTheModelsPagesAsTheyWere) {
+    constexpr sheets::Ink kPale{.blue = 150, .green = 150, .red = 240};
+    const sheets::Design design = printedIn(kPale, {Kind::ChoiceColumns, 40, 4, false, 16});
+    const QvPaperInfo model = matchingModelOf(design);
+    std::vector<cv::Mat> before;
+    for (const cv::Mat& page : model.modelPages.pageGrayImgs)
+        before.push_back(page.clone());
+    ASSERT_EQ(read(pupilsSheet(design, 2, {}).image, model).state, QV_TASK_STATE_SUCCESS);
+    ASSERT_EQ(model.modelPages.pageGrayImgs.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(cv::norm(model.modelPages.pageGrayImgs[i], before[i], cv::NORM_INF), 0) << "page " << i;
+}
+
 TEST(PrintRuns, ForeignGridsUnderTheSameHeaderAreRefusedAndHiddenRowsDoubted) {
     const QvPaperInfo model = matchingModelOf(form());
     const cv::Mat foreign[] = {
