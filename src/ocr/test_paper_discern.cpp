@@ -278,8 +278,7 @@ struct Recognition {
         if (! startWhereTheModelLies(model, 0))
             return std::nullopt;
         const QvPagesAgreement agreement = fitted(model);
-        if (agreement.shares.empty() || std::ranges::find(agreement.shares, 0.0) != agreement.shares.end() ||
-            joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
+        if (! agreement.everyPageFitted() || joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
             std::ranges::none_of(pagesStanding(agreement), std::identity()))
             return std::nullopt;
         qvLog(FitStart{FitStart::From::ModelsPlace}.text() + L"未能精确对准，按此位置识别");

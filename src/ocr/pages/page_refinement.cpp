@@ -273,6 +273,10 @@ bool QvPagesAgreement::settled() const {
            std::ranges::all_of(shares, [](double share) { return share >= kQvSettledAgreeingShare; });
 }
 
+bool QvPagesAgreement::everyPageFitted() const {
+    return ! shares.empty() && std::ranges::all_of(shares, [](double share) { return share > 0; });
+}
+
 QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
                                       QvScanViews& views) {
     const QvModelPages& modelPages = model.modelPages;

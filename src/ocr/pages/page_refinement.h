@@ -12,13 +12,15 @@
 #include "paper/paper_info.h"
 
 // Of each page of a sheet, front first, the share, 0 to 1, of the model page's corners that agree with where the fit
-// put it: 0 for a page that the fit could not settle. None where the sheet's pages are not the model's.
+// put it: 0 for a page that no fit was found for. None where the sheet's pages are not the model's.
 struct QvPagesAgreement {
     std::vector<double> shares;
 
     bool pageSettled(std::size_t page) const { return page < shares.size() && shares[page] >= kQvSettledAgreeingShare; }
     // Every page, and at least one.
     bool settled() const;
+    // Every page, and at least one, was fitted somewhere, settled or not; none kept the place that it began at.
+    bool everyPageFitted() const;
 };
 
 // Moves every page of `paper` that the model's corners can be fitted to, along both axes apart, since a later
