@@ -215,10 +215,31 @@ struct Recognition {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
             return *read;
         for (const FitStart& start : kFarStarts) {
-            if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, start))
+            const std::optional<QV_TASK_STATE> read = byFittingFrom(model, start);
+            if (read == QV_TASK_STATE_TOO_MANY_DOUBTS)
+                return bySurfMatchingPastAFarRefusal(model, quick.state);
+            if (read)
                 return *read;
         }
         return bySurfMatching(model, quick.state);
+    }
+
+    // From a start far off, the fit may settle where the page is not, with just enough of the model's corners agreeing,
+    // where the checks then refuse the page: later print runs lying some 30 pixels off, which the fit from where the
+    // model lies settled too far from there to be taken and the quick matcher rejects for their size, settled so from
+    // 6 degrees away, 1.5 and 2.7 degrees turned too far with a fifth of the corners agreeing, and were refused,
+    // although SURF finds them; after a sheet lying where the model does, the fit from there read them. So SURF is
+    // asked; where it finds no page at any level, the refusal stands, as it did before it was asked.
+    QV_TASK_STATE bySurfMatchingPastAFarRefusal(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
+        SetAside refused;
+        refused.paper = paper;
+        std::swap(refused.joined, joined);
+        qvLog(L"远处起点的对准结果被拒，再以特征点匹配查找");
+        const std::optional<QV_TASK_STATE> found = readWhereSurfFinds(model, quickState);
+        if (found)
+            return *found;
+        putBack(refused);
+        return QV_TASK_STATE_TOO_MANY_DOUBTS;
     }
 
     // The reading where a fit settles: final, unless the checks refuse the place. A place refused that a fit from the
@@ -247,6 +268,17 @@ struct Recognition {
     // from the level that a model starts at, so that it is where it would be on a sheet read alone, in the features
     // that the first search found.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
+        QV_TASK_STATE notFound = QV_TASK_STATE_PAGE_NOT_FOUND;
+        if (const std::optional<QV_TASK_STATE> found = readWhereSurfFinds(model, quickState, &notFound))
+            return *found;
+        if (const std::optional<QV_TASK_STATE> read = readWhereTheModelsPlaceFitEnds(model))
+            return *read;
+        return noPageFound(model, notFound);
+    }
+
+    // The reading where SURF finds the pages; none where it finds none at any level, and then `notFound` is its state.
+    std::optional<QV_TASK_STATE> readWhereSurfFinds(const QvPaperInfo& model, QV_TASK_STATE quickState,
+                                                    QV_TASK_STATE* notFound = nullptr) const {
         int startedAt = 0;
         QvMatcherScan scan;
         QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, scan, &startedAt);
@@ -259,9 +291,9 @@ struct Recognition {
             agreement = state == QV_TASK_STATE_SUCCESS ? fitted(model) : QvPagesAgreement{};
         }
         if (state != QV_TASK_STATE_SUCCESS) {
-            if (const std::optional<QV_TASK_STATE> read = readWhereTheModelsPlaceFitEnds(model))
-                return *read;
-            return noPageFound(model, state);
+            if (notFound)
+                *notFound = state;
+            return std::nullopt;
         }
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();

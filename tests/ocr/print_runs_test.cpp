@@ -1384,3 +1384,46 @@ TEST(PrintRuns, ASheetWhosePageNoRoadFindsKeepsNoReadingOfATryOnTheWay) {
     read(first, model);
     EXPECT_EQ(read(second, model).text(), alone.text());
 }
+
+// A sheet lying some 30 pixels off settles where the model lies, but so far from there that nearer the fit's reach it
+// may have settled a row off, so it is looked for afresh. A fit from a far start, turned 6 degrees, then settled 1.5
+// degrees too far with a fifth of the model's corners agreeing, where the checks refused the page although SURF
+// finds it; and after a sheet lying where the model does, the fit from there read it.
+TEST(PrintRuns, ASheetThatAFitFromAFarStartSettledAwryIsLookedForBySurf) {
+    constexpr double kToHundredDpi = 0.5;
+    sheets::Design oblongs = form({Kind::ChoiceColumns, 85, 5, false, 16, 5, sheets::Letters::Inside, true, 1.4, false});
+    oblongs.thinHeader = true;
+    sheets::Design circles = form({Kind::ChoiceColumns, 85, 4, false, 20, 50, sheets::Letters::Inside, true, 1, false});
+    circles.thinHeader = true;
+    const struct {
+        const char* name;
+        const sheets::Design& design;
+        unsigned seed;
+        sheets::Scanner run;
+    } cases[] = {
+        {"oblongs in columns of 5", oblongs, 8003,
+         {.skew = 0.11, .shift = {17.3, -15}, .paperGray = 238, .printScale = {1.0187, 0.9924},
+          .printTilt = {0.0019, -0.0029}}},
+        {"circles in columns of 50", circles, 7505,
+         {.skew = 0.59, .shift = {22.4, -21.1}, .printScale = {0.9826, 1.0099}, .printTilt = {0.0018, 0.0008}}},
+    };
+    for (const auto& [name, design, seed, run] : cases) {
+        SCOPED_TRACE(name);
+        const QvPaperInfo model = matchingModelOf(design);
+        const auto atHundredDpi = [&](const cv::Mat& image) {
+            cv::Mat scan;
+            cv::resize(image, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+            return scan;
+        };
+        const sheets::Sheet sheet = pupilsSheet(design, seed, run);
+        const Reading reading = read(atHundredDpi(sheet.image), QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+
+        const QvPaperInfo running = model;
+        read(atHundredDpi(pupilsSheet(design, 2, {}).image), running);
+        EXPECT_EQ(read(atHundredDpi(sheet.image), running).text(), reading.text());
+    }
+}
