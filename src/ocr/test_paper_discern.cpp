@@ -136,6 +136,13 @@ struct Recognition {
     mutable std::optional<QvScanViews> views = {};
     // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
     mutable bool modelsPlaceUnsettled = false;
+    // Where that fit settled too far from its start to be taken, and the least share of the model's corners that
+    // agreed with a page there.
+    struct DriftedPlace {
+        std::vector<QvPageLocation> pages;
+        double share = 0;
+    };
+    mutable std::optional<DriftedPlace> modelsPlaceDrifted = {};
 
     // Every road that matches a page looks at the scan through the same views.
     QvScanViews& scanViews(const QvPaperInfo& model) const {
@@ -474,16 +481,40 @@ struct Recognition {
         if (! aloneStart && ! withinReachOfTheModelsPlace(model, 2 * kMaxDriftFromLastPlace))
             return {};
         const std::vector<QvPageLocation> start = paper.pages;
-        if (! qvRefineMatchedPages(paper, image, model, scanViews(model)).settled() ||
-            largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace ||
-            (! aloneStart && (! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace) ||
-                              turnedFurtherThanFromTheModelsPlace(model, start))))
+        const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
+        if (! agreement.settled())
+            return {};
+        if (largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace) {
+            if (aloneStart && beganWhereTheModelLies(startFrom, false))
+                modelsPlaceDrifted = DriftedPlace{paper.pages, std::ranges::min(agreement.shares)};
+            return {};
+        }
+        if ((! aloneStart && (! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace) ||
+                              turnedFurtherThanFromTheModelsPlace(model, start))) ||
+            fewerAgreeThanWhereTheModelsPlaceDrifted(model, startFrom, agreement))
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
             return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         return attempt;
+    }
+
+    // A fit from where the model lies may settle too far from there to be taken, since nearer the fit's reach it may
+    // settle a row off; a fit from a start further off, turned or where the quick matcher points, may then settle
+    // elsewhere still, where fewer of the model's corners agree: a sheet lying 33 pixels off and turned 1.4 degrees,
+    // which the fit from where the model lies settled on with four fifths of the corners agreeing, settled from 6
+    // degrees away 2.6 degrees too far at a quarter, where 73 % of its questions showed the model's print, and 16 of its
+    // answers were read from the rows next to theirs without a doubt. Of two such places, the one where more agree
+    // is the likelier, and neither is taken: the page is looked for afresh.
+    bool fewerAgreeThanWhereTheModelsPlaceDrifted(const QvPaperInfo& model, const FitStart& start,
+                                                  const QvPagesAgreement& agreement) const {
+        const bool farStart = start.from == FitStart::From::QuickMatchersPoint || start.turn != 0;
+        if (! farStart || ! modelsPlaceDrifted || std::ranges::min(agreement.shares) >= modelsPlaceDrifted->share ||
+            largestDrift(modelsPlaceDrifted->pages, paper.pages, model.modelPages) < kSamePlace)
+            return false;
+        qvLog(start.text() + L"所对准之处相符的角点少于从标准试卷的位置对准之处，不予采用");
+        return true;
     }
 
     // A fit from where the sheet before lay is a shortcut only to a place that the fit from where the model lies, as

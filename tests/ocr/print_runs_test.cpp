@@ -1427,3 +1427,25 @@ TEST(PrintRuns, ASheetThatAFitFromAFarStartSettledAwryIsLookedForBySurf) {
         EXPECT_EQ(read(atHundredDpi(sheet.image), running).text(), reading.text());
     }
 }
+
+// A sheet lying some 33 pixels off and turned 1.4 degrees settles where the model lies too far from there to be taken.
+// A fit from 6 degrees away then settled 2.6 degrees too far, with a quarter of the model's corners agreeing where four
+// fifths had, and 16 answers were read from the rows next to theirs without a doubt.
+TEST(PrintRuns, AFitFromAFarStartIsNotTakenWhereMoreAgreedWithTheFitFromTheModelsPlace) {
+    constexpr double kToHundredDpi = 0.5;
+    const sheets::Section columns{Kind::ChoiceColumns, 85, 4, false, 14, 50, sheets::Letters::Inside, true, 1, false};
+    sheets::Design design = form(columns);
+    design.sections.push_back({Kind::ChoiceColumns, 15, 4, false, 14, 50, sheets::Letters::Inside, true, 1, false});
+    design.sections.push_back({Kind::Written, 1});
+    design.thinHeader = true;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet =
+        pupilsSheet(design, 32302, {.skew = 1.383, .shift = {19.3, -15.26}, .printTilt = {-0.00164, 0.00186}});
+    cv::Mat scan;
+    cv::resize(sheet.image, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    const Reading reading = read(scan, model);
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+}
