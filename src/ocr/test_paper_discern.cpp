@@ -504,8 +504,8 @@ struct Recognition {
     // settle a row off; a fit from a start further off, turned or where the quick matcher points, may then settle
     // elsewhere still, where fewer of the model's corners agree: a sheet lying 33 pixels off and turned 1.4 degrees,
     // which the fit from where the model lies settled on with four fifths of the corners agreeing, settled from 6
-    // degrees away 2.6 degrees too far at a quarter, where 73 % of its questions showed the model's print, and 16 of its
-    // answers were read from the rows next to theirs without a doubt. Of two such places, the one where more agree
+    // degrees away 2.6 degrees too far at a quarter, where 73 % of its questions showed the model's print, and 16 of
+    // its answers were read from the rows next to theirs without a doubt. Of two such places, the one where more agree
     // is the likelier, and neither is taken: the page is looked for afresh.
     bool fewerAgreeThanWhereTheModelsPlaceDrifted(const QvPaperInfo& model, const FitStart& start,
                                                   const QvPagesAgreement& agreement) const {

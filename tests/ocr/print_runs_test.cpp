@@ -1391,21 +1391,26 @@ TEST(PrintRuns, ASheetWhosePageNoRoadFindsKeepsNoReadingOfATryOnTheWay) {
 // finds it; and after a sheet lying where the model does, the fit from there read it.
 TEST(PrintRuns, ASheetThatAFitFromAFarStartSettledAwryIsLookedForBySurf) {
     constexpr double kToHundredDpi = 0.5;
-    sheets::Design oblongs = form({Kind::ChoiceColumns, 85, 5, false, 16, 5, sheets::Letters::Inside, true, 1.4, false});
+    sheets::Design oblongs =
+        form({Kind::ChoiceColumns, 85, 5, false, 16, 5, sheets::Letters::Inside, true, 1.4, false});
     oblongs.thinHeader = true;
     sheets::Design circles = form({Kind::ChoiceColumns, 85, 4, false, 20, 50, sheets::Letters::Inside, true, 1, false});
     circles.thinHeader = true;
+    const sheets::Scanner oblongsRun{.skew = 0.11,
+                                     .shift = {17.3, -15},
+                                     .paperGray = 238,
+                                     .printScale = {1.0187, 0.9924},
+                                     .printTilt = {0.0019, -0.0029}};
+    const sheets::Scanner circlesRun{
+        .skew = 0.59, .shift = {22.4, -21.1}, .printScale = {0.9826, 1.0099}, .printTilt = {0.0018, 0.0008}};
     const struct {
         const char* name;
         const sheets::Design& design;
         unsigned seed;
         sheets::Scanner run;
     } cases[] = {
-        {"oblongs in columns of 5", oblongs, 8003,
-         {.skew = 0.11, .shift = {17.3, -15}, .paperGray = 238, .printScale = {1.0187, 0.9924},
-          .printTilt = {0.0019, -0.0029}}},
-        {"circles in columns of 50", circles, 7505,
-         {.skew = 0.59, .shift = {22.4, -21.1}, .printScale = {0.9826, 1.0099}, .printTilt = {0.0018, 0.0008}}},
+        {"oblongs in columns of 5", oblongs, 8003, oblongsRun},
+        {"circles in columns of 50", circles, 7505, circlesRun},
     };
     for (const auto& [name, design, seed, run] : cases) {
         SCOPED_TRACE(name);
