@@ -509,8 +509,8 @@ struct Recognition {
     // is the likelier, and neither is taken: the page is looked for afresh.
     bool fewerAgreeThanWhereTheModelsPlaceDrifted(const QvPaperInfo& model, const FitStart& start,
                                                   const QvPagesAgreement& agreement) const {
-        const bool farStart = start.from == FitStart::From::QuickMatchersPoint || start.turn != 0;
-        if (! farStart || ! modelsPlaceDrifted || std::ranges::min(agreement.shares) >= modelsPlaceDrifted->share ||
+        if (beganWhereTheModelLies(start, false) || ! modelsPlaceDrifted ||
+            std::ranges::min(agreement.shares) >= modelsPlaceDrifted->share ||
             largestDrift(modelsPlaceDrifted->pages, paper.pages, model.modelPages) < kSamePlace)
             return false;
         qvLog(start.text() + L"所对准之处相符的角点少于从标准试卷的位置对准之处，不予采用");
