@@ -90,6 +90,17 @@ constexpr int kMinRunsEndingOtherwise = 2;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
 
+// A grid of another pitch under the same header has its own questions near many of the model's, and each of the
+// model's is located on the nearest of them, so that the steps from one located question to the next along a run
+// jump by the difference of the two pitches; around each option, its print is the model's. A print run of the form
+// keeps each step to within its size, 3 % at most, and a pixel of locating at each end. Of the forms' own sheets that
+// read, a quarter of a page's steps at most lie further off than that, on dotted scans at 100 dpi, and seven in ten
+// on one that its doubts refuse; where the letters moved into the circles or out of them, three quarters and more.
+constexpr int kMinStepTolerance = 2;     // pixels
+constexpr double kStepTolerance = 0.05;  // of the step
+constexpr double kMostStepsOff = 0.5;    // of a page's steps between questions that show print
+constexpr int kMinStepsOff = 3;
+
 // The lightest level that counts as ink: that of an inverted binary threshold just below the share of the white,
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
 // white.
@@ -808,6 +819,41 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
 }
 
+// Of the step from question `i - 1` to `i`, where it lies inside one of the model's runs between two questions that
+// show print: whether the located questions' step is off the model's.
+std::optional<bool> stepIsOff(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                              const Compared& compared, std::size_t i) {
+    const auto showsPrint = [&](std::size_t j) {
+        return compared.likeness[j] && *compared.likeness[j] != Likeness::Bare;
+    };
+    if (! showsPrint(i - 1) || ! showsPrint(i))
+        return std::nullopt;
+    const std::optional<cv::Point> step = stepTo(wanted, i);
+    const std::optional<cv::Point> onSheet = stepTo(located, i);
+    if (! step || ! onSheet)
+        return std::nullopt;
+    const std::optional<cv::Point> before = stepTo(wanted, i - 1);
+    const std::optional<cv::Point> after = stepTo(wanted, i + 1);
+    if (! (before && isNear(*before, *step)) && ! (after && isNear(*after, *step)))
+        return std::nullopt;
+    const cv::Point off = *onSheet - *step;
+    const int tolerance = std::max(kMinStepTolerance, cvRound(kStepTolerance * cv::norm(*step)));
+    return std::max(std::abs(off.x), std::abs(off.y)) > tolerance;
+}
+
+bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                           const Compared& compared) {
+    int steps = 0;
+    int off = 0;
+    for (std::size_t i = 1; i < compared.likeness.size(); ++i) {
+        if (const std::optional<bool> isOff = stepIsOff(located, wanted, compared, i)) {
+            ++steps;
+            off += *isOff ? 1 : 0;
+        }
+    }
+    return off >= kMinStepsOff && off > kMostStepsOff * steps;
+}
+
 // The darkness of the print around the questions compared where no pencil goes, on the model's page and where the
 // sheet's located questions put the same patches.
 struct PrintDarkness {
@@ -926,6 +972,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     // model's.
     const std::optional<double> darknessShare = darkness.share();
     if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
+        mostStepsOffTheModels(located, wanted, found) ||
         endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -32,7 +34,12 @@ std::vector<QvQuestionInfo> grid(int pitch) {
 }
 
 cv::Mat printed(const std::vector<QvQuestionInfo>& questions) {
-    cv::Mat page(cv::Size(260, 340), CV_8UC1, cv::Scalar(kPaper));
+    cv::Size size(260, 340);
+    for (const QvQuestionInfo& question : questions) {
+        size.width = std::max(size.width, question.pos.front().br().x + 40);
+        size.height = std::max(size.height, question.pos.front().br().y + 40);
+    }
+    cv::Mat page(size, CV_8UC1, cv::Scalar(kPaper));
     for (const QvQuestionInfo& question : questions) {
         for (const cv::Rect& item : question.itemPos) {
             const cv::Point2f centre = (cv::Point2f(item.tl()) + cv::Point2f(item.br())) / 2;
@@ -165,6 +172,53 @@ TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
     cv::Mat hidden = printed(own);
     hidden(cv::Rect(0, 0, hidden.cols, own[8].itemPos[0].y - kOption)).setTo(kPaper);
     EXPECT_GE(shareOnPrint(hidden, own, modelOf(printed(own), own), QvScanKind::Grey), kFormsOwn);
+}
+
+// A row of questions whose options go down a column of four, each question `pitch` after the one before.
+std::vector<QvQuestionInfo> row(double pitch) {
+    constexpr int kRing = 12;
+    constexpr int kDown = 16;
+    std::vector<QvQuestionInfo> questions(16);
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        QvQuestionInfo& question = questions[i];
+        const int x = 30 + static_cast<int>(std::lround(static_cast<double>(i) * pitch));
+        for (int option = 0; option < 4; ++option)
+            question.itemPos.emplace_back(x, 40 + option * kDown, kRing, kRing);
+        question.pos = {question.itemPos.front() | question.itemPos.back()};
+    }
+    return questions;
+}
+
+// Each of the model's questions where a sheet's grid has its nearest one.
+std::vector<QvQuestionInfo> nearestOf(const std::vector<QvQuestionInfo>& onModel,
+                                      const std::vector<QvQuestionInfo>& onSheet) {
+    std::vector<QvQuestionInfo> located;
+    for (const QvQuestionInfo& wanted : onModel) {
+        const auto distance = [&](const QvQuestionInfo& question) {
+            return std::abs(question.pos.front().x - wanted.pos.front().x);
+        };
+        located.push_back(*std::ranges::min_element(onSheet, {}, distance));
+    }
+    return located;
+}
+
+// Letters printed inside the circles instead of before them leave each question's options alike and bring them
+// closer together: each of the model's questions is located on the nearest of the sheet's, around which the print is
+// the model's own, and only the steps from one to the next tell the grids apart. A print run 3 % wider steps as its
+// own grid does.
+TEST(ModelPrintCheck, AGridOfAnotherPitchIsToldByTheStepsBetweenItsQuestions) {
+    constexpr double kFormsOwn = 0.7;
+    const std::vector<QvQuestionInfo> own = row(34);
+    const QvPaperInfo model = modelOf(printed(own), own);
+    const struct {
+        double pitch;
+        bool formsOwn;
+    } cases[] = {{34, true}, {35, true}, {33, true}, {26, false}, {30, false}};
+    for (const auto& [pitch, formsOwn] : cases) {
+        const std::vector<QvQuestionInfo> sheet = row(pitch);
+        const double share = shareOnPrint(printed(sheet), nearestOf(own, sheet), model, QvScanKind::Grey);
+        EXPECT_EQ(share >= kFormsOwn, formsOwn) << "pitch " << pitch << ": " << share;
+    }
 }
 
 }  // namespace

@@ -663,6 +663,28 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     EXPECT_EQ(grade(asked, own.truth).wrong, 0);
 }
 
+// Letters printed inside the circles instead of before them bring a form's questions closer together under the same
+// header: each of the model's questions was located on the nearest of the sheet's, whose options show the model's
+// print around them, and answers came from other questions without a doubt. Either way round, the page is another
+// form's; a later print run of the form's own reads.
+TEST(PrintRuns, AGridWhoseLettersMovedIntoOrOutOfItsCirclesIsAnotherForm) {
+    using Letters = sheets::Letters;
+    for (const auto& [own, moved] : {std::pair(Letters::Before, Letters::Inside), {Letters::Inside, Letters::Before}}) {
+        SCOPED_TRACE(static_cast<int>(own));
+        const sheets::Section grid{Kind::ChoiceColumns, 60, 5, false, 12, 15, own, false, 1, false};
+        sheets::Section other = grid;
+        other.letters = moved;
+        const QvPaperInfo model = matchingModelOf(form(grid));
+        const cv::Mat foreign = pupilsSheet(form(other), 5, {.skew = 0.4}).image;
+        EXPECT_EQ(read(foreign, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+        const sheets::Sheet sheet = pupilsSheet(form(grid), 6, {.skew = -0.3, .printScale = {1.02, 0.99}});
+        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+    }
+}
+
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
 // print. Every question is found just where the page puts it, so no column of them lies a row off, and it reads.
 TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt) {
