@@ -730,8 +730,33 @@ struct RunEnd {
     std::optional<Patch> print;  // where there is print
 };
 
-// `prints` are the model's around each question. Where the model's own grid goes on after a run, as where an
-// examination asks fewer questions than its form prints, the run's end says nothing of the sheet's grid.
+// One question more after question `i`, one `step` on from it on the model and `sheetStep` on the sheet; none where
+// nothing tells what the model has there. `prints` are the model's around each question. Where the model's own grid
+// goes on, as where an examination asks fewer questions than its form prints, the end says nothing of the sheet's grid.
+std::optional<RunEnd> runEndAfter(std::size_t i, cv::Point step, cv::Point sheetStep,
+                                  const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                                  const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                                  const QvPaperInfo& model) {
+    const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(shifted(wanted[i].itemPos, step), model);
+    if (! on)
+        return std::nullopt;
+    const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
+    const cv::Rect place = optionsBounds(on->options);
+    const int floor = prints[i]->options.floor;
+    if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
+        Likeness::Alike)
+        return std::nullopt;
+    const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
+    RunEnd end{i, step, shifted(located[i].itemPos, sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
+    if (ink && *ink >= kMinPrint) {
+        const cv::Rect around = qvGrowRect(place, kRunEndAround);
+        end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
+    }
+    if (! end.print && ! end.blankOnModel)
+        return std::nullopt;
+    return end;
+}
+
 std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                               const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                               const QvPaperInfo& model) {
@@ -741,23 +766,72 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
         const std::optional<cv::Point> sheetStep = stepTo(located, i);
         if (! step || ! sheetStep || ! prints[i])
             continue;
-        const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(shifted(wanted[i].itemPos, *step), model);
-        if (! on)
+        if (std::optional<RunEnd> end = runEndAfter(i, *step, *sheetStep, located, wanted, prints, model))
+            ends.push_back(std::move(*end));
+    }
+    return ends;
+}
+
+// The model's questions stand in a lattice of rows and columns, which may end otherwise than the order of the
+// questions runs: a grid of more columns at the same pitch under the same header puts its first questions where the
+// model's are, and the rest where the model has nothing printed, beside its last column. So on each side, each
+// question that has a neighbour opposite and none on that side is followed by one question more, at the step from
+// that neighbour.
+enum class Side { Right, Left, Below, Above };
+constexpr std::array kSides{Side::Right, Side::Left, Side::Below, Side::Above};
+
+Side opposite(Side side) {
+    constexpr std::array kOpposite{Side::Left, Side::Right, Side::Above, Side::Below};
+    return kOpposite[static_cast<std::size_t>(side)];
+}
+
+// How far `to` lies from `from` on `side`, where the two overlap across it; none where they do not, or where `to`
+// lies on another side.
+std::optional<int> distanceTo(const cv::Rect& from, const cv::Rect& to, Side side) {
+    const bool alongRows = side == Side::Right || side == Side::Left;
+    const bool overlap =
+        alongRows ? from.y < to.br().y && to.y < from.br().y : from.x < to.br().x && to.x < from.br().x;
+    const int distance = side == Side::Right   ? to.x - from.x
+                         : side == Side::Left  ? from.x - to.x
+                         : side == Side::Below ? to.y - from.y
+                                               : from.y - to.y;
+    return overlap && distance > 0 ? std::optional(distance) : std::nullopt;
+}
+
+// The nearest question beside `i` on `side` among those of as many options.
+std::optional<std::size_t> neighbourOf(const std::vector<QvQuestionInfo>& questions, std::size_t i, Side side) {
+    std::optional<std::size_t> nearest;
+    int least = INT_MAX;
+    const cv::Rect from = optionsBounds(questions[i].itemPos);
+    for (std::size_t j = 0; j < questions.size(); ++j) {
+        if (j == i || questions[j].itemPos.size() != questions[i].itemPos.size())
             continue;
-        const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
-        const cv::Rect place = optionsBounds(on->options);
-        const int floor = prints[i]->options.floor;
-        if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
-            Likeness::Alike)
-            continue;
-        const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
-        RunEnd end{i, *step, shifted(located[i].itemPos, *sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
-        if (ink && *ink >= kMinPrint) {
-            const cv::Rect around = qvGrowRect(place, kRunEndAround);
-            end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
+        const std::optional<int> distance = distanceTo(from, optionsBounds(questions[j].itemPos), side);
+        if (distance && *distance < least) {
+            least = *distance;
+            nearest = j;
         }
-        if (end.print || end.blankOnModel)
-            ends.push_back(std::move(end));
+    }
+    return nearest;
+}
+
+// Where the lattice ends on `side`.
+std::vector<RunEnd> sideEndsOf(Side side, const std::vector<QvQuestionInfo>& located,
+                               const std::vector<QvQuestionInfo>& wanted,
+                               const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                               const QvPaperInfo& model) {
+    std::vector<RunEnd> ends;
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        if (! prints[i] || wanted[i].itemPos.empty() || located[i].itemPos.size() != wanted[i].itemPos.size() ||
+            neighbourOf(wanted, i, side))
+            continue;
+        const std::optional<std::size_t> before = neighbourOf(wanted, i, opposite(side));
+        if (! before || ! prints[*before] || located[*before].itemPos.size() != wanted[*before].itemPos.size())
+            continue;
+        const cv::Point step = wanted[i].itemPos.front().tl() - wanted[*before].itemPos.front().tl();
+        const cv::Point sheetStep = located[i].itemPos.front().tl() - located[*before].itemPos.front().tl();
+        if (std::optional<RunEnd> end = runEndAfter(i, step, sheetStep, located, wanted, prints, model))
+            ends.push_back(std::move(*end));
     }
     return ends;
 }
@@ -809,14 +883,28 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
 bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
+    const auto continuation = [&](const RunEnd& end) {
+        return continuationAt(end, prints[end.last].get(), gray, compared.floors[end.last]);
+    };
     int alike = 0;
     int otherwise = 0;
     for (const RunEnd& end : runEndsOf(located, wanted, prints, model)) {
-        const Continuation continuation = continuationAt(end, prints[end.last].get(), gray, compared.floors[end.last]);
-        alike += continuation == Continuation::Ends ? 1 : 0;
-        otherwise += continuation == Continuation::GoesOn || endsEarly(end, located, wanted, compared, gray) ? 1 : 0;
+        const Continuation goes = continuation(end);
+        alike += goes == Continuation::Ends ? 1 : 0;
+        otherwise += goes == Continuation::GoesOn || endsEarly(end, located, wanted, compared, gray) ? 1 : 0;
     }
-    return otherwise >= kMinRunsEndingOtherwise && otherwise > alike;
+    if (otherwise >= kMinRunsEndingOtherwise && otherwise > alike)
+        return true;
+    return std::ranges::any_of(kSides, [&](Side side) {
+        int ends = 0;
+        int goesOn = 0;
+        for (const RunEnd& end : sideEndsOf(side, located, wanted, prints, model)) {
+            const Continuation goes = continuation(end);
+            ends += goes == Continuation::Ends ? 1 : 0;
+            goesOn += goes == Continuation::GoesOn ? 1 : 0;
+        }
+        return goesOn >= kMinRunsEndingOtherwise && goesOn > ends;
+    });
 }
 
 // Of the step from question `i - 1` to `i`, where it lies inside one of the model's runs between two questions that

@@ -663,6 +663,23 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     EXPECT_EQ(grade(asked, own.truth).wrong, 0);
 }
 
+// Two columns of five rows, and a form of four at the same pitch under the same header: its first ten questions lie
+// where the model's do and its columns end where the model's end, so that only beside the model's last column does
+// it show print where the model has none. It was taken with ten answers lost; it is another form.
+TEST(PrintRuns, AGridOfMoreColumnsAtTheSamePitchIsAnotherForm) {
+    const sheets::Section grid{Kind::ChoiceRows, 10, 4, false, 0, 5, sheets::Letters::None};
+    sheets::Section wider = grid;
+    wider.count = 20;
+    const QvPaperInfo model = matchingModelOf(form(grid));
+    const cv::Mat other = pupilsSheet(form(wider), 5, {.skew = 0.3, .printScale = {0.99, 1.01}}).image;
+    EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+    const sheets::Sheet own = pupilsSheet(form(grid), 6, {.skew = -0.4, .printScale = {1.02, 0.98}});
+    const Reading reading = read(own.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, own.truth).right, static_cast<int>(own.truth.questions.size()));
+}
+
 // Letters printed inside the circles instead of before them bring a form's questions closer together under the same
 // header: each of the model's questions was located on the nearest of the sheet's, whose options show the model's
 // print around them, and answers came from other questions without a doubt. Either way round, the page is another
