@@ -839,19 +839,23 @@ std::vector<RunEnd> sideEndsOf(Side side, const std::vector<QvQuestionInfo>& loc
 enum class Continuation { Unknown, Ends, GoesOn };
 
 // A grid goes on where the place shows the print of the run's last question, the model's own row (or column) again;
-// a note or a teacher's score written there does not. As with an option more, a place beyond the sheet's edge says
-// nothing either way, nor does one that shows neither that print nor the model's there.
+// a note or a teacher's score written there does not, nor does the back of the sheet showing through the paper,
+// whose grid lies anywhere, far too light to be ink, and is as like the print as the print itself. As with an option
+// more, a place beyond the sheet's edge says nothing either way, nor does one that shows neither that print nor the
+// model's there.
 Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, const cv::Mat& gray, int sheetFloor) {
     const cv::Rect place = optionsBounds(end.onSheet);
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
-    if (last && likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor, Looks::Sharp}) ==
-                    Likeness::Alike)
+    const bool printed = inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
+    if (last && printed &&
+        likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor, Looks::Sharp}) ==
+            Likeness::Alike)
         return Continuation::GoesOn;
     const bool showsTheModel =
         end.blankOnModel
-            ? inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) < kMinPrint
+            ? ! printed
             : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast, sheetFloor, Looks::Sharp}) ==
                   Likeness::Alike;
     return showsTheModel ? Continuation::Ends : Continuation::Unknown;

@@ -174,6 +174,44 @@ TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
     EXPECT_GE(shareOnPrint(hidden, own, modelOf(printed(own), own), QvScanKind::Grey), kFormsOwn);
 }
 
+// `count` questions of four rings across, in columns of `rows`, each column `pitch` right of the one before.
+std::vector<QvQuestionInfo> inColumns(int count, int rows, int pitch) {
+    std::vector<QvQuestionInfo> questions;
+    for (int i = 0; i < count; ++i) {
+        QvQuestionInfo& question = questions.emplace_back();
+        const cv::Point at(40 + i / rows * pitch, 30 + i % rows * 24);
+        for (int option = 0; option < 4; ++option)
+            question.itemPos.emplace_back(at.x + option * 24, at.y, kOption, kOption);
+        question.pos = {question.itemPos.front() | question.itemPos.back()};
+    }
+    return questions;
+}
+
+// Two columns of questions, and a page whose grid goes on in a third column beside them: another form. The same
+// third column showing through the paper from the back, at a sixth of the print's darkness, has the shape of the
+// grid but no ink, and is no more of it.
+TEST(ModelPrintCheck, AGridGoingOnBesideTheLastColumnIsAnotherFormUnlessItOnlyShowsThroughThePaper) {
+    constexpr double kFormsOwn = 0.7;
+    constexpr int kColumnRows = 8;
+    constexpr int kPitch = 130;
+    const std::vector<QvQuestionInfo> own = inColumns(2 * kColumnRows, kColumnRows, kPitch);
+    const cv::Mat wider = printed(inColumns(3 * kColumnRows, kColumnRows, kPitch));
+    cv::Mat ownPage(wider.size(), CV_8UC1, cv::Scalar(kPaper));
+    const cv::Mat twoColumns = printed(own);
+    twoColumns.copyTo(ownPage(cv::Rect({}, twoColumns.size())));
+    const QvPaperInfo ownModel = modelOf(ownPage, own);
+    EXPECT_LT(shareOnPrint(wider, own, ownModel, QvScanKind::Grey), kFormsOwn);
+    // Where the model's own grid goes on, as where an examination asks fewer questions than its form prints, so does
+    // the sheet's.
+    EXPECT_GE(shareOnPrint(wider, own, modelOf(wider, own), QvScanKind::Grey), kFormsOwn);
+
+    cv::Mat throughThePaper = ownPage.clone();
+    const cv::Mat back = inGrey(wider, 1 / 6.0, 1);
+    const cv::Rect thirdColumn(40 + 2 * kPitch - 10, 0, kPitch, back.rows);
+    back(thirdColumn).copyTo(throughThePaper(thirdColumn));
+    EXPECT_GE(shareOnPrint(throughThePaper, own, ownModel, QvScanKind::Grey), kFormsOwn);
+}
+
 // A row of questions whose options go down a column of four, each question `pitch` after the one before.
 std::vector<QvQuestionInfo> row(double pitch) {
     constexpr int kRing = 12;
