@@ -730,6 +730,13 @@ struct RunEnd {
     std::optional<Patch> print;  // where there is print
 };
 
+// What was found of each question on the sheet: its likeness to the model's print, where it was compared, and the
+// level of its print.
+struct Compared {
+    std::vector<std::optional<Likeness>> likeness;
+    std::vector<int> floors;
+};
+
 // One question more after question `i`, one `step` on from it on the model and `sheetStep` on the sheet; none where
 // nothing tells what the model has there. `prints` are the model's around each question. Where the model's own grid
 // goes on, as where an examination asks fewer questions than its form prints, the end says nothing of the sheet's grid.
@@ -776,7 +783,8 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
 // questions runs: a grid of more columns at the same pitch under the same header puts its first questions where the
 // model's are, and the rest where the model has nothing printed, beside its last column. So on each side, each
 // question that has a neighbour opposite and none on that side is followed by one question more, at the step from
-// that neighbour.
+// that neighbour. A question that shows no print on the sheet, as under white paper, says nothing of where the
+// sheet's lattice ends.
 enum class Side { Right, Left, Below, Above };
 constexpr std::array kSides{Side::Right, Side::Left, Side::Below, Side::Above};
 
@@ -819,14 +827,17 @@ std::optional<std::size_t> neighbourOf(const std::vector<QvQuestionInfo>& questi
 std::vector<RunEnd> sideEndsOf(Side side, const std::vector<QvQuestionInfo>& located,
                                const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
-                               const QvPaperInfo& model) {
+                               const Compared& compared, const QvPaperInfo& model) {
+    const auto showsPrint = [&](std::size_t j) {
+        return prints[j] && compared.likeness[j] && *compared.likeness[j] != Likeness::Bare &&
+               located[j].itemPos.size() == wanted[j].itemPos.size();
+    };
     std::vector<RunEnd> ends;
     for (std::size_t i = 0; i < prints.size(); ++i) {
-        if (! prints[i] || wanted[i].itemPos.empty() || located[i].itemPos.size() != wanted[i].itemPos.size() ||
-            neighbourOf(wanted, i, side))
+        if (! showsPrint(i) || neighbourOf(wanted, i, side))
             continue;
         const std::optional<std::size_t> before = neighbourOf(wanted, i, opposite(side));
-        if (! before || ! prints[*before] || located[*before].itemPos.size() != wanted[*before].itemPos.size())
+        if (! before || ! showsPrint(*before))
             continue;
         const cv::Point step = wanted[i].itemPos.front().tl() - wanted[*before].itemPos.front().tl();
         const cv::Point sheetStep = located[i].itemPos.front().tl() - located[*before].itemPos.front().tl();
@@ -860,13 +871,6 @@ Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, cons
                   Likeness::Alike;
     return showsTheModel ? Continuation::Ends : Continuation::Unknown;
 }
-
-// What was found of each question on the sheet: its likeness to the model's print, where it was compared, and the
-// level of its print.
-struct Compared {
-    std::vector<std::optional<Likeness>> likeness;
-    std::vector<int> floors;
-};
 
 bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                const Compared& compared, const cv::Mat& gray) {
@@ -902,7 +906,7 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     return std::ranges::any_of(kSides, [&](Side side) {
         int ends = 0;
         int goesOn = 0;
-        for (const RunEnd& end : sideEndsOf(side, located, wanted, prints, model)) {
+        for (const RunEnd& end : sideEndsOf(side, located, wanted, prints, compared, model)) {
             const Continuation goes = continuation(end);
             ends += goes == Continuation::Ends ? 1 : 0;
             goesOn += goes == Continuation::GoesOn ? 1 : 0;

@@ -680,6 +680,27 @@ TEST(PrintRuns, AGridOfMoreColumnsAtTheSamePitchIsAnotherForm) {
     EXPECT_EQ(grade(reading, own.truth).right, static_cast<int>(own.truth.questions.size()));
 }
 
+// Two columns of ten rows, and a form of four columns of five under the same header: its first column lies on the
+// top of the model's first, the bottom of which shows no print as if it were hidden, and its second on the top of
+// the model's second, whose answers came from other questions without a doubt. Beside the model's last column its
+// third goes on, where the hidden rows say nothing of where the grid ends.
+TEST(PrintRuns, AGridOfShorterColumnsSideBySideIsAnotherForm) {
+    const sheets::Section grid{Kind::ChoiceRows, 20, 5, false, 14, 10, sheets::Letters::None, false, 1, false};
+    sheets::Section shorter = grid;
+    shorter.rowsPerBox = 5;
+    const QvPaperInfo model = matchingModelOf(form(grid));
+    const cv::Mat other = pupilsSheet(form(shorter), 5, {.skew = -0.2, .printScale = {1.01, 0.99}}).image;
+    EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+    constexpr int kHidden = 5;
+    sheets::Sheet own = pupilsSheet(form(grid), 6, {.skew = 0.3, .printScale = {0.99, 1.02}});
+    for (int i = 0; i < kHidden; ++i)
+        hideQuestion(own, grid.rowsPerBox - 1 - i);
+    const Reading reading = read(own.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
+}
+
 // Letters printed inside the circles instead of before them bring a form's questions closer together under the same
 // header: each of the model's questions was located on the nearest of the sheet's, whose options show the model's
 // print around them, and answers came from other questions without a doubt. Either way round, the page is another
