@@ -67,8 +67,8 @@ constexpr double kBareShare = 0.15;
 // away, or keeps it black.
 constexpr double kMinPrintDarkness = 0.45;  // of the model's
 
-// Where one more option would follow a question's last: the model has nothing at all printed there, as far around as
-// this many pixels, before a sheet's print there tells another grid.
+// Where one more option would follow a question's last, or come before its first: the model has nothing at all
+// printed there, as far around as this many pixels, before a sheet's print there tells another grid.
 constexpr int kBlankAround = 4;
 constexpr int kMaxBlankInk = 2;  // pixels
 // Where the model has print there instead, a frame's line say, the sheet must show it too. The line was not located
@@ -292,16 +292,26 @@ struct QvQuestionPrint {
     std::vector<bool> printedAt;       // by option: whether the model shows ink there, which a sheet must show too
     LwcvHistogram pencilFreeLevels{};  // of the options' patch as the model's page has it, where no pencil goes
     std::int64_t darkness = 0;         // of its print there
-    bool blankAfterLast = false;       // at the place of one more option
-    Patch afterLast;                   // or what is printed around that place, where anything is
+    // At the places of one more option, after the last and before the first: blank, or what is printed around it.
+    struct Beyond {
+        bool blank = false;
+        Patch print;  // where anything is
+    };
+    std::array<Beyond, 2> beyond;
+    Patch option;  // the ring of one of the options that no pencil fills on the model, where there is one
 };
 
 namespace {
 
-// Where one more option would follow the last, at the options' pitch.
-std::optional<cv::Rect> placeAfterLast(const std::vector<cv::Rect>& options) {
+enum class End { AfterLast, BeforeFirst };
+constexpr std::array kEnds{End::AfterLast, End::BeforeFirst};
+
+// Where one more option would follow the last, or come before the first, at the options' pitch.
+std::optional<cv::Rect> placeBeyond(const std::vector<cv::Rect>& options, End end) {
     if (options.size() < 2)
         return std::nullopt;
+    if (end == End::BeforeFirst)
+        return options.front() - (options[1].tl() - options.front().tl());
     const cv::Rect& last = options.back();
     return last + (last.tl() - options[options.size() - 2].tl());
 }
@@ -405,6 +415,25 @@ bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& prin
     return false;
 }
 
+// An option's ring with this much around it, where no pencil goes.
+constexpr int kRingMargin = 1;  // pixels
+
+// `options` are places on the page image `gray`; empty where each is filled in, as on a pupil's sheet, or too little
+// of a ring is printed.
+Patch ringOfAnEmptyOption(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
+    const std::vector<bool> filled = qvFilledInOptions(gray, options);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const cv::Rect around = qvGrowRect(options[i], kRingMargin);
+        if (filled[i] || (around & cv::Rect({}, gray.size())) != around)
+            continue;
+        const int floor = printFloorOf(gray, {options[i]});
+        const int ink = inkCountOf(gray(around), floor);
+        if (ink >= kMinPrint)
+            return patchOf(gray(around), pencilFreeIn(around, {options[i]}), ink, floor);
+    }
+    return {};
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -422,12 +451,16 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     print->printedAt = printedAt(gray, area, options, floor);
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     print->darkness = darknessOf(gray(area), print->options.pencilFree);
-    const std::optional<cv::Rect> next = placeAfterLast(options);
-    const std::optional<int> inkAfterLast = next ? inkAt(gray, *next, kBlankAround, floor) : std::nullopt;
-    print->blankAfterLast = inkAfterLast && *inkAfterLast <= kMaxBlankInk;
-    if (inkAfterLast && *inkAfterLast >= kMinPrint) {
-        const cv::Mat around = gray(qvGrowRect(*next, kBlankAround));
-        print->afterLast = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), *inkAfterLast, floor));
+    print->option = ringOfAnEmptyOption(gray, options);
+    for (const End end : kEnds) {
+        QvQuestionPrint::Beyond& beyond = print->beyond[static_cast<std::size_t>(end)];
+        const std::optional<cv::Rect> place = placeBeyond(options, end);
+        const std::optional<int> inkThere = place ? inkAt(gray, *place, kBlankAround, floor) : std::nullopt;
+        beyond.blank = inkThere && *inkThere <= kMaxBlankInk;
+        if (inkThere && *inkThere >= kMinPrint) {
+            const cv::Mat around = gray(qvGrowRect(*place, kBlankAround));
+            beyond.print = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), *inkThere, floor));
+        }
     }
     return print;
 }
@@ -671,22 +704,37 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
+// Located on such a grid's last options, the model's question differs from it before its first: where the page was
+// fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
+// lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
+// their answer beside the question's number, only an option's ring tells an option more.
 bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int sheetFloor,
                        double softSpread) {
-    const std::optional<cv::Rect> place = placeAfterLast(located.itemPos);
-    if (! place)
-        return false;
-    if (print.blankAfterLast)
-        return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
-    // As with a blank place, one beyond the sheet's edge says nothing either way.
-    const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
-    if (print.afterLast.pencilFree.empty() || (seen & cv::Rect({}, gray.size())) != seen)
-        return false;
-    return likenessOf(print.afterLast, qvGrowRect(*place, kBlankAround), gray,
-                      {.maxShift = kAfterLastShift,
-                       .minLikeness = kMinLikenessAfterLast,
-                       .sheetFloor = sheetFloor,
-                       .softSpread = softSpread}) == Likeness::Unlike;
+    return std::ranges::any_of(kEnds, [&](End end) {
+        const std::optional<cv::Rect> place = placeBeyond(located.itemPos, end);
+        const QvQuestionPrint::Beyond& beyond = print.beyond[static_cast<std::size_t>(end)];
+        if (! place)
+            return false;
+        // As with a blank place, one beyond the sheet's edge says nothing either way.
+        const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
+        const bool onSheet = (seen & cv::Rect({}, gray.size())) == seen;
+        const bool printed = inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
+        if (end == End::BeforeFirst &&
+            (print.option.pencilFree.empty() || ! onSheet || ! printed ||
+             likenessOf(print.option, *place, gray,
+                        {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) !=
+                 Likeness::Alike))
+            return false;
+        if (beyond.blank)
+            return printed;
+        if (beyond.print.pencilFree.empty() || ! onSheet)
+            return false;
+        return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
+                          {.maxShift = kAfterLastShift,
+                           .minLikeness = kMinLikenessAfterLast,
+                           .sheetFloor = sheetFloor,
+                           .softSpread = softSpread}) == Likeness::Unlike;
+    });
 }
 
 // Whether `step` is about `pitch`.

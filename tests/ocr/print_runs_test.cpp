@@ -610,6 +610,27 @@ TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
     }
 }
 
+// Columns of four options over answer areas, and a form of five under the same header: the page was fitted to the
+// header above the grid and to the areas under it, which lie a row lower, so that the model's options lay on the
+// sheet's second to fifth, and each answer was read an option off. The option more shows before the model's first.
+TEST(PrintRuns, AFifthOptionAboveWhereTheModelsFirstLiesIsAnotherForm) {
+    const auto design = [](int options) {
+        sheets::Design made =
+            form({Kind::ChoiceColumns, 10, options, false, 12, 25, sheets::Letters::None, true, 1, false});
+        made.sections.push_back({Kind::Written, 5});
+        made.thinHeader = true;
+        return made;
+    };
+    const QvPaperInfo model = matchingModelOf(design(4));
+    const cv::Mat fifth = pupilsSheet(design(5), 7, {.skew = 0.2}).image;
+    EXPECT_EQ(read(fifth, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+
+    const sheets::Sheet own = pupilsSheet(design(4), 4, {.skew = -0.3, .printScale = {0.98, 1.02}});
+    const Reading reading = read(own.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
+}
+
 // Where a pupil writes beneath a question, at 200 dpi.
 void writeBelow(sheets::Sheet& sheet, int question, const std::string& note) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
