@@ -798,11 +798,13 @@ std::optional<RunEnd> runEndAfter(std::size_t i, cv::Point step, cv::Point sheet
     const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
     const cv::Rect place = optionsBounds(on->options);
     const int floor = prints[i]->options.floor;
-    if (likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
-        Likeness::Alike)
-        return std::nullopt;
     const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
-    RunEnd end{i, step, shifted(located[i].itemPos, sheetStep), ink && *ink <= kMaxBlankInk, std::nullopt};
+    const bool blank = ink && *ink <= kMaxBlankInk;
+    // A place with nothing printed is no more of the model's grid.
+    if (! blank && likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
+                       Likeness::Alike)
+        return std::nullopt;
+    RunEnd end{i, step, shifted(located[i].itemPos, sheetStep), blank, std::nullopt};
     if (ink && *ink >= kMinPrint) {
         const cv::Rect around = qvGrowRect(place, kRunEndAround);
         end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
@@ -854,25 +856,42 @@ std::optional<int> distanceTo(const cv::Rect& from, const cv::Rect& to, Side sid
     return overlap && distance > 0 ? std::optional(distance) : std::nullopt;
 }
 
-// The nearest question beside `i` on `side` among those of as many options.
-std::optional<std::size_t> neighbourOf(const std::vector<QvQuestionInfo>& questions, std::size_t i, Side side) {
-    std::optional<std::size_t> nearest;
-    int least = INT_MAX;
-    const cv::Rect from = optionsBounds(questions[i].itemPos);
-    for (std::size_t j = 0; j < questions.size(); ++j) {
-        if (j == i || questions[j].itemPos.size() != questions[i].itemPos.size())
-            continue;
-        const std::optional<int> distance = distanceTo(from, optionsBounds(questions[j].itemPos), side);
-        if (distance && *distance < least) {
-            least = *distance;
-            nearest = j;
+// By question, the nearest beside it on `side` among those of as many options, of the first questions whose options
+// lie within `bounds`.
+std::vector<std::optional<std::size_t>> neighboursOn(Side side, const std::vector<QvQuestionInfo>& questions,
+                                                     const std::vector<cv::Rect>& bounds) {
+    std::vector<std::optional<std::size_t>> nearest(bounds.size());
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        int least = INT_MAX;
+        for (std::size_t j = 0; j < bounds.size(); ++j) {
+            if (j == i || questions[j].itemPos.size() != questions[i].itemPos.size())
+                continue;
+            const std::optional<int> distance = distanceTo(bounds[i], bounds[j], side);
+            if (distance && *distance < least) {
+                least = *distance;
+                nearest[i] = j;
+            }
         }
     }
     return nearest;
 }
 
+// The neighbours of the `wanted` questions that have prints, on each side.
+using Neighbours = std::array<std::vector<std::optional<std::size_t>>, kSides.size()>;
+
+Neighbours neighboursOf(const std::vector<QvQuestionInfo>& wanted,
+                        const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints) {
+    std::vector<cv::Rect> bounds;
+    for (std::size_t i = 0; i < prints.size(); ++i)
+        bounds.push_back(optionsBounds(wanted[i].itemPos));
+    Neighbours neighbours;
+    for (const Side side : kSides)
+        neighbours[static_cast<std::size_t>(side)] = neighboursOn(side, wanted, bounds);
+    return neighbours;
+}
+
 // Where the lattice ends on `side`.
-std::vector<RunEnd> sideEndsOf(Side side, const std::vector<QvQuestionInfo>& located,
+std::vector<RunEnd> sideEndsOf(Side side, const Neighbours& neighbours, const std::vector<QvQuestionInfo>& located,
                                const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const QvPaperInfo& model) {
@@ -880,12 +899,12 @@ std::vector<RunEnd> sideEndsOf(Side side, const std::vector<QvQuestionInfo>& loc
         return prints[j] && compared.likeness[j] && *compared.likeness[j] != Likeness::Bare &&
                located[j].itemPos.size() == wanted[j].itemPos.size();
     };
+    const std::vector<std::optional<std::size_t>>& beyond = neighbours[static_cast<std::size_t>(side)];
+    const std::vector<std::optional<std::size_t>>& behind = neighbours[static_cast<std::size_t>(opposite(side))];
     std::vector<RunEnd> ends;
     for (std::size_t i = 0; i < prints.size(); ++i) {
-        if (! showsPrint(i) || neighbourOf(wanted, i, side))
-            continue;
-        const std::optional<std::size_t> before = neighbourOf(wanted, i, opposite(side));
-        if (! before || ! showsPrint(*before))
+        const std::optional<std::size_t> before = behind[i];
+        if (! showsPrint(i) || beyond[i] || ! before || ! showsPrint(*before))
             continue;
         const cv::Point step = wanted[i].itemPos.front().tl() - wanted[*before].itemPos.front().tl();
         const cv::Point sheetStep = located[i].itemPos.front().tl() - located[*before].itemPos.front().tl();
@@ -951,10 +970,11 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     }
     if (otherwise >= kMinRunsEndingOtherwise && otherwise > alike)
         return true;
+    const Neighbours neighbours = neighboursOf(wanted, prints);
     return std::ranges::any_of(kSides, [&](Side side) {
         int ends = 0;
         int goesOn = 0;
-        for (const RunEnd& end : sideEndsOf(side, located, wanted, prints, compared, model)) {
+        for (const RunEnd& end : sideEndsOf(side, neighbours, located, wanted, prints, compared, model)) {
             const Continuation goes = continuation(end);
             ends += goes == Continuation::Ends ? 1 : 0;
             goesOn += goes == Continuation::GoesOn ? 1 : 0;
