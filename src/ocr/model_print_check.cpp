@@ -702,43 +702,12 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
                : Likeness::Unlike;
 }
 
-// Of the model's ink in `print`, the share that the sheet shows as ink too, as far off as kKeptReach pixels, where
-// `print` is held at `located`: what the sheet keeps of the model's print there, whatever it adds to it.
-constexpr int kKeptReach = kAfterLastShift;
-// Before a question's first option the model prints its number, say: a pupil writes beside it, and the sheet keeps
-// three quarters and more of it, in 1-bit and dotted too, but where the model's question was located an option along
-// on a grid of one option fewer, its first option lies on the number and none of that print is there.
-constexpr double kMinInkKept = 0.3;
-
-double inkKept(const Patch& print, const cv::Rect& located, const cv::Mat& gray, int sheetFloor) {
-    const cv::Rect place = qvGrowRect(placeOn(print, located), kKeptReach);
-    if ((place & cv::Rect({}, gray.size())) != place)
-        return 1;
-    const auto inkOf = [](const cv::Mat& levels, int floor) {
-        const int darkest = darkestInkOf(lwcvHistogram(levels), levels.total(), floor);
-        cv::Mat1b ink;
-        cv::threshold(levels, ink, darkest, UCHAR_MAX, cv::THRESH_BINARY_INV);
-        return ink;
-    };
-    const cv::Mat1b model = inkOf(print.source, print.floor);
-    cv::Mat1b sheet;
-    cv::dilate(inkOf(gray(place), sheetFloor), sheet,
-               cv::getStructuringElement(cv::MORPH_RECT, {2 * kKeptReach + 1, 2 * kKeptReach + 1}));
-    const cv::Mat1b near = sheet(cv::Rect({kKeptReach, kKeptReach}, model.size()));
-    const int modelInk = cv::countNonZero(model);
-    cv::Mat1b both;
-    cv::bitwise_and(model, near, both);
-    return modelInk > 0 ? static_cast<double>(cv::countNonZero(both)) / modelInk : 1;
-}
-
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
 // Located on such a grid's last options, the model's question differs from it before its first: where the page was
 // fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
 // lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
-// their answer beside the question's number, only an option's ring tells an option more; and located on a grid of one
-// option fewer, the model's question may lie an option along, its first option on the number, where the model's
-// print before it is missing.
+// their answer beside the question's number, only an option's ring tells an option more.
 bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int sheetFloor,
                        double softSpread) {
     return std::ranges::any_of(kEnds, [&](End end) {
@@ -750,32 +719,21 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
         const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
         const bool onSheet = (seen & cv::Rect({}, gray.size())) == seen;
         const bool printed = inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
-        const bool modelPrinted = ! beyond.print.pencilFree.empty();
-        const auto unlikeTheModels = [&] {
-            return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
-                              {.maxShift = kAfterLastShift,
-                               .minLikeness = kMinLikenessAfterLast,
-                               .sheetFloor = sheetFloor,
-                               .softSpread = softSpread}) == Likeness::Unlike;
-        };
-        if (end == End::BeforeFirst) {
-            if (! onSheet)
-                return false;
-            const bool ring =
-                ! print.option.pencilFree.empty() && printed &&
-                likenessOf(print.option, *place, gray,
-                           {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) ==
-                    Likeness::Alike;
-            if (ring && (beyond.blank || (modelPrinted && unlikeTheModels())))
-                return true;
-            return modelPrinted &&
-                   inkKept(beyond.print, qvGrowRect(*place, kBlankAround), gray, sheetFloor) < kMinInkKept;
-        }
+        if (end == End::BeforeFirst &&
+            (print.option.pencilFree.empty() || ! onSheet || ! printed ||
+             likenessOf(print.option, *place, gray,
+                        {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) !=
+                 Likeness::Alike))
+            return false;
         if (beyond.blank)
             return printed;
-        if (! modelPrinted || ! onSheet)
+        if (beyond.print.pencilFree.empty() || ! onSheet)
             return false;
-        return unlikeTheModels();
+        return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
+                          {.maxShift = kAfterLastShift,
+                           .minLikeness = kMinLikenessAfterLast,
+                           .sheetFloor = sheetFloor,
+                           .softSpread = softSpread}) == Likeness::Unlike;
     });
 }
 

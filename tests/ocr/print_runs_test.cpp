@@ -631,27 +631,6 @@ TEST(PrintRuns, AFifthOptionAboveWhereTheModelsFirstLiesIsAnotherForm) {
     EXPECT_EQ(grade(reading, own.truth).wrong, 0);
 }
 
-// Columns of five ovals, their letters before them, over answer areas, and a form of four under the same header: the
-// model's questions were located an option along, each first option on the question's number, and each answer was
-// read an option off. The number is missing before the first option.
-TEST(PrintRuns, AGridOfOneOptionFewerLocatedAnOptionAlongIsAnotherForm) {
-    const auto design = [](int options) {
-        sheets::Design made =
-            form({Kind::ChoiceColumns, 10, options, false, 20, 50, sheets::Letters::Before, true, 1.4, false});
-        made.sections.push_back({Kind::Written, 5});
-        made.thinHeader = true;
-        return made;
-    };
-    const QvPaperInfo model = matchingModelOf(design(5));
-    const cv::Mat fewer = pupilsSheet(design(4), 7, {.skew = 0.2}).image;
-    EXPECT_EQ(read(fewer, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
-
-    const sheets::Sheet own = pupilsSheet(design(5), 4, {.skew = -0.3, .printScale = {0.98, 1.02}});
-    const Reading reading = read(own.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
-}
-
 // Where a pupil writes beneath a question, at 200 dpi.
 void writeBelow(sheets::Sheet& sheet, int question, const std::string& note) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
