@@ -718,22 +718,25 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
         // As with a blank place, one beyond the sheet's edge says nothing either way.
         const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
         const bool onSheet = (seen & cv::Rect({}, gray.size())) == seen;
-        const bool printed = inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
-        if (end == End::BeforeFirst &&
-            (print.option.pencilFree.empty() || ! onSheet || ! printed ||
-             likenessOf(print.option, *place, gray,
-                        {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) !=
-                 Likeness::Alike))
-            return false;
+        const auto printed = [&] { return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint; };
+        // Before the first, only a ring: looked for last, as most places show the model's print or nothing at once.
+        const auto ringIfBeforeFirst = [&] {
+            return end != End::BeforeFirst ||
+                   (! print.option.pencilFree.empty() && onSheet &&
+                    likenessOf(print.option, *place, gray,
+                               {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) ==
+                        Likeness::Alike);
+        };
         if (beyond.blank)
-            return printed;
+            return printed() && ringIfBeforeFirst();
         if (beyond.print.pencilFree.empty() || ! onSheet)
             return false;
         return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
                           {.maxShift = kAfterLastShift,
                            .minLikeness = kMinLikenessAfterLast,
                            .sheetFloor = sheetFloor,
-                           .softSpread = softSpread}) == Likeness::Unlike;
+                           .softSpread = softSpread}) == Likeness::Unlike &&
+               ringIfBeforeFirst() && (end != End::BeforeFirst || printed());
     });
 }
 
