@@ -285,6 +285,10 @@ LW_VECTOR_CLONES std::int64_t darknessOf(const cv::Mat& gray, const cv::Mat1b& p
     return darkness;
 }
 
+// The places of one more option beside a question's.
+enum class End { AfterLast, BeforeFirst };
+constexpr std::array kEnds{End::AfterLast, End::BeforeFirst};
+
 }  // namespace
 
 struct QvQuestionPrint {
@@ -297,14 +301,11 @@ struct QvQuestionPrint {
         bool blank = false;
         Patch print;  // where anything is
     };
-    std::array<Beyond, 2> beyond;
+    std::array<Beyond, kEnds.size()> beyond;
     Patch option;  // the ring of one of the options that no pencil fills on the model, where there is one
 };
 
 namespace {
-
-enum class End { AfterLast, BeforeFirst };
-constexpr std::array kEnds{End::AfterLast, End::BeforeFirst};
 
 // Where one more option would follow the last, or come before the first, at the options' pitch.
 std::optional<cv::Rect> placeBeyond(const std::vector<cv::Rect>& options, End end) {
@@ -338,10 +339,9 @@ cv::Mat1b pencilFreeIn(const cv::Rect& area, const std::vector<cv::Rect>& option
 
 // A pupil's mark spreads over its option's ring and a little past it, so on a model that is a pupil's sheet, the
 // whole place of an option filled in, and as far around it as the pencil's part lies inside it, is the pencil's and
-// not the print's. `options` are places on the page image `page`, `area` the part of it that `pencilFree` covers.
-void clearFilledOptions(cv::Mat1b& pencilFree, const cv::Mat& page, const cv::Rect& area,
-                        const std::vector<cv::Rect>& options) {
-    const std::vector<bool> filled = qvFilledInOptions(page, options);
+// not the print's. `area` is the part of the page image that `pencilFree` covers, `filled` says which `options` are.
+void clearFilledOptions(cv::Mat1b& pencilFree, const cv::Rect& area, const std::vector<cv::Rect>& options,
+                        const std::vector<bool>& filled) {
     for (std::size_t i = 0; i < options.size(); ++i) {
         if (filled[i])
             clearPart(pencilFree,
@@ -418,10 +418,9 @@ bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& prin
 // An option's ring with this much around it, where no pencil goes.
 constexpr int kRingMargin = 1;  // pixels
 
-// `options` are places on the page image `gray`; empty where each is filled in, as on a pupil's sheet, or too little
-// of a ring is printed.
-Patch ringOfAnEmptyOption(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
-    const std::vector<bool> filled = qvFilledInOptions(gray, options);
+// `options` are places on the page image `gray`, `filled` says which are filled in; empty where each is, as on a
+// pupil's sheet, or too little of a ring is printed.
+Patch ringOfAnEmptyOption(const cv::Mat& gray, const std::vector<cv::Rect>& options, const std::vector<bool>& filled) {
     for (std::size_t i = 0; i < options.size(); ++i) {
         const cv::Rect around = qvGrowRect(options[i], kRingMargin);
         if (filled[i] || (around & cv::Rect({}, gray.size())) != around)
@@ -444,14 +443,15 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     if (ink < kMinPrint)
         return nullptr;
     auto print = std::make_shared<QvQuestionPrint>();
+    const std::vector<bool> filled = qvFilledInOptions(gray, options);
     cv::Mat1b pencilFree = pencilFreeIn(area, options);
-    clearFilledOptions(pencilFree, gray, area, options);
+    clearFilledOptions(pencilFree, area, options, filled);
     print->options = withSoftLook(patchOf(gray(area), pencilFree, ink, floor));
     print->options.oneBit = isOneBit(gray(area));
     print->printedAt = printedAt(gray, area, options, floor);
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     print->darkness = darknessOf(gray(area), print->options.pencilFree);
-    print->option = ringOfAnEmptyOption(gray, options);
+    print->option = ringOfAnEmptyOption(gray, options, filled);
     for (const End end : kEnds) {
         QvQuestionPrint::Beyond& beyond = print->beyond[static_cast<std::size_t>(end)];
         const std::optional<cv::Rect> place = placeBeyond(options, end);
@@ -786,6 +786,9 @@ struct RunEnd {
 struct Compared {
     std::vector<std::optional<Likeness>> likeness;
     std::vector<int> floors;
+
+    // Whether question `i` was compared and showed any print at all.
+    bool showsPrint(std::size_t i) const { return likeness[i] && *likeness[i] != Likeness::Bare; }
 };
 
 // One question more after question `i`, one `step` on from it on the model and `sheetStep` on the sheet; none where
@@ -899,8 +902,7 @@ std::vector<RunEnd> sideEndsOf(Side side, const Neighbours& neighbours, const st
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const QvPaperInfo& model) {
     const auto showsPrint = [&](std::size_t j) {
-        return prints[j] && compared.likeness[j] && *compared.likeness[j] != Likeness::Bare &&
-               located[j].itemPos.size() == wanted[j].itemPos.size();
+        return prints[j] && compared.showsPrint(j) && located[j].itemPos.size() == wanted[j].itemPos.size();
     };
     const std::vector<std::optional<std::size_t>>& beyond = neighbours[static_cast<std::size_t>(side)];
     const std::vector<std::optional<std::size_t>>& behind = neighbours[static_cast<std::size_t>(opposite(side))];
@@ -990,10 +992,7 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
 // show print: whether the located questions' step is off the model's.
 std::optional<bool> stepIsOff(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                               const Compared& compared, std::size_t i) {
-    const auto showsPrint = [&](std::size_t j) {
-        return compared.likeness[j] && *compared.likeness[j] != Likeness::Bare;
-    };
-    if (! showsPrint(i - 1) || ! showsPrint(i))
+    if (! compared.showsPrint(i - 1) || ! compared.showsPrint(i))
         return std::nullopt;
     const std::optional<cv::Point> step = stepTo(wanted, i);
     const std::optional<cv::Point> onSheet = stepTo(located, i);
