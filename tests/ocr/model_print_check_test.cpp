@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -17,20 +17,33 @@ constexpr int kRows = 12;
 constexpr int kPaper = 250;
 constexpr int kPrint = 110;
 
-// A column of questions of four rings, each option `pitch` after the one before.
-std::vector<QvQuestionInfo> grid(int pitch) {
-    constexpr int kRowPitch = 24;
-    std::vector<QvQuestionInfo> questions(kRows);
-    for (int row = 0; row < kRows; ++row) {
-        QvQuestionInfo& question = questions[row];
+// `count` questions of four rings of `side` pixels, the first at `first`, in columns of `rows`: `down` from one to
+// the next down a column, `across` from one column to the next and `option` from one option to the next.
+struct Lattice {
+    int count = kRows;
+    int rows = kRows;
+    cv::Point down{0, 24};
+    cv::Point across{0, 0};
+    cv::Point option{24, 0};
+    int side = kOption;
+    cv::Point first{40, 30};
+};
+
+std::vector<QvQuestionInfo> questionsOf(const Lattice& lattice) {
+    std::vector<QvQuestionInfo> questions(static_cast<std::size_t>(lattice.count));
+    for (int i = 0; i < lattice.count; ++i) {
+        QvQuestionInfo& question = questions[static_cast<std::size_t>(i)];
+        const cv::Point at = lattice.first + i % lattice.rows * lattice.down + i / lattice.rows * lattice.across;
         for (int option = 0; option < 4; ++option)
-            question.itemPos.emplace_back(40 + option * pitch, 30 + row * kRowPitch, kOption, kOption);
-        cv::Rect bounds;
-        for (const cv::Rect& item : question.itemPos)
-            bounds |= item;
-        question.pos = {bounds};
+            question.itemPos.emplace_back(at + option * lattice.option, cv::Size(lattice.side, lattice.side));
+        question.pos = {question.itemPos.front() | question.itemPos.back()};
     }
     return questions;
+}
+
+// A column of questions, each option `pitch` after the one before.
+Lattice column(int pitch) {
+    return {.option = {pitch, 0}};
 }
 
 cv::Mat printed(const std::vector<QvQuestionInfo>& questions) {
@@ -43,7 +56,7 @@ cv::Mat printed(const std::vector<QvQuestionInfo>& questions) {
     for (const QvQuestionInfo& question : questions) {
         for (const cv::Rect& item : question.itemPos) {
             const cv::Point2f centre = (cv::Point2f(item.tl()) + cv::Point2f(item.br())) / 2;
-            cv::circle(page, centre, kOption / 2 - 1, cv::Scalar(kPrint), 1, cv::LINE_AA);
+            cv::circle(page, centre, item.width / 2 - 1, cv::Scalar(kPrint), 1, cv::LINE_AA);
         }
     }
     return page;
@@ -82,13 +95,13 @@ double shareOnPrint(const cv::Mat& sheet, const std::vector<QvQuestionInfo>& onS
 // same taken for a grey scan is not, and a grid of another pitch broken up so is not either.
 TEST(ModelPrintCheck, ALightOneBitScansBrokenPrintShowsTheModelsAndAnotherGridsDoesNot) {
     constexpr double kFormsOwn = 0.7;  // of the questions on the model's print, below which a page is another form's
-    const std::vector<QvQuestionInfo> own = grid(24);
+    const std::vector<QvQuestionInfo> own = questionsOf(column(24));
     const QvPaperInfo model = modelOf(printed(own), own);
     const cv::Mat sheet = scannedLight(printed(own), 1);
     EXPECT_GE(shareOnPrint(sheet, own, model, QvScanKind::Bilevel), kFormsOwn);
     EXPECT_LT(shareOnPrint(sheet, own, model, QvScanKind::Grey), kFormsOwn);
 
-    const std::vector<QvQuestionInfo> other = grid(30);
+    const std::vector<QvQuestionInfo> other = questionsOf(column(30));
     for (const int dash : {1, 2}) {
         SCOPED_TRACE(dash);
         EXPECT_GE(shareOnPrint(scannedLight(printed(own), dash), own, model, QvScanKind::Bilevel), kFormsOwn);
@@ -114,10 +127,10 @@ cv::Mat droppedOut(const cv::Mat& page, double share, unsigned seed) {
 TEST(ModelPrintCheck, ALightOneBitModelAndSheetShowOnePrintThoughBrokenApart) {
     constexpr double kFormsOwn = 0.7;
     constexpr double kLost = 0.6;
-    const std::vector<QvQuestionInfo> own = grid(24);
+    const std::vector<QvQuestionInfo> own = questionsOf(column(24));
     const QvPaperInfo model = modelOf(droppedOut(printed(own), kLost, 1), own);
     EXPECT_GE(shareOnPrint(droppedOut(printed(own), kLost, 2), own, model, QvScanKind::Bilevel), kFormsOwn);
-    const std::vector<QvQuestionInfo> other = grid(30);
+    const std::vector<QvQuestionInfo> other = questionsOf(column(30));
     EXPECT_LT(shareOnPrint(droppedOut(printed(other), kLost, 3), other, model, QvScanKind::Bilevel), kFormsOwn);
 }
 
@@ -148,7 +161,7 @@ cv::Mat unevenlyLit(const cv::Mat& page) {
 // sheet was scanned, and through a model whose paper greys across the page as well.
 TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
     constexpr double kFormsOwn = 0.7;
-    const std::vector<QvQuestionInfo> own = grid(24);
+    const std::vector<QvQuestionInfo> own = questionsOf(column(24));
     const struct {
         double darkness;
         double blur;
@@ -174,19 +187,6 @@ TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
     EXPECT_GE(shareOnPrint(hidden, own, modelOf(printed(own), own), QvScanKind::Grey), kFormsOwn);
 }
 
-// `count` questions of four rings across, in columns of `rows`, each column `pitch` right of the one before.
-std::vector<QvQuestionInfo> inColumns(int count, int rows, int pitch) {
-    std::vector<QvQuestionInfo> questions;
-    for (int i = 0; i < count; ++i) {
-        QvQuestionInfo& question = questions.emplace_back();
-        const cv::Point at(40 + i / rows * pitch, 30 + i % rows * 24);
-        for (int option = 0; option < 4; ++option)
-            question.itemPos.emplace_back(at.x + option * 24, at.y, kOption, kOption);
-        question.pos = {question.itemPos.front() | question.itemPos.back()};
-    }
-    return questions;
-}
-
 // Two columns of questions, and a page whose grid goes on in a third column beside them: another form. The same
 // third column showing through the paper from the back, at a sixth of the print's darkness, has the shape of the
 // grid but no ink, and is no more of it.
@@ -194,8 +194,11 @@ TEST(ModelPrintCheck, AGridGoingOnBesideTheLastColumnIsAnotherFormUnlessItOnlySh
     constexpr double kFormsOwn = 0.7;
     constexpr int kColumnRows = 8;
     constexpr int kPitch = 130;
-    const std::vector<QvQuestionInfo> own = inColumns(2 * kColumnRows, kColumnRows, kPitch);
-    const cv::Mat wider = printed(inColumns(3 * kColumnRows, kColumnRows, kPitch));
+    const auto columns = [](int count) {
+        return questionsOf({.count = count * kColumnRows, .rows = kColumnRows, .across = {kPitch, 0}});
+    };
+    const std::vector<QvQuestionInfo> own = columns(2);
+    const cv::Mat wider = printed(columns(3));
     cv::Mat ownPage(wider.size(), CV_8UC1, cv::Scalar(kPaper));
     const cv::Mat twoColumns = printed(own);
     twoColumns.copyTo(ownPage(cv::Rect({}, twoColumns.size())));
@@ -212,19 +215,10 @@ TEST(ModelPrintCheck, AGridGoingOnBesideTheLastColumnIsAnotherFormUnlessItOnlySh
     EXPECT_GE(shareOnPrint(throughThePaper, own, ownModel, QvScanKind::Grey), kFormsOwn);
 }
 
-// A row of questions whose options go down a column of four, each question `pitch` after the one before.
-std::vector<QvQuestionInfo> row(double pitch) {
-    constexpr int kRing = 12;
-    constexpr int kDown = 16;
-    std::vector<QvQuestionInfo> questions(16);
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        QvQuestionInfo& question = questions[i];
-        const int x = 30 + static_cast<int>(std::lround(static_cast<double>(i) * pitch));
-        for (int option = 0; option < 4; ++option)
-            question.itemPos.emplace_back(x, 40 + option * kDown, kRing, kRing);
-        question.pos = {question.itemPos.front() | question.itemPos.back()};
-    }
-    return questions;
+// A row of 16 questions of rings of 12 pixels, whose options go down, each question `pitch` after the one before.
+std::vector<QvQuestionInfo> row(int pitch) {
+    return questionsOf(
+        {.count = 16, .rows = 1, .across = {pitch, 0}, .option = {0, 16}, .side = 12, .first = {30, 40}});
 }
 
 // Each of the model's questions where a sheet's grid has its nearest one.
@@ -249,7 +243,7 @@ TEST(ModelPrintCheck, AGridOfAnotherPitchIsToldByTheStepsBetweenItsQuestions) {
     const std::vector<QvQuestionInfo> own = row(34);
     const QvPaperInfo model = modelOf(printed(own), own);
     const struct {
-        double pitch;
+        int pitch;
         bool formsOwn;
     } cases[] = {{34, true}, {35, true}, {33, true}, {26, false}, {30, false}};
     for (const auto& [pitch, formsOwn] : cases) {

@@ -610,27 +610,6 @@ TEST(PrintRuns, AFifthOptionWhereTheModelsFrameRunsIsAnotherForm) {
     }
 }
 
-// Columns of four options over answer areas, and a form of five under the same header: the page was fitted to the
-// header above the grid and to the areas under it, which lie a row lower, so that the model's options lay on the
-// sheet's second to fifth, and each answer was read an option off. The option more shows before the model's first.
-TEST(PrintRuns, AFifthOptionAboveWhereTheModelsFirstLiesIsAnotherForm) {
-    const auto design = [](int options) {
-        sheets::Design made =
-            form({Kind::ChoiceColumns, 10, options, false, 12, 25, sheets::Letters::None, true, 1, false});
-        made.sections.push_back({Kind::Written, 5});
-        made.thinHeader = true;
-        return made;
-    };
-    const QvPaperInfo model = matchingModelOf(design(4));
-    const cv::Mat fifth = pupilsSheet(design(5), 7, {.skew = 0.2}).image;
-    EXPECT_EQ(read(fifth, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
-
-    const sheets::Sheet own = pupilsSheet(design(4), 4, {.skew = -0.3, .printScale = {0.98, 1.02}});
-    const Reading reading = read(own.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
-}
-
 // Where a pupil writes beneath a question, at 200 dpi.
 void writeBelow(sheets::Sheet& sheet, int question, const std::string& note) {
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
@@ -684,63 +663,95 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
     EXPECT_EQ(grade(asked, own.truth).wrong, 0);
 }
 
-// Two columns of five rows, and a form of four at the same pitch under the same header: its first ten questions lie
-// where the model's do and its columns end where the model's end, so that only beside the model's last column does
-// it show print where the model has none. It was taken with ten answers lost; it is another form.
-TEST(PrintRuns, AGridOfMoreColumnsAtTheSamePitchIsAnotherForm) {
-    const sheets::Section grid{Kind::ChoiceRows, 10, 4, false, 0, 5, sheets::Letters::None};
-    sheets::Section wider = grid;
-    wider.count = 20;
-    const QvPaperInfo model = matchingModelOf(form(grid));
-    const cv::Mat other = pupilsSheet(form(wider), 5, {.skew = 0.3, .printScale = {0.99, 1.01}}).image;
-    EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
-
-    const sheets::Sheet own = pupilsSheet(form(grid), 6, {.skew = -0.4, .printScale = {1.02, 0.98}});
-    const Reading reading = read(own.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    EXPECT_EQ(grade(reading, own.truth).right, static_cast<int>(own.truth.questions.size()));
-}
-
-// Two columns of ten rows, and a form of four columns of five under the same header: its first column lies on the
-// top of the model's first, the bottom of which shows no print as if it were hidden, and its second on the top of
-// the model's second, whose answers came from other questions without a doubt. Beside the model's last column its
-// third goes on, where the hidden rows say nothing of where the grid ends.
-TEST(PrintRuns, AGridOfShorterColumnsSideBySideIsAnotherForm) {
-    const sheets::Section grid{Kind::ChoiceRows, 20, 5, false, 14, 10, sheets::Letters::None, false, 1, false};
-    sheets::Section shorter = grid;
-    shorter.rowsPerBox = 5;
-    const QvPaperInfo model = matchingModelOf(form(grid));
-    const cv::Mat other = pupilsSheet(form(shorter), 5, {.skew = -0.2, .printScale = {1.01, 0.99}}).image;
-    EXPECT_EQ(read(other, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
-
-    constexpr int kHidden = 5;
-    sheets::Sheet own = pupilsSheet(form(grid), 6, {.skew = 0.3, .printScale = {0.99, 1.02}});
-    for (int i = 0; i < kHidden; ++i)
-        hideQuestion(own, grid.rowsPerBox - 1 - i);
-    const Reading reading = read(own.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
-}
-
-// Letters printed inside the circles instead of before them bring a form's questions closer together under the same
-// header: each of the model's questions was located on the nearest of the sheet's, whose options show the model's
-// print around them, and answers came from other questions without a doubt. Either way round, the page is another
-// form's; a later print run of the form's own reads.
-TEST(PrintRuns, AGridWhoseLettersMovedIntoOrOutOfItsCirclesIsAnotherForm) {
+// Forms under the same header whose grids differ from the model's in one thing. Each was taken, its answers read from
+// other questions or its marks lost without a word, and is another form; a later print run of the model's own form
+// reads, with no answer wrong.
+TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
     using Letters = sheets::Letters;
-    for (const auto& [own, moved] : {std::pair(Letters::Before, Letters::Inside), {Letters::Inside, Letters::Before}}) {
-        SCOPED_TRACE(static_cast<int>(own));
-        const sheets::Section grid{Kind::ChoiceColumns, 60, 5, false, 12, 15, own, false, 1, false};
-        sheets::Section other = grid;
-        other.letters = moved;
-        const QvPaperInfo model = matchingModelOf(form(grid));
-        const cv::Mat foreign = pupilsSheet(form(other), 5, {.skew = 0.4}).image;
-        EXPECT_EQ(read(foreign, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    const auto overAnswerAreas = [](int options) {
+        sheets::Design made = form({Kind::ChoiceColumns, 10, options, false, 12, 25, Letters::None, true, 1, false});
+        made.sections.push_back({Kind::Written, 5});
+        made.thinHeader = true;
+        return made;
+    };
+    const auto lettered = [](Letters letters) {
+        return form({Kind::ChoiceColumns, 60, 5, false, 12, 15, letters, false, 1, false});
+    };
+    const auto shortColumns = [](int rows) {
+        return form({Kind::ChoiceRows, 20, 5, false, 14, rows, Letters::None, false, 1, false});
+    };
+    const struct {
+        const char* what;
+        sheets::Design own;
+        sheets::Design other;
+        sheets::Scanner otherRun;
+        sheets::Scanner ownRun;
+        std::vector<int> hidden = {};  // the own sheet's questions under white paper
+        bool allRight = false;         // and the rest read right, none in doubt
+        unsigned otherSeed = 5;
+        unsigned ownSeed = 6;
+    } cases[] = {
+        // Its first ten questions lie where the model's do and its columns end where the model's end, so that only
+        // beside the model's last column does it show print where the model has none; ten answers were lost.
+        {"four columns of five where the model has two",
+         form({Kind::ChoiceRows, 10, 4, false, 0, 5, Letters::None}),
+         form({Kind::ChoiceRows, 20, 4, false, 0, 5, Letters::None}),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.4, .printScale = {1.02, 0.98}},
+         {},
+         true},
+        // Its first column lies on the top of the model's first, the bottom of which shows no print as if it were
+        // hidden, and its second on the top of the model's second. Beside the model's last column its third goes
+        // on, where the hidden-looking rows say nothing of where the grid ends; an own sheet with the bottom of its
+        // first column hidden reads.
+        {"four columns of five where the model has two of ten",
+         shortColumns(10),
+         shortColumns(5),
+         {.skew = -0.2, .printScale = {1.01, 0.99}},
+         {.skew = 0.3, .printScale = {0.99, 1.02}},
+         {5, 6, 7, 8, 9}},
+        // The page was fitted to the header above the grid and to the areas under it, which lie a row lower, so
+        // that the model's options lay on the sheet's second to fifth and each answer was read an option off. The
+        // option more shows before the model's first.
+        {"a fifth option over answer areas",
+         overAnswerAreas(4),
+         overAnswerAreas(5),
+         {.skew = 0.2},
+         {.skew = -0.3, .printScale = {0.98, 1.02}},
+         {},
+         false,
+         7,
+         4},
+        // Letters printed inside the circles instead of before them, or the other way, bring a form's questions
+        // closer together: each of the model's questions was located on the nearest of the sheet's, whose options
+        // show the model's print around them; only the steps from one to the next tell the grids apart.
+        {"letters moved into the circles",
+         lettered(Letters::Before),
+         lettered(Letters::Inside),
+         {.skew = 0.4},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        {"letters moved out of the circles",
+         lettered(Letters::Inside),
+         lettered(Letters::Before),
+         {.skew = 0.4},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+    };
+    for (const auto& [what, own, other, otherRun, ownRun, hidden, allRight, otherSeed, ownSeed] : cases) {
+        SCOPED_TRACE(what);
+        const QvPaperInfo model = matchingModelOf(own);
+        EXPECT_EQ(read(pupilsSheet(other, otherSeed, otherRun).image, QvPaperInfo(model)).state,
+                  QV_TASK_STATE_TOO_MANY_DOUBTS);
 
-        const sheets::Sheet sheet = pupilsSheet(form(grid), 6, {.skew = -0.3, .printScale = {1.02, 0.99}});
+        sheets::Sheet sheet = pupilsSheet(own, ownSeed, ownRun);
+        for (const int question : hidden)
+            hideQuestion(sheet, question);
         const Reading reading = read(sheet.image, QvPaperInfo(model));
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        if (allRight) {
+            EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        }
     }
 }
 
