@@ -101,6 +101,12 @@ constexpr double kStepTolerance = 0.05;  // of the step
 constexpr double kMostStepsOff = 0.5;    // of a page's steps between questions that show print
 constexpr int kMinStepsOff = 3;
 
+// A grid boxed in blocks of fewer rows than the model's, under the same header, leaves a gap between its blocks where
+// the model's run goes on: a question there shows nothing printed at all, between two that show the model's print,
+// and those after the gap are the sheet's next block, a row further on. White paper over a single row would show one
+// such gap; no own sheet showed any.
+constexpr int kMinGapsInRuns = 2;
+
 // The lightest level that counts as ink: that of an inverted binary threshold just below the share of the white,
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
 // white.
@@ -303,6 +309,7 @@ struct QvQuestionPrint {
     };
     std::array<Beyond, kEnds.size()> beyond;
     Patch option;  // the ring of one of the options that no pencil fills on the model, where there is one
+    std::vector<Patch> eachOption;  // by option, its ring where no pencil fills it on the model
 };
 
 namespace {
@@ -418,17 +425,25 @@ bool showsABareOption(const QvQuestionInfo& located, const QvQuestionPrint& prin
 // An option's ring with this much around it, where no pencil goes.
 constexpr int kRingMargin = 1;  // pixels
 
+// The ring of the option at `option` on the page image `gray`, where no pencil fills it; empty where too little of a
+// ring is printed, or it leaves the image.
+Patch ringAt(const cv::Mat& gray, const cv::Rect& option) {
+    const cv::Rect around = qvGrowRect(option, kRingMargin);
+    if ((around & cv::Rect({}, gray.size())) != around)
+        return {};
+    const int floor = printFloorOf(gray, {option});
+    const int ink = inkCountOf(gray(around), floor);
+    return ink >= kMinPrint ? patchOf(gray(around), pencilFreeIn(around, {option}), ink, floor) : Patch{};
+}
+
 // `options` are places on the page image `gray`, `filled` says which are filled in; empty where each is, as on a
 // pupil's sheet, or too little of a ring is printed.
 Patch ringOfAnEmptyOption(const cv::Mat& gray, const std::vector<cv::Rect>& options, const std::vector<bool>& filled) {
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const cv::Rect around = qvGrowRect(options[i], kRingMargin);
-        if (filled[i] || (around & cv::Rect({}, gray.size())) != around)
+        if (filled[i])
             continue;
-        const int floor = printFloorOf(gray, {options[i]});
-        const int ink = inkCountOf(gray(around), floor);
-        if (ink >= kMinPrint)
-            return patchOf(gray(around), pencilFreeIn(around, {options[i]}), ink, floor);
+        if (Patch ring = ringAt(gray, options[i]); ! ring.pencilFree.empty())
+            return ring;
     }
     return {};
 }
@@ -452,6 +467,8 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     print->darkness = darknessOf(gray(area), print->options.pencilFree);
     print->option = ringOfAnEmptyOption(gray, options, filled);
+    for (std::size_t k = 0; k < options.size(); ++k)
+        print->eachOption.push_back(filled[k] ? Patch{} : ringAt(gray, options[k]));
     for (const End end : kEnds) {
         QvQuestionPrint::Beyond& beyond = print->beyond[static_cast<std::size_t>(end)];
         const std::optional<cv::Rect> place = placeBeyond(options, end);
@@ -740,6 +757,53 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
     });
 }
 
+// A grid of one option fewer under the same header: where the page was fitted to what lies above the grid and below
+// it, the model's question lay on the sheet's options and one place more, its number before them, and the print
+// around them all passed for the model's, so that each answer was read an option off. At that end the option does not
+// show its own ring where the one beside it does; on a 1-bit or dotted scan both may break up, and then neither says
+// anything. A page is another form's where most questions that tell (two at least) lack one end's ring.
+constexpr int kMinRingsMissing = 2;
+// Of an option's ring and the model's at any shift, where it is missing. An own sheet's ring at 100 dpi, dotted or
+// in 1-bit, that did not pass for the model's kept 0.4 at least; a question's number under it came to a third at most.
+constexpr double kMaxMissingRingLikeness = 0.38;
+
+struct EndRings {
+    std::array<int, kEnds.size()> shown{};
+    std::array<int, kEnds.size()> missing{};
+
+    // Of a question whose print the sheet shows, with `comparison` as it was compared.
+    void count(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
+               const Comparison& comparison) {
+        const std::size_t options = located.itemPos.size();
+        if (options < 3 || print.eachOption.size() != options)
+            return;
+        const std::vector<bool> filled = qvFilledInOptions(gray, located.itemPos);
+        const auto tells = [&](std::size_t k) { return ! filled[k] && ! print.eachOption[k].pencilFree.empty(); };
+        const auto showsRing = [&](std::size_t k, double minLikeness) {
+            Comparison ring = comparison;
+            ring.minLikeness = minLikeness;
+            return likenessOf(print.eachOption[k], located.itemPos[k], gray, ring) == Likeness::Alike;
+        };
+        for (const End end : kEnds) {
+            const auto fromEnd = [&](std::size_t j) { return end == End::BeforeFirst ? j : options - 1 - j; };
+            std::size_t beside = 1;
+            while (beside + 1 < options && ! tells(fromEnd(beside)))
+                ++beside;
+            if (! tells(fromEnd(0)) || beside + 1 >= options || ! showsRing(fromEnd(beside), comparison.minLikeness))
+                continue;
+            (showsRing(fromEnd(0), kMaxMissingRingLikeness) ? shown : missing)[static_cast<std::size_t>(end)] += 1;
+        }
+    }
+
+    bool lackOne() const {
+        for (std::size_t end = 0; end < kEnds.size(); ++end) {
+            if (missing[end] >= kMinRingsMissing && missing[end] > shown[end])
+                return true;
+        }
+        return false;
+    }
+};
+
 // Whether `step` is about `pitch`.
 bool isNear(cv::Point step, cv::Point pitch) {
     const int tolerance = std::max(kMinPitchTolerance, cvRound(kPitchTolerance * cv::norm(pitch)));
@@ -774,8 +838,9 @@ std::vector<cv::Rect> shifted(const std::vector<cv::Rect>& options, cv::Point st
 
 // One question more where a run ends: its place on the sheet, and what the model has printed there.
 struct RunEnd {
-    std::size_t last;  // the run's last question
-    cv::Point step;    // between its questions, on the model
+    std::size_t last;    // the run's last question
+    std::size_t before;  // the one before it in the run
+    cv::Point step;      // between its questions, on the model
     std::vector<cv::Rect> onSheet;
     bool blankOnModel = false;
     std::optional<Patch> print;  // where there is print
@@ -791,10 +856,21 @@ struct Compared {
     bool showsPrint(std::size_t i) const { return likeness[i] && *likeness[i] != Likeness::Bare; }
 };
 
-// One question more after question `i`, one `step` on from it on the model and `sheetStep` on the sheet; none where
-// nothing tells what the model has there. `prints` are the model's around each question. Where the model's own grid
-// goes on, as where an examination asks fewer questions than its form prints, the end says nothing of the sheet's grid.
-std::optional<RunEnd> runEndAfter(std::size_t i, cv::Point step, cv::Point sheetStep,
+// A run of rows shaded every other one goes on with a row shaded as the one before its last, and the print of either
+// may follow the last.
+bool showsTheRunsPrint(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints, const RunEnd& end,
+                       const cv::Rect& place, const cv::Mat& gray, int floor) {
+    return std::ranges::any_of(std::array{end.last, end.before}, [&](std::size_t q) {
+        return prints[q] && likenessOf(prints[q]->options, place, gray,
+                                       {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) == Likeness::Alike;
+    });
+}
+
+// One question more after question `i`, one `step` on from `before` and it on the model and `sheetStep` on the
+// sheet; none where nothing tells what the model has there. `prints` are the model's around each question. Where the
+// model's own grid goes on, as where an examination asks fewer questions than its form prints, the end says nothing
+// of the sheet's grid.
+std::optional<RunEnd> runEndAfter(std::size_t i, std::size_t before, cv::Point step, cv::Point sheetStep,
                                   const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                   const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                   const QvPaperInfo& model) {
@@ -806,11 +882,10 @@ std::optional<RunEnd> runEndAfter(std::size_t i, cv::Point step, cv::Point sheet
     const int floor = prints[i]->options.floor;
     const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
     const bool blank = ink && *ink <= kMaxBlankInk;
+    RunEnd end{i, before, step, shifted(located[i].itemPos, sheetStep), blank, std::nullopt};
     // A place with nothing printed is no more of the model's grid.
-    if (! blank && likenessOf(prints[i]->options, place, page, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
-                       Likeness::Alike)
+    if (! blank && showsTheRunsPrint(prints, end, place, page, floor))
         return std::nullopt;
-    RunEnd end{i, step, shifted(located[i].itemPos, sheetStep), blank, std::nullopt};
     if (ink && *ink >= kMinPrint) {
         const cv::Rect around = qvGrowRect(place, kRunEndAround);
         end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
@@ -829,7 +904,7 @@ std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const 
         const std::optional<cv::Point> sheetStep = stepTo(located, i);
         if (! step || ! sheetStep || ! prints[i])
             continue;
-        if (std::optional<RunEnd> end = runEndAfter(i, *step, *sheetStep, located, wanted, prints, model))
+        if (std::optional<RunEnd> end = runEndAfter(i, i - 1, *step, *sheetStep, located, wanted, prints, model))
             ends.push_back(std::move(*end));
     }
     return ends;
@@ -913,7 +988,7 @@ std::vector<RunEnd> sideEndsOf(Side side, const Neighbours& neighbours, const st
             continue;
         const cv::Point step = wanted[i].itemPos.front().tl() - wanted[*before].itemPos.front().tl();
         const cv::Point sheetStep = located[i].itemPos.front().tl() - located[*before].itemPos.front().tl();
-        if (std::optional<RunEnd> end = runEndAfter(i, step, sheetStep, located, wanted, prints, model))
+        if (std::optional<RunEnd> end = runEndAfter(i, *before, step, sheetStep, located, wanted, prints, model))
             ends.push_back(std::move(*end));
     }
     return ends;
@@ -921,20 +996,19 @@ std::vector<RunEnd> sideEndsOf(Side side, const Neighbours& neighbours, const st
 
 enum class Continuation { Unknown, Ends, GoesOn };
 
-// A grid goes on where the place shows the print of the run's last question, the model's own row (or column) again;
+// A grid goes on where the place shows the print of the run's last questions, the model's own row (or column) again;
 // a note or a teacher's score written there does not, nor does the back of the sheet showing through the paper,
 // whose grid lies anywhere, far too light to be ink, and is as like the print as the print itself. As with an option
 // more, a place beyond the sheet's edge says nothing either way, nor does one that shows neither that print nor the
 // model's there.
-Continuation continuationAt(const RunEnd& end, const QvQuestionPrint* last, const cv::Mat& gray, int sheetFloor) {
+Continuation continuationAt(const RunEnd& end, const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                            const cv::Mat& gray, int sheetFloor) {
     const cv::Rect place = optionsBounds(end.onSheet);
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
     const bool printed = inkAt(gray, place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint;
-    if (last && printed &&
-        likenessOf(last->options, place, gray, {kAfterLastShift, kMinLikeness, sheetFloor, Looks::Sharp}) ==
-            Likeness::Alike)
+    if (printed && showsTheRunsPrint(prints, end, place, gray, sheetFloor))
         return Continuation::GoesOn;
     const bool showsTheModel =
         end.blankOnModel
@@ -964,7 +1038,7 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
     const auto continuation = [&](const RunEnd& end) {
-        return continuationAt(end, prints[end.last].get(), gray, compared.floors[end.last]);
+        return continuationAt(end, prints, gray, compared.floors[end.last]);
     };
     int alike = 0;
     int otherwise = 0;
@@ -977,14 +1051,17 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
         return true;
     const Neighbours neighbours = neighboursOf(wanted, prints);
     return std::ranges::any_of(kSides, [&](Side side) {
+        const std::vector<RunEnd> places = sideEndsOf(side, neighbours, located, wanted, prints, compared, model);
         int ends = 0;
         int goesOn = 0;
-        for (const RunEnd& end : sideEndsOf(side, neighbours, located, wanted, prints, compared, model)) {
+        for (const RunEnd& end : places) {
             const Continuation goes = continuation(end);
             ends += goes == Continuation::Ends ? 1 : 0;
             goesOn += goes == Continuation::GoesOn ? 1 : 0;
         }
-        return goesOn >= kMinRunsEndingOtherwise && goesOn > ends;
+        // A column of a few questions has one place above it and one below, where a grid going on is all there is
+        // to see of it.
+        return goesOn > ends && (goesOn >= kMinRunsEndingOtherwise || goesOn == std::ssize(places));
     });
 }
 
@@ -1018,6 +1095,19 @@ bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std
         }
     }
     return off >= kMinStepsOff && off > kMostStepsOff * steps;
+}
+
+bool gapsInTheModelsRuns(const std::vector<QvQuestionInfo>& wanted, const Compared& compared) {
+    const std::vector<std::optional<Likeness>>& likeness = compared.likeness;
+    int gaps = 0;
+    for (std::size_t i = 1; i + 1 < likeness.size(); ++i) {
+        if (likeness[i] != Likeness::Bare || likeness[i - 1] != Likeness::Alike || likeness[i + 1] != Likeness::Alike)
+            continue;
+        const std::optional<cv::Point> into = stepTo(wanted, i);
+        const std::optional<cv::Point> out = stepTo(wanted, i + 1);
+        gaps += into && out && isNear(*into, *out) ? 1 : 0;
+    }
+    return gaps >= kMinGapsInRuns;
 }
 
 // The darkness of the print around the questions compared where no pencil goes, on the model's page and where the
@@ -1102,6 +1192,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     int bare = 0;
     OneBitCut oneBitCut(prints, located, gray);
     PrintDarkness darkness;
+    EndRings endRings;
     for (std::size_t i = 0; i < prints.size(); ++i) {
         if (! prints[i])
             continue;
@@ -1109,11 +1200,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         // Where the model's print is as dark as pencil, the sheet's is taken as it is.
         found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
         const int floor = found.floors[i];
-        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray,
-                                 {.sheetFloor = floor,
-                                  .scanKind = scanKind,
-                                  .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
-                                  .softSpread = softSpread});
+        const Comparison comparison{.sheetFloor = floor,
+                                    .scanKind = scanKind,
+                                    .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
+                                    .softSpread = softSpread};
+        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, comparison);
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor, softSpread))
             likeness[i] = Likeness::Unlike;
         // A question under white paper would count its paper as faint print.
@@ -1121,6 +1212,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
             darkness.add(*prints[i], optionsBounds(located[i].itemPos), gray);
         if (likeness[i] == Likeness::Alike) {
             ++alike;
+            endRings.count(located[i], *prints[i], gray, comparison);
             // The page's print is there, but no mark under white paper can be seen.
             if (showsABareOption(located[i], *prints[i], gray, floor)) {
                 located[i].locationDoubt = true;
@@ -1138,7 +1230,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     // model's.
     const std::optional<double> darknessShare = darkness.share();
     if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
-        mostStepsOffTheModels(located, wanted, found) ||
+        mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(wanted, found) || endRings.lackOne() ||
         endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);

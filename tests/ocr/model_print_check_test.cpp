@@ -253,4 +253,23 @@ TEST(ModelPrintCheck, AGridOfAnotherPitchIsToldByTheStepsBetweenItsQuestions) {
     }
 }
 
+// A grid boxed in blocks of fewer rows, whose blocks lie a row apart, shows a row of nothing where the model's column
+// runs on, and after it the next block; the rows hidden under a strip of white paper over one row say nothing of that.
+TEST(ModelPrintCheck, GapsInTheModelsColumnAreAnotherFormsBlocksUnlessOneRowIsHidden) {
+    constexpr double kFormsOwn = 0.7;
+    const std::vector<QvQuestionInfo> own = questionsOf(column(24));
+    const QvPaperInfo model = modelOf(printed(own), own);
+    const auto withRowsBlank = [&](const std::vector<int>& rows) {
+        cv::Mat page = printed(own);
+        constexpr int kAround = 3;  // pixels of paper laid over the row beyond its options
+        for (const int row : rows) {
+            const cv::Rect options = own[static_cast<std::size_t>(row)].pos.front();
+            page(options - cv::Point(kAround, kAround) + cv::Size(2 * kAround, 2 * kAround)).setTo(kPaper);
+        }
+        return page;
+    };
+    EXPECT_LT(shareOnPrint(withRowsBlank({5, 10}), own, model, QvScanKind::Grey), kFormsOwn);
+    EXPECT_GE(shareOnPrint(withRowsBlank({5}), own, model, QvScanKind::Grey), kFormsOwn);
+}
+
 }  // namespace

@@ -680,6 +680,19 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
     const auto shortColumns = [](int rows) {
         return form({Kind::ChoiceRows, 20, 5, false, 14, rows, Letters::None, false, 1, false});
     };
+    const auto shadedOvals = [](int circle, int rowsPerBox, bool framed) {
+        sheets::Design made =
+            form({Kind::ChoiceRows, 40, 5, false, circle, rowsPerBox, Letters::Inside, true, 1.4, framed});
+        made.thinHeader = ! framed;
+        return made;
+    };
+    const auto fewRowsOverAnswerAreas = [](int count) {
+        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true});
+        made.format = sheets::Format::A3;
+        made.sections.push_back({Kind::Written, 8});
+        made.thinHeader = true;
+        return made;
+    };
     const struct {
         const char* what;
         sheets::Design own;
@@ -734,6 +747,34 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
          lettered(Letters::Inside),
          lettered(Letters::Before),
          {.skew = 0.4},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        // The page was fitted to the header and to the areas under the grid, which lie an option higher: the model's
+        // questions lay on the sheet's numbers and options, and each answer was read an option off. The model's first
+        // ring is missing where the second shows.
+        {"four options where the model has five, over answer areas",
+         overAnswerAreas(5),
+         overAnswerAreas(4),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        // The model's three rows lay on the sheet's last three, above which its grid goes on with a row shaded as the
+        // model's second is: a column's only place beyond it.
+        {"six shaded rows where the model has three",
+         fewRowsOverAnswerAreas(3),
+         fewRowsOverAnswerAreas(6),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        // Blocks of five shaded rows a row apart under columns of 25: the model's rows lay on the sheet's blocks and
+        // the gaps between them, sixteen answers read from other questions.
+        {"rows boxed by five under columns of 25",
+         shadedOvals(24, 25, false),
+         shadedOvals(24, 5, false),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
+        {"rows boxed by five under boxes of ten",
+         shadedOvals(16, 10, true),
+         shadedOvals(16, 5, true),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
          {.skew = -0.3, .printScale = {1.02, 0.99}}},
     };
     for (const auto& [what, own, other, otherRun, ownRun, hidden, allRight, otherSeed, ownSeed] : cases) {
