@@ -302,9 +302,29 @@ struct Recognition {
                 *notFound = state;
             return std::nullopt;
         }
+        if (! agreement.settled())
+            agreement = settledAtSlowerLevels(model, scan, agreement);
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return agreement.settled() || read != QV_TASK_STATE_SUCCESS ? read : doubtingUnsettledPages(agreement);
+    }
+
+    // A place that the fit does not settle may be a fast level's own roughness: later print runs 2.4 % taller and in
+    // perspective, which no fit from the model's place settled, were found at a fast level far enough off that the
+    // fit did not settle there either, and refused; after a sheet before them, the quick matcher found them where that
+    // sheet lay, and they read right. The slower levels, of many more keypoints, are asked in turn, and the first place
+    // that the fit settles stands; where none does, the place found first.
+    QvPagesAgreement settledAtSlowerLevels(const QvPaperInfo& model, QvMatcherScan& scan,
+                                           const QvPagesAgreement& found) const {
+        const QvPaperInfo rough = paper;
+        for (int level = scan.foundAt - 1; level >= 0; --level) {
+            if (qvFindPagesForMatcherAt(paper, image, params, model, level, scan) != QV_TASK_STATE_SUCCESS)
+                continue;
+            if (const QvPagesAgreement agreement = fitted(model); agreement.settled())
+                return agreement;
+        }
+        paper = rough;
+        return found;
     }
 
     // Where the SURF matcher finds no page either, the fit from where the model lies, which no sheet read before moves,

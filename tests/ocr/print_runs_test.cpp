@@ -870,6 +870,24 @@ TEST(PrintRuns, APageThatTheFitCannotSettleReadsAsAloneWhereverTheMatcherBegins)
     }
 }
 
+// A later print run 2.4 % taller and in perspective, dotted at 100 dpi, which no fit from the model's place settles: a
+// fast SURF level found it too far off for the fit to settle there either, and it was refused, where after a sheet
+// before it the quick matcher found it where that sheet lay and it read right. A slower level finds it alone.
+TEST(PrintRuns, ALaterPrintRunThatAFastLevelFindsRoughlyIsLookedForAtSlowerLevels) {
+    constexpr double kToHundredDpi = 0.5;
+    sheets::Design design = form({Kind::ChoiceRows, 10, 4, false, 12, 50, sheets::Letters::None, false, 1, true});
+    design.thinHeader = true;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(
+        design, 4, {.skew = 1.5, .shift = {-22.9, 15.4}, .printScale = {0.979, 1.024}, .printTilt = {0.003, -0.0012}});
+    cv::Mat scan;
+    cv::cvtColor(sheet.image, scan, cv::COLOR_BGR2GRAY);
+    cv::resize(scan, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    const Reading reading = read(sheets::dithered(scan), QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, sheet.truth).right, static_cast<int>(sheet.truth.questions.size()));
+}
+
 // A scan of 200 dpi as a 1-bit mode at 100 dpi saves it, black below `inkBelow`.
 cv::Mat oneBitAtHundredDpi(const cv::Mat& scan, int inkBelow) {
     constexpr double kToHundredDpi = 0.5;

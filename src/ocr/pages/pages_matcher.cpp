@@ -56,8 +56,12 @@ std::vector<int> levelsFrom(int first) {
     return levels;
 }
 
+const Effort& chosenEffort() {
+    return kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
+}
+
 Search searchLevels(const QvModelPages& model, QvScanFeatures& scan, int startLevel) {
-    const Effort& effort = kEfforts[std::clamp<int>(qvMatcherSpeed, 0, kEfforts.size() - 1)];
+    const Effort& effort = chosenEffort();
     const auto rank = [](const QvLevelMatch& m) {
         return std::pair(m.state == QV_TASK_STATE_SUCCESS, m.leastEvaluation());
     };
@@ -132,11 +136,15 @@ QV_TASK_STATE placed(QvPaperInfo& paper, cv::Size imgSize, const Search& search,
     return search.best.state;
 }
 
-// Whether a search moves the model's speed level by what it found.
+// Whether a search moves the model's speed level by what it found, and whether it looks at other levels than its
+// first.
 enum class Speed { Adapted, Kept };
+enum class Levels { OnFromTheFirst, TheFirstAlone };
 
 QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
-                           const QvModelPages& modelPages, int startLevel, Speed speed, QvMatcherScan& scan) {
+                           const QvModelPages& modelPages, int startLevel, Speed speed, QvMatcherScan& scan,
+                           Levels levels = Levels::OnFromTheFirst) {
+    scan.foundAt = -1;
     if (modelPages.surfFeatures.empty())
         return QV_TASK_STATE_PAGE_NOT_FOUND;
     if (! scan.made)
@@ -145,9 +153,17 @@ QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDisce
            qvPageLayoutText(scan.layout));
     if (! scan.features)
         return QV_TASK_STATE_PAGE_NOT_FOUND;
-    const Search search = searchLevels(modelPages, *scan.features, startLevel);
+    Search search;
+    if (levels == Levels::TheFirstAlone) {
+        search.best = qvMatchPagesAtLevel(modelPages, *scan.features, startLevel, chosenEffort().pairs);
+        search.level = startLevel;
+    } else {
+        search = searchLevels(modelPages, *scan.features, startLevel);
+    }
     if (speed == Speed::Adapted)
         modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
+    if (search.best.state == QV_TASK_STATE_SUCCESS)
+        scan.foundAt = search.level;
     return placed(paper, img.size(), search, scan.scale, modelPages);
 }
 
@@ -167,6 +183,11 @@ QV_TASK_STATE qvFindPagesForMatcher(QvPaperInfo& paper, const cv::Mat& img, cons
 QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                         const QvPaperInfo& model, int startLevel, QvMatcherScan& scan) {
     return searchedFrom(paper, img, params, model.modelPages, startLevel, Speed::Kept, scan);
+}
+
+QV_TASK_STATE qvFindPagesForMatcherAt(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                      const QvPaperInfo& model, int level, QvMatcherScan& scan) {
+    return searchedFrom(paper, img, params, model.modelPages, level, Speed::Kept, scan, Levels::TheFirstAlone);
 }
 
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,

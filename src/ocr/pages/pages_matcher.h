@@ -36,6 +36,7 @@ struct QvMatcherScan {
     QV_PAGE_LAYOUT layout = QV_PAGE_LAYOUT_AUTO;
     double scale = 0;                          // from the scan as given to the grey that the features are of
     std::unique_ptr<QvScanFeatures> features;  // none where no page of the scan is within reach
+    int foundAt = -1;                          // the speed level of the last search's pages; -1 where it found none
 };
 
 // Starts at the speed level that has been working for this model, which `startedAt` receives, and adapts that level.
@@ -49,6 +50,10 @@ int qvFirstSpeedLevel(const QvModelPages& model);
 // other scan, where it starts at its first level.
 QV_TASK_STATE qvFindPagesForMatcherFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
                                         const QvPaperInfo& model, int startLevel, QvMatcherScan& scan);
+
+// The same at `level` alone.
+QV_TASK_STATE qvFindPagesForMatcherAt(QvPaperInfo& paper, const cv::Mat& img, const QvDiscernParams& params,
+                                      const QvPaperInfo& model, int level, QvMatcherScan& scan);
 
 // Writes one or two page rectangles on a scan into the paper, with the layout and the resolution they imply.
 void qvPageMatcherSetPagePos(QvPaperInfo& paper, cv::Size imgSize, const std::vector<cv::RotatedRect>& pagePos,
