@@ -898,6 +898,26 @@ cv::Mat oneBitAtHundredDpi(const cv::Mat& scan, int inkBelow) {
     return oneBit;
 }
 
+// An A3 sheet of three questions whose second page holds answer areas alone, in 1-bit at 100 dpi: from where the model
+// lies, the fit settled the first page and not the second, of few corners, and no other road found it, where after a
+// sheet before it both pages settled from where that one lay. The second page is fitted again where the first's
+// move puts it.
+TEST(PrintRuns, APageThatDoesNotSettleIsFittedAgainWhereItsSheetsOtherPageMovedIt) {
+    sheets::Design design = form({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::None, false, 1.4, true});
+    design.format = sheets::Format::A3;
+    design.sections.push_back({Kind::Written, 8});
+    design.thinHeader = true;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 17304,
+                                            {.skew = 0.32984,
+                                             .shift = {19.1606, 7.5365},
+                                             .printScale = {0.99049, 1.013604},
+                                             .printTilt = {5.1306e-05, 1.0833e-04}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+}
+
 // A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
 TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black

@@ -266,6 +266,14 @@ std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPa
     return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
+// Where `start`, a page's place before its fit, lies once moved as the fit moved another page of the same sheet, from
+// `before` to `after`: the two pages are one sheet of paper.
+cv::RotatedRect movedAlong(const cv::RotatedRect& start, cv::Size modelSize, const cv::RotatedRect& before,
+                           const cv::RotatedRect& after, cv::Size otherSize) {
+    const QvAffine moved = qvCompose(pageAffine(after, otherSize), qvInverse(pageAffine(before, otherSize)));
+    return rectOf(qvCompose(moved, pageAffine(start, modelSize)), modelSize);
+}
+
 }  // namespace
 
 bool QvPagesAgreement::settled() const {
@@ -285,22 +293,41 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
          paper.pages.size() != modelPages.faintFeatures.size()))
         return {};
     const std::shared_ptr<const QvFilledOptionsByPage> filled = qvModelFilledOptions(model);
+    const std::size_t pages = paper.pages.size();
+    std::vector<cv::RotatedRect> starts;
+    std::vector<std::optional<Refined>> fits;
+    for (std::size_t i = 0; i < pages; ++i) {
+        starts.push_back(paper.pages[i].position);
+        fits.push_back(refinedPage(starts[i], modelPages, i, filled->at(i), views));
+    }
+    // A page of few corners, such as one of answer areas alone, may not settle from a start that its sheet's other
+    // page settles from: after a sheet before, from where that one lay, both pages of a 1-bit A3 sheet settled where
+    // alone the second did not. It is fitted again from where the settled page's move puts it.
+    const auto settles = [&](std::size_t i) { return fits[i] && fits[i]->agreeingShare >= kQvSettledAgreeingShare; };
+    for (std::size_t i = 0; i < pages; ++i) {
+        for (std::size_t other = 0; other < pages && ! settles(i); ++other) {
+            if (other == i || ! settles(other))
+                continue;
+            const cv::Size otherSize = modelPages.pageGrayImgs[other].size();
+            const cv::RotatedRect moved = movedAlong(starts[i], modelPages.pageGrayImgs[i].size(), starts[other],
+                                                     fits[other]->position, otherSize);
+            if (std::optional<Refined> again = refinedPage(moved, modelPages, i, filled->at(i), views);
+                again && (! fits[i] || again->agreeingShare > fits[i]->agreeingShare))
+                fits[i] = again;
+        }
+    }
     std::vector<cv::RotatedRect> positions;
     QvPagesAgreement agreement;
-    for (std::size_t i = 0; i < paper.pages.size(); ++i) {
-        const cv::RotatedRect& start = paper.pages[i].position;
-        positions.push_back(start);
-        const std::optional<Refined> better = refinedPage(start, modelPages, i, filled->at(i), views);
-        if (! better) {
+    for (std::size_t i = 0; i < pages; ++i) {
+        positions.push_back(fits[i] ? fits[i]->position : starts[i]);
+        agreement.shares.push_back(fits[i] ? fits[i]->agreeingShare : 0);
+        if (! fits[i]) {
             qvLogf(L"页面%d未能精确对准", i);
-            agreement.shares.push_back(0);
             continue;
         }
-        const cv::RotatedRect& place = better->position;
+        const cv::RotatedRect& place = fits[i]->position;
         qvLogf(L"页面%d对准：中心 %.2f, %.2f 尺寸 %.2f x %.2f 角度 %.3f，角点相符 %.2f", i, place.center.x,
-               place.center.y, place.size.width, place.size.height, place.angle, better->agreeingShare);
-        positions.back() = place;
-        agreement.shares.push_back(better->agreeingShare);
+               place.center.y, place.size.width, place.size.height, place.angle, fits[i]->agreeingShare);
     }
     qvPageMatcherSetPagePos(paper, img.size(), positions, modelPages.pageGrayImgs);
     return agreement;
