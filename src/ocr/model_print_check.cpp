@@ -87,6 +87,8 @@ constexpr double kMinLikenessAfterLast = 0.4;
 constexpr int kMinPitchTolerance = 1;     // pixels
 constexpr double kPitchTolerance = 0.15;  // of the step
 constexpr int kMinRunsEndingOtherwise = 2;
+// Of two questions' print on the model, where the one stands as the other does.
+constexpr double kSamePrint = 0.95;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
 
@@ -771,27 +773,38 @@ struct EndRings {
     std::array<int, kEnds.size()> shown{};
     std::array<int, kEnds.size()> missing{};
 
-    // Of a question whose print the sheet shows, with `comparison` as it was compared.
+    // Of a question whose print the sheet shows, with `comparison` as it was compared. Most rings show at once, and
+    // only a ring that does not is held against the one beside it.
     void count(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
                const Comparison& comparison) {
         const std::size_t options = located.itemPos.size();
         if (options < 3 || print.eachOption.size() != options)
             return;
-        const std::vector<bool> filled = qvFilledInOptions(gray, located.itemPos);
-        const auto tells = [&](std::size_t k) { return ! filled[k] && ! print.eachOption[k].pencilFree.empty(); };
         const auto showsRing = [&](std::size_t k, double minLikeness) {
             Comparison ring = comparison;
             ring.minLikeness = minLikeness;
             return likenessOf(print.eachOption[k], located.itemPos[k], gray, ring) == Likeness::Alike;
         };
+        std::optional<std::vector<bool>> filled;
+        const auto tells = [&](std::size_t k) {
+            if (! filled)
+                filled = qvFilledInOptions(gray, located.itemPos);
+            return ! (*filled)[k] && ! print.eachOption[k].pencilFree.empty();
+        };
         for (const End end : kEnds) {
             const auto fromEnd = [&](std::size_t j) { return end == End::BeforeFirst ? j : options - 1 - j; };
+            const auto e = static_cast<std::size_t>(end);
+            if (print.eachOption[fromEnd(0)].pencilFree.empty())
+                continue;
+            if (showsRing(fromEnd(0), kMaxMissingRingLikeness)) {
+                ++shown[e];
+                continue;
+            }
             std::size_t beside = 1;
             while (beside + 1 < options && ! tells(fromEnd(beside)))
                 ++beside;
-            if (! tells(fromEnd(0)) || beside + 1 >= options || ! showsRing(fromEnd(beside), comparison.minLikeness))
-                continue;
-            (showsRing(fromEnd(0), kMaxMissingRingLikeness) ? shown : missing)[static_cast<std::size_t>(end)] += 1;
+            if (tells(fromEnd(0)) && beside + 1 < options && showsRing(fromEnd(beside), comparison.minLikeness))
+                ++missing[e];
         }
     }
 
@@ -836,14 +849,25 @@ std::vector<cv::Rect> shifted(const std::vector<cv::Rect>& options, cv::Point st
     return places;
 }
 
+}  // namespace
+
+struct QvModelRunEnd {
+    bool blank = false;
+    std::optional<Patch> print;  // where there is print
+    // Whether the run's question before the last shows other print than the last, as rows shaded every other one do
+    // where the band's edges fall inside the print compared, so that the print of either may follow the last.
+    bool beforeLooksOtherwise = false;
+};
+
+namespace {
+
 // One question more where a run ends: its place on the sheet, and what the model has printed there.
 struct RunEnd {
     std::size_t last;    // the run's last question
     std::size_t before;  // the one before it in the run
     cv::Point step;      // between its questions, on the model
     std::vector<cv::Rect> onSheet;
-    bool blankOnModel = false;
-    std::optional<Patch> print;  // where there is print
+    std::shared_ptr<const QvModelRunEnd> onModel;
 };
 
 // What was found of each question on the sheet: its likeness to the model's print, where it was compared, and the
@@ -856,43 +880,75 @@ struct Compared {
     bool showsPrint(std::size_t i) const { return likeness[i] && *likeness[i] != Likeness::Bare; }
 };
 
+bool showsPrintOf(const QvQuestionPrint* print, const cv::Rect& place, const cv::Mat& gray, int floor) {
+    return print && likenessOf(print->options, place, gray, {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) ==
+                        Likeness::Alike;
+}
+
 // A run of rows shaded every other one goes on with a row shaded as the one before its last, and the print of either
 // may follow the last.
 bool showsTheRunsPrint(const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints, const RunEnd& end,
                        const cv::Rect& place, const cv::Mat& gray, int floor) {
-    return std::ranges::any_of(std::array{end.last, end.before}, [&](std::size_t q) {
-        return prints[q] && likenessOf(prints[q]->options, place, gray,
-                                       {kAfterLastShift, kMinLikeness, floor, Looks::Sharp}) == Likeness::Alike;
-    });
+    return showsPrintOf(prints[end.last].get(), place, gray, floor) ||
+           (end.onModel->beforeLooksOtherwise && showsPrintOf(prints[end.before].get(), place, gray, floor));
+}
+
+std::vector<int> runEndKey(const std::vector<cv::Rect>& last, const std::vector<cv::Rect>& before, cv::Point step) {
+    std::vector<int> key{step.x, step.y};
+    for (const std::vector<cv::Rect>* options : {&last, &before}) {
+        key.push_back(static_cast<int>(options->size()));
+        for (const cv::Rect& option : *options)
+            key.insert(key.end(), {option.x, option.y, option.width, option.height});
+    }
+    return key;
+}
+
+// What the model has one `step` on from its question `i`, `before` it in its run; null where nothing tells. `prints`
+// are the model's around each question. Where the model's own grid goes on, as where an examination asks fewer
+// questions than its form prints, the end says nothing of the sheet's grid.
+std::shared_ptr<const QvModelRunEnd> modelRunEndAfter(std::size_t i, std::size_t before, cv::Point step,
+                                                      const std::vector<QvQuestionInfo>& wanted,
+                                                      const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                                                      const QvPaperInfo& model) {
+    const auto make = [&]() -> std::shared_ptr<const QvModelRunEnd> {
+        const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(shifted(wanted[i].itemPos, step), model);
+        const std::optional<QvOptionsOnPage> last = qvOptionsOnModelPage(wanted[i].itemPos, model);
+        if (! on || ! last)
+            return nullptr;
+        const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
+        const cv::Rect place = optionsBounds(on->options);
+        const int floor = prints[i]->options.floor;
+        const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
+        auto end = std::make_shared<QvModelRunEnd>();
+        end->blank = ink && *ink <= kMaxBlankInk;
+        end->beforeLooksOtherwise =
+            ! prints[before] || last->page != on->page ||
+            likenessOf(prints[before]->options, optionsBounds(last->options), page,
+                       {.maxShift = 0, .minLikeness = kSamePrint, .sheetFloor = floor, .looks = Looks::Sharp}) !=
+                Likeness::Alike;
+        // A place with nothing printed is no more of the model's grid.
+        if (! end->blank && (showsPrintOf(prints[i].get(), place, page, floor) ||
+                             showsPrintOf(prints[before].get(), place, page, floor)))
+            return nullptr;
+        if (ink && *ink >= kMinPrint) {
+            const cv::Rect around = qvGrowRect(place, kRunEndAround);
+            end->print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
+        }
+        return end->print || end->blank ? end : nullptr;
+    };
+    return qvMadeOnce(model.modelPages.runEnds, runEndKey(wanted[i].itemPos, wanted[before].itemPos, step), make);
 }
 
 // One question more after question `i`, one `step` on from `before` and it on the model and `sheetStep` on the
-// sheet; none where nothing tells what the model has there. `prints` are the model's around each question. Where the
-// model's own grid goes on, as where an examination asks fewer questions than its form prints, the end says nothing
-// of the sheet's grid.
+// sheet; none where nothing tells what the model has there.
 std::optional<RunEnd> runEndAfter(std::size_t i, std::size_t before, cv::Point step, cv::Point sheetStep,
                                   const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                   const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                   const QvPaperInfo& model) {
-    const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(shifted(wanted[i].itemPos, step), model);
-    if (! on)
+    std::shared_ptr<const QvModelRunEnd> onModel = modelRunEndAfter(i, before, step, wanted, prints, model);
+    if (! onModel)
         return std::nullopt;
-    const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
-    const cv::Rect place = optionsBounds(on->options);
-    const int floor = prints[i]->options.floor;
-    const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
-    const bool blank = ink && *ink <= kMaxBlankInk;
-    RunEnd end{i, before, step, shifted(located[i].itemPos, sheetStep), blank, std::nullopt};
-    // A place with nothing printed is no more of the model's grid.
-    if (! blank && showsTheRunsPrint(prints, end, place, page, floor))
-        return std::nullopt;
-    if (ink && *ink >= kMinPrint) {
-        const cv::Rect around = qvGrowRect(place, kRunEndAround);
-        end.print = patchOf(page(around), pencilFreeIn(around, on->options), *ink, floor);
-    }
-    if (! end.print && ! end.blankOnModel)
-        return std::nullopt;
-    return end;
+    return RunEnd{i, before, step, shifted(located[i].itemPos, sheetStep), std::move(onModel)};
 }
 
 std::vector<RunEnd> runEndsOf(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
@@ -1011,17 +1067,17 @@ Continuation continuationAt(const RunEnd& end, const std::vector<std::shared_ptr
     if (printed && showsTheRunsPrint(prints, end, place, gray, sheetFloor))
         return Continuation::GoesOn;
     const bool showsTheModel =
-        end.blankOnModel
+        end.onModel->blank
             ? ! printed
-            : likenessOf(*end.print, place, gray, {kAfterLastShift, kMinLikenessAfterLast, sheetFloor, Looks::Sharp}) ==
-                  Likeness::Alike;
+            : likenessOf(*end.onModel->print, place, gray,
+                         {kAfterLastShift, kMinLikenessAfterLast, sheetFloor, Looks::Sharp}) == Likeness::Alike;
     return showsTheModel ? Continuation::Ends : Continuation::Unknown;
 }
 
 bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                const Compared& compared, const cv::Mat& gray) {
     const std::vector<std::optional<Likeness>>& likeness = compared.likeness;
-    if (! end.print)
+    if (! end.onModel->print)
         return false;
     std::size_t last = end.last;
     for (; last > 0 && likeness[last] == Likeness::Bare; --last) {
@@ -1029,7 +1085,7 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
             return false;
     }
     return last < end.last &&
-           likenessOf(*end.print, optionsBounds(located[last].itemPos), gray,
+           likenessOf(*end.onModel->print, optionsBounds(located[last].itemPos), gray,
                       {kAfterLastShift, kMinLikenessAfterLast, compared.floors[last], Looks::Sharp}) == Likeness::Alike;
 }
 

@@ -67,6 +67,13 @@ struct QvQuestionPrint;
 // worker may read it outside the lock.
 using QvQuestionPrints = std::map<std::vector<int>, std::shared_ptr<const QvQuestionPrint>>;
 
+// What the model has printed where one question more would follow a run of its questions.
+struct QvModelRunEnd;
+
+// By the places of a run's last two questions' options and the step to that place: null where the model's own grid goes
+// on there, or nothing tells what it has. Like the prints, an entry never changes once made.
+using QvModelRunEnds = std::map<std::vector<int>, std::shared_ptr<const QvModelRunEnd>>;
+
 // By a page's index and the grey level below which a 1-bit scan would have kept its print: the corners of the page so
 // cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
 using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
@@ -91,6 +98,7 @@ struct QvModelPages {
     mutable QvGuardedMatchHistory history;  // all that recognising a sheet changes in its model
     // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
+    mutable QvGuardedCopyable<QvModelRunEnds> runEnds;  // made as the prints are
     // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
     // Made by the first sheet that asks, once its questions are drawn.
