@@ -302,18 +302,20 @@ struct Recognition {
                 *notFound = state;
             return std::nullopt;
         }
-        if (! agreement.settled())
+        if (! agreement.everyPageFitted())
             agreement = settledAtSlowerLevels(model, scan, agreement);
         qvQuickMatcherRecordResult(paper, model, quickState);
         const QV_TASK_STATE read = joinPagesAndDiscern();
         return agreement.settled() || read != QV_TASK_STATE_SUCCESS ? read : doubtingUnsettledPages(agreement);
     }
 
-    // A place that the fit does not settle may be a fast level's own roughness: later print runs 2.4 % taller and in
-    // perspective, which no fit from the model's place settled, were found at a fast level far enough off that the
-    // fit did not settle there either, and refused; after a sheet before them, the quick matcher found them where that
-    // sheet lay, and they read right. The slower levels, of many more keypoints, are asked in turn, and the first place
-    // that the fit settles stands; where none does, the place found first.
+    // A place where the fit finds no page at all may be a fast level's own roughness: later print runs 2.4 % taller
+    // and in perspective, which no fit from the model's place settled, were found at a fast level too far off for the
+    // fit, and refused; after a sheet before them, the quick matcher found them where that sheet lay, and they read
+    // right. The slower levels, of many more keypoints, are asked in turn, and the first place that the fit settles
+    // stands; where none does, the place found first. Where the fit did find the page but did not settle it, as on a
+    // page of another grid under the same header, the slower levels find it where the faster did, at three times a
+    // sheet's time and more, and are not asked.
     QvPagesAgreement settledAtSlowerLevels(const QvPaperInfo& model, QvMatcherScan& scan,
                                            const QvPagesAgreement& found) const {
         const QvPaperInfo rough = paper;
