@@ -106,8 +106,11 @@ constexpr int kMinStepsOff = 3;
 // A grid boxed in blocks of fewer rows than the model's, under the same header, leaves a gap between its blocks where
 // the model's run goes on: a question there shows nothing printed at all, between two that show the model's print,
 // and those after the gap are the sheet's next block, a row further on. White paper over a single row would show one
-// such gap; no own sheet showed any.
+// such gap; no own sheet showed any. Where the sheet's blocks are framed, the gap shows their frames' lines instead,
+// and the block after it lies part of a row off the model's rows, so that the step into the gap or out of it jumps by
+// a large part of a step.
 constexpr int kMinGapsInRuns = 2;
+constexpr double kJumpAtAGap = 0.25;  // of the step
 
 // The lightest level that counts as ink: that of an inverted binary threshold just below the share of the white,
 // the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
@@ -1153,15 +1156,30 @@ bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std
     return off >= kMinStepsOff && off > kMostStepsOff * steps;
 }
 
-bool gapsInTheModelsRuns(const std::vector<QvQuestionInfo>& wanted, const Compared& compared) {
+// Whether the located step from question `i - 1` to `i` lies off the model's by more than kJumpAtAGap of it.
+bool stepJumps(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted, std::size_t i) {
+    const std::optional<cv::Point> step = stepTo(wanted, i);
+    const std::optional<cv::Point> onSheet = stepTo(located, i);
+    if (! step || ! onSheet)
+        return false;
+    const cv::Point off = *onSheet - *step;
+    return std::max(std::abs(off.x), std::abs(off.y)) > kJumpAtAGap * cv::norm(*step);
+}
+
+bool gapsInTheModelsRuns(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                         const Compared& compared) {
     const std::vector<std::optional<Likeness>>& likeness = compared.likeness;
     int gaps = 0;
     for (std::size_t i = 1; i + 1 < likeness.size(); ++i) {
-        if (likeness[i] != Likeness::Bare || likeness[i - 1] != Likeness::Alike || likeness[i + 1] != Likeness::Alike)
+        if (likeness[i - 1] != Likeness::Alike || likeness[i + 1] != Likeness::Alike)
             continue;
         const std::optional<cv::Point> into = stepTo(wanted, i);
         const std::optional<cv::Point> out = stepTo(wanted, i + 1);
-        gaps += into && out && isNear(*into, *out) ? 1 : 0;
+        if (! into || ! out || ! isNear(*into, *out))
+            continue;
+        const bool framed =
+            likeness[i] == Likeness::Unlike && (stepJumps(located, wanted, i) || stepJumps(located, wanted, i + 1));
+        gaps += likeness[i] == Likeness::Bare || framed ? 1 : 0;
     }
     return gaps >= kMinGapsInRuns;
 }
@@ -1286,8 +1304,8 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     // model's.
     const std::optional<double> darknessShare = darkness.share();
     if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
-        mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(wanted, found) || endRings.lackOne() ||
-        endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
+        mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
+        endRings.lackOne() || endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

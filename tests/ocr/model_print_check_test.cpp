@@ -272,4 +272,37 @@ TEST(ModelPrintCheck, GapsInTheModelsColumnAreAnotherFormsBlocksUnlessOneRowIsHi
     EXPECT_GE(shareOnPrint(withRowsBlank({5}), own, model, QvScanKind::Grey), kFormsOwn);
 }
 
+// Framed blocks of a grid, a row apart: the gap between two shows their frames' lines where the model's column runs
+// on, and the block after it lies part of a row further on than the model's rows.
+TEST(ModelPrintCheck, FramedGapsInTheModelsColumnAreAnotherFormsBlocks) {
+    constexpr double kFormsOwn = 0.7;
+    constexpr int kFurtherOn = 8;  // pixels, past each gap
+    const std::vector<QvQuestionInfo> own = questionsOf(column(24));
+    const QvPaperInfo model = modelOf(printed(own), own);
+    const auto withGapsAt = [&](const std::vector<std::size_t>& gaps) {
+        std::vector<QvQuestionInfo> onSheet = own;
+        std::vector<QvQuestionInfo> printedOnes;
+        int down = 0;
+        for (std::size_t i = 0; i < onSheet.size(); ++i) {
+            for (cv::Rect& item : onSheet[i].itemPos)
+                item.y += down;
+            onSheet[i].pos = {onSheet[i].itemPos.front() | onSheet[i].itemPos.back()};
+            if (std::ranges::find(gaps, i) == gaps.end()) {
+                printedOnes.push_back(onSheet[i]);
+                continue;
+            }
+            down += kFurtherOn;
+        }
+        cv::Mat page = printed(printedOnes);
+        for (const std::size_t gap : gaps) {
+            const cv::Rect row = onSheet[gap].pos.front();
+            for (const int y : {row.y + 2, row.br().y - 2})
+                cv::line(page, {row.x - 4, y}, {row.br().x + 4, y}, cv::Scalar(kPrint));
+        }
+        return shareOnPrint(page, onSheet, model, QvScanKind::Grey);
+    };
+    EXPECT_LT(withGapsAt({4, 8}), kFormsOwn);
+    EXPECT_GE(withGapsAt({4}), kFormsOwn);
+}
+
 }  // namespace
