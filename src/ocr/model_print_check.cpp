@@ -87,7 +87,8 @@ constexpr double kMinLikenessAfterLast = 0.4;
 constexpr int kMinPitchTolerance = 1;     // pixels
 constexpr double kPitchTolerance = 0.15;  // of the step
 constexpr int kMinRunsEndingOtherwise = 2;
-// Of two questions' print on the model, where the one stands as the other does.
+// The likeness of one question's print on the model to another's, from which the two count as the same print, so that
+// the one need not be looked for where the other is not.
 constexpr double kSamePrint = 0.95;
 // Around the place of one more question: the question before it is further off than this at the narrowest gaps.
 constexpr int kRunEndAround = 2;  // pixels
@@ -108,7 +109,7 @@ constexpr int kMinStepsOff = 3;
 // and those after the gap are the sheet's next block, a row further on. White paper over a single row would show one
 // such gap; no own sheet showed any. Where the sheet's blocks are framed, the gap shows their frames' lines instead,
 // and the block after it lies part of a row off the model's rows, so that the step into the gap or out of it jumps by
-// a large part of a step.
+// a large part of a step; own sheets showed two such only where every answer was in doubt.
 constexpr int kMinGapsInRuns = 2;
 constexpr double kJumpAtAGap = 0.25;  // of the step
 
@@ -441,18 +442,6 @@ Patch ringAt(const cv::Mat& gray, const cv::Rect& option) {
     return ink >= kMinPrint ? patchOf(gray(around), pencilFreeIn(around, {option}), ink, floor) : Patch{};
 }
 
-// `options` are places on the page image `gray`, `filled` says which are filled in; empty where each is, as on a
-// pupil's sheet, or too little of a ring is printed.
-Patch ringOfAnEmptyOption(const cv::Mat& gray, const std::vector<cv::Rect>& options, const std::vector<bool>& filled) {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        if (filled[i])
-            continue;
-        if (Patch ring = ringAt(gray, options[i]); ! ring.pencilFree.empty())
-            return ring;
-    }
-    return {};
-}
-
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -471,9 +460,11 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     print->printedAt = printedAt(gray, area, options, floor);
     print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
     print->darkness = darknessOf(gray(area), print->options.pencilFree);
-    print->option = ringOfAnEmptyOption(gray, options, filled);
     for (std::size_t k = 0; k < options.size(); ++k)
         print->eachOption.push_back(filled[k] ? Patch{} : ringAt(gray, options[k]));
+    const auto ring = std::ranges::find_if(print->eachOption, [](const Patch& p) { return ! p.pencilFree.empty(); });
+    if (ring != print->eachOption.end())
+        print->option = *ring;
     for (const End end : kEnds) {
         QvQuestionPrint::Beyond& beyond = print->beyond[static_cast<std::size_t>(end)];
         const std::optional<cv::Rect> place = placeBeyond(options, end);
@@ -1124,23 +1115,37 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     });
 }
 
+// How far the located step from question `i - 1` to `i` lies off the model's, in pixels along the axis where it
+// lies further, and the model's step; none where either has no such step.
+struct StepOff {
+    int pixels = 0;
+    cv::Point step;
+};
+
+std::optional<StepOff> stepOffAt(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                                 std::size_t i) {
+    const std::optional<cv::Point> step = stepTo(wanted, i);
+    const std::optional<cv::Point> onSheet = stepTo(located, i);
+    if (! step || ! onSheet)
+        return std::nullopt;
+    const cv::Point off = *onSheet - *step;
+    return StepOff{std::max(std::abs(off.x), std::abs(off.y)), *step};
+}
+
 // Of the step from question `i - 1` to `i`, where it lies inside one of the model's runs between two questions that
 // show print: whether the located questions' step is off the model's.
 std::optional<bool> stepIsOff(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                               const Compared& compared, std::size_t i) {
     if (! compared.showsPrint(i - 1) || ! compared.showsPrint(i))
         return std::nullopt;
-    const std::optional<cv::Point> step = stepTo(wanted, i);
-    const std::optional<cv::Point> onSheet = stepTo(located, i);
-    if (! step || ! onSheet)
+    const std::optional<StepOff> off = stepOffAt(located, wanted, i);
+    if (! off)
         return std::nullopt;
     const std::optional<cv::Point> before = stepTo(wanted, i - 1);
     const std::optional<cv::Point> after = stepTo(wanted, i + 1);
-    if (! (before && isNear(*before, *step)) && ! (after && isNear(*after, *step)))
+    if (! (before && isNear(*before, off->step)) && ! (after && isNear(*after, off->step)))
         return std::nullopt;
-    const cv::Point off = *onSheet - *step;
-    const int tolerance = std::max(kMinStepTolerance, cvRound(kStepTolerance * cv::norm(*step)));
-    return std::max(std::abs(off.x), std::abs(off.y)) > tolerance;
+    return off->pixels > std::max(kMinStepTolerance, cvRound(kStepTolerance * cv::norm(off->step)));
 }
 
 bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
@@ -1158,12 +1163,8 @@ bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std
 
 // Whether the located step from question `i - 1` to `i` lies off the model's by more than kJumpAtAGap of it.
 bool stepJumps(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted, std::size_t i) {
-    const std::optional<cv::Point> step = stepTo(wanted, i);
-    const std::optional<cv::Point> onSheet = stepTo(located, i);
-    if (! step || ! onSheet)
-        return false;
-    const cv::Point off = *onSheet - *step;
-    return std::max(std::abs(off.x), std::abs(off.y)) > kJumpAtAGap * cv::norm(*step);
+    const std::optional<StepOff> off = stepOffAt(located, wanted, i);
+    return off && off->pixels > kJumpAtAGap * cv::norm(off->step);
 }
 
 bool gapsInTheModelsRuns(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,

@@ -274,6 +274,26 @@ cv::RotatedRect movedAlong(const cv::RotatedRect& start, cv::Size modelSize, con
     return rectOf(qvCompose(moved, pageAffine(start, modelSize)), modelSize);
 }
 
+// A page of few corners, such as one of answer areas alone, may not settle from a start that its sheet's other page
+// settles from: after a sheet before, from where that one lay, both pages of a 1-bit A3 sheet settled where alone the
+// second did not. Each page that did not settle is fitted again from where a settled page's move puts it. `fits` are
+// the pages' fits from `starts`.
+void fitAgainAlongSettledPages(const std::vector<cv::RotatedRect>& starts, std::vector<std::optional<Refined>>& fits,
+                               const QvModelPages& model, const QvFilledOptionsByPage& filled, QvScanViews& views) {
+    const auto settles = [&](std::size_t i) { return fits[i] && fits[i]->agreeingShare >= kQvSettledAgreeingShare; };
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        for (std::size_t other = 0; other < fits.size() && ! settles(i); ++other) {
+            if (other == i || ! settles(other))
+                continue;
+            const cv::RotatedRect moved = movedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other],
+                                                     fits[other]->position, model.pageGrayImgs[other].size());
+            if (std::optional<Refined> again = refinedPage(moved, model, i, filled.at(i), views);
+                again && (! fits[i] || again->agreeingShare > fits[i]->agreeingShare))
+                fits[i] = again;
+        }
+    }
+}
+
 }  // namespace
 
 bool QvPagesAgreement::settled() const {
@@ -300,22 +320,7 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
         starts.push_back(paper.pages[i].position);
         fits.push_back(refinedPage(starts[i], modelPages, i, filled->at(i), views));
     }
-    // A page of few corners, such as one of answer areas alone, may not settle from a start that its sheet's other
-    // page settles from: after a sheet before, from where that one lay, both pages of a 1-bit A3 sheet settled where
-    // alone the second did not. It is fitted again from where the settled page's move puts it.
-    const auto settles = [&](std::size_t i) { return fits[i] && fits[i]->agreeingShare >= kQvSettledAgreeingShare; };
-    for (std::size_t i = 0; i < pages; ++i) {
-        for (std::size_t other = 0; other < pages && ! settles(i); ++other) {
-            if (other == i || ! settles(other))
-                continue;
-            const cv::Size otherSize = modelPages.pageGrayImgs[other].size();
-            const cv::RotatedRect moved = movedAlong(starts[i], modelPages.pageGrayImgs[i].size(), starts[other],
-                                                     fits[other]->position, otherSize);
-            if (std::optional<Refined> again = refinedPage(moved, modelPages, i, filled->at(i), views);
-                again && (! fits[i] || again->agreeingShare > fits[i]->agreeingShare))
-                fits[i] = again;
-        }
-    }
+    fitAgainAlongSettledPages(starts, fits, modelPages, *filled, views);
     std::vector<cv::RotatedRect> positions;
     QvPagesAgreement agreement;
     for (std::size_t i = 0; i < pages; ++i) {
