@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ocr/grids/rects.h"
@@ -13,6 +14,10 @@ constexpr double kWhiteRank = 0.95;
 // A pupil's mark is filled in where its option's inside is darker than this share of the paper's white: inside an
 // empty one, letter and all, the generated forms and the real one come to 0.65 and more, inside a mark to 0.5 at most.
 constexpr double kFilledShareOfWhite = 0.6;
+
+// Pixels of the joined page image inside an answer area's drawn edge that are taken for its frame, which is print,
+// rather than for the pupil's working. Taken whole, the areas left a page of them alone no corner to tell a place by.
+constexpr int kAreasFrame = 8;
 
 // The places of the model's choice options, a question at a time: what its filled options are made of.
 std::vector<int> choicePlaces(const QvPaperInfo& model) {
@@ -85,4 +90,20 @@ std::optional<QvOptionsOnPage> qvOptionsOnModelPage(const std::vector<cv::Rect>&
 std::shared_ptr<const QvFilledOptionsByPage> qvModelFilledOptions(const QvPaperInfo& model) {
     return qvMadeOnce(model.modelPages.filledOptions, choicePlaces(model),
                       [&] { return std::make_shared<const QvFilledOptionsByPage>(filledOptionsOf(model)); });
+}
+
+QvFilledOptionsByPage qvModelWrittenAreas(const QvPaperInfo& model) {
+    const std::size_t pages = model.modelPages.pageGrayImgs.size();
+    QvFilledOptionsByPage written(pages);
+    const std::shared_ptr<const QvFilledOptionsByPage> filled = qvModelFilledOptions(model);
+    if (std::ranges::all_of(*filled, &std::vector<cv::Rect>::empty))
+        return written;
+    for (const QvQuestionInfo& question : model.questions) {
+        for (const cv::Rect& area : question.type == QV_QUESTION_SUBJECTIVE ? question.pos : std::vector<cv::Rect>{}) {
+            int page = -1;
+            if (qvFindOverlappingRect(area, model.pagePos, &page) && page < static_cast<int>(pages))
+                written[page].push_back(qvGrowRect(area - model.pagePos[page].tl(), -kAreasFrame));
+        }
+    }
+    return written;
 }

@@ -37,3 +37,8 @@ std::optional<QvOptionsOnPage> qvOptionsOnModelPage(const std::vector<cv::Rect>&
 // The options of the model's choice questions that are filled in, by page, as places on that page: none on a blank
 // form. Made once for each placing of the model's options, and kept with its pages.
 std::shared_ptr<const QvFilledOptionsByPage> qvModelFilledOptions(const QvPaperInfo& model);
+
+// The areas of the model's questions that a pupil writes in, within their frames, by page, as places on that page,
+// where the model is a pupil's sheet, as some option filled in on it shows; none on a blank form. The pupil's working
+// and the marker's strokes in them are no more the form's print than the marks are.
+QvFilledOptionsByPage qvModelWrittenAreas(const QvPaperInfo& model);

@@ -3,6 +3,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,10 +84,15 @@ using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const Qv
 using QvFilledOptionsByPage = std::vector<std::vector<cv::Rect>>;
 using QvFilledOptions = std::map<std::vector<int>, std::shared_ptr<const QvFilledOptionsByPage>>;
 
-// By a kind of the page fit's corners, a page and the places of the options filled in on it: whether each of the
-// page's corners lies on one. An entry never changes once made.
-using QvCornersOnMarks = std::map<std::vector<int>, std::shared_ptr<const std::vector<bool>>>;
-// The same key: the page's corners of that kind less those on the marks. An entry never changes once made.
+// Where a corner of the page fit lies from the pupil's ink on a model that is a pupil's sheet: on a mark, near enough
+// that the ink lies within what describes the corner, or away from it.
+enum class QvMarkReach : std::uint8_t { Away, Near, On };
+
+// By a kind of the page fit's corners, a page and the places of the options filled in and the areas written in on
+// it: where each of the page's corners lies from them. An entry never changes once made.
+using QvCornersByMarks = std::map<std::vector<int>, std::shared_ptr<const std::vector<QvMarkReach>>>;
+// By a kind, a page and the places of the options filled in on it: the page's corners of that kind less those on the
+// marks. An entry never changes once made.
 using QvCornersOffMarks = std::map<std::vector<int>, std::shared_ptr<const QvPageFeature>>;
 
 struct QvModelPages {
@@ -103,6 +109,6 @@ struct QvModelPages {
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
     // Made by the first sheet that asks, once its questions are drawn.
     mutable QvGuardedCopyable<QvFilledOptions> filledOptions;
-    mutable QvGuardedCopyable<QvCornersOnMarks> cornersOnMarks;
+    mutable QvGuardedCopyable<QvCornersByMarks> cornersByMarks;
     mutable QvGuardedCopyable<QvCornersOffMarks> cornersOffMarks;
 };

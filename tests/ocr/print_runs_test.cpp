@@ -550,6 +550,51 @@ TEST(PrintRuns, ADottedPageOfTwiceTheRowsIsAnotherForm) {
     EXPECT_EQ(grade(own, sheet.truth).wrong, 0);
 }
 
+// Through a pupil's sheet, the working in its answer areas and the marker's strokes there are that pupil's, as its
+// marks are, and so is what a corner beside a mark takes in of it: on another pupil's sheet those corners agree with no
+// place, and held as the form's print that tells a row off they outweighed the rest. A later print run turned 1.5
+// degrees, whose print agreed with its place at 0.75, was refused as lying a row off (three questions over answer
+// areas written in); one of columns of 25 large circles had every answer left in doubt.
+TEST(PrintRuns, APupilsInkOnTheModelTellsNoPlace) {
+    sheets::Design overAreas = form({Kind::ChoiceRows, 3, 4, false, 14, 5, sheets::Letters::Inside, false, 1.4, false});
+    overAreas.thinHeader = true;
+    overAreas.sections.push_back({Kind::Written, 3});
+    sheets::Design largeCircles =
+        form({Kind::ChoiceColumns, 60, 4, false, 24, 25, sheets::Letters::Before, true, 1, false});
+    largeCircles.thinHeader = true;
+    const struct {
+        const char* name;
+        const sheets::Design& design;
+        unsigned seed;
+        sheets::Scanner run;
+    } cases[] = {
+        {"three questions over answer areas",
+         overAreas,
+         89107,
+         {.skew = -1.462,
+          .shift = {22.93, -8.04},
+          .printScale = {1.02696, 0.97962},
+          .printTilt = {-0.0019048, 0.00066932}}},
+        {"columns of 25 large circles",
+         largeCircles,
+         505,
+         {.skew = 1.1214,
+          .shift = {-24.56, 12.33},
+          .printScale = {1.01877, 0.97454},
+          .printTilt = {0.00093873, 0.0000556}}},
+    };
+    for (const auto& [name, design, seed, run] : cases) {
+        SCOPED_TRACE(name);
+        const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
+        const sheets::Sheet sheet = pupilsSheet(design, seed, run);
+        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    }
+}
+
 // Three questions in circles of 24 pixels: one hidden row is a third of the grid, yet the two left show the form; a
 // grid of one more option at the same pitch differs from it only beyond the last option.
 TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {

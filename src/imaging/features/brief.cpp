@@ -13,7 +13,7 @@
 namespace {
 
 // Pixels.
-constexpr int kPatchSide = 48;
+constexpr int kPatchSide = kBriefPatchSide;
 constexpr int kSmoothingSide = 9;
 constexpr int kReach = kPatchSide / 2 + kSmoothingSide / 2;
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 constexpr int kBriefBytes = 32;
+// Pixels: the square around a keypoint that its comparisons are drawn from.
+constexpr int kBriefPatchSide = 48;
 
 // One row of bytes per keypoint. Keypoints whose patch does not fit the image are dropped.
 cv::Mat lwcvBriefDescribe(const cv::Mat& gray, std::vector<cv::KeyPoint>& keypoints);

@@ -547,16 +547,20 @@ std::optional<FineFit> checkedByVotes(const QvPageFeature& modelPage, const Corn
 }  // namespace
 
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
-                                        cv::Size model, const std::vector<bool>& onMarks) {
+                                        cv::Size model, const std::vector<QvMarkReach>& marks) {
     // A pupil's marks on the model have no twin nearby, but another pupil's lie elsewhere, or in the same places where
     // the answers are the same: whether they agree says nothing of a fit a row off, nor of how well the form's print
-    // agrees with it.
+    // agrees with it. A corner whose descriptor takes in some of the pupil's ink, a mark beside it or the working in
+    // an answer area, is distinct by that ink alone, and on another pupil's sheet it does not agree however right the
+    // place: through a pupil's sheet of three questions and three answer areas written in, such corners were five in
+    // six of the distinct ones, and a sheet whose print agreed at 0.75 with its place was refused as a row off. They
+    // are no telling corners, though they are the form's print.
     Corners corners{distinctCorners(modelPage), std::vector<bool>(modelPage.keypoints.size(), true), {}};
-    for (std::size_t k = 0; k < onMarks.size() && k < corners.printed.size(); ++k)
-        corners.printed[k] = ! onMarks[k];
     corners.telling = corners.distinct;
-    for (std::size_t k = 0; k < corners.telling.size(); ++k)
-        corners.telling[k] = corners.telling[k] && corners.printed[k];
+    for (std::size_t k = 0; k < marks.size() && k < corners.printed.size(); ++k) {
+        corners.printed[k] = marks[k] != QvMarkReach::On;
+        corners.telling[k] = corners.telling[k] && marks[k] == QvMarkReach::Away;
+    }
     const std::optional<FineFit> best = checkedByVotes(modelPage, corners, view, start, model);
     if (! best)
         return std::nullopt;

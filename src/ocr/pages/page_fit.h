@@ -16,9 +16,9 @@ struct QvPageFit {
     double agreeingShare;  // of the corners of the model's print that took part, 0 to 1
 };
 
-// `onMarks` notes by corner those that lie on a pupil's marks, where the model is a pupil's sheet; none where empty.
+// `marks` notes each corner's reach from the marks; none where empty, as on a blank form.
 std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const QvFitView& view, const QvAffine& start,
-                                        cv::Size model, const std::vector<bool>& onMarks = {});
+                                        cv::Size model, const std::vector<QvMarkReach>& marks = {});
 
 // Notes in `class_id` which corners of a model page have no twin near them, for the fit to start with.
 void qvNoteDistinctCorners(QvPageFeature& modelPage);

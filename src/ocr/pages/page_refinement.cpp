@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "foundation/log.h"
+#include "imaging/features/brief.h"
 #include "imaging/image_helpers.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
@@ -80,6 +81,38 @@ std::vector<bool> cornersOn(const QvPageFeature& corners, const std::vector<cv::
     return on;
 }
 
+// What a pupil put on a page of a model that is a pupil's sheet, as places on that page: the options filled in, and
+// the areas written in.
+struct PupilsInk {
+    const std::vector<cv::Rect>& marks;
+    const std::vector<cv::Rect>& written;
+};
+
+// Both kinds by page.
+struct InkByPage {
+    const QvFilledOptionsByPage& marks;
+    QvFilledOptionsByPage written;
+};
+
+PupilsInk inkOn(const InkByPage& ink, std::size_t page) {
+    return {ink.marks.at(page), ink.written.at(page)};
+}
+
+// And by corner whether some of that ink lies within the patch that describes it, where none lies under it.
+std::vector<QvMarkReach> reachOfInk(const QvPageFeature& corners, const PupilsInk& ink) {
+    const std::vector<bool> on = cornersOn(corners, ink.marks);
+    std::vector<cv::Rect2f> near(ink.written.begin(), ink.written.end());
+    for (const cv::Rect& option : ink.marks)
+        near.emplace_back(qvGrowRect(option, kBriefPatchSide / 2));
+    std::vector<QvMarkReach> reach;
+    for (std::size_t k = 0; k < on.size(); ++k) {
+        const cv::Point2f corner = corners.keypoints[k].pt;
+        const bool nearInk = std::ranges::any_of(near, [&](const cv::Rect2f& place) { return place.contains(corner); });
+        reach.push_back(on[k] ? QvMarkReach::On : nearInk ? QvMarkReach::Near : QvMarkReach::Away);
+    }
+    return reach;
+}
+
 // What is made of a kind of corners for one placing of the marks is kept under the kind and the marks' places.
 std::vector<int> keyedByMarks(std::vector<int> kind, const std::vector<cv::Rect>& filled) {
     for (const cv::Rect& option : filled)
@@ -87,27 +120,33 @@ std::vector<int> keyedByMarks(std::vector<int> kind, const std::vector<cv::Rect>
     return kind;
 }
 
-// A page's corners of one kind, and which lie on the marks: made once for each placing of the marks.
+// The same for the places of both kinds of ink, the marks' count first.
+std::vector<int> keyedByInk(std::vector<int> kind, const PupilsInk& ink) {
+    kind.push_back(static_cast<int>(ink.marks.size()));
+    return keyedByMarks(keyedByMarks(std::move(kind), ink.marks), ink.written);
+}
+
+// A page's corners of one kind, and where they lie from the pupil's ink: made once for each placing of it.
 class MarkedCorners {
 public:
-    MarkedCorners(const QvModelPages& model, std::vector<int> kind, const QvPageFeature& corners,
-                  const std::vector<cv::Rect>& filled)
-        : corners_(corners), onMarks_(filled.empty() ? nullptr : madeOnce(model, std::move(kind), corners, filled)) {}
+    MarkedCorners(const QvModelPages& model, std::vector<int> kind, const QvPageFeature& corners, const PupilsInk& ink)
+        : corners_(corners),
+          marks_(ink.marks.empty() && ink.written.empty() ? nullptr : madeOnce(model, std::move(kind), corners, ink)) {}
 
     const QvPageFeature& corners() const { return corners_; }
-    const std::vector<bool>& onMarks() const { return onMarks_ ? *onMarks_ : kNone; }
+    const std::vector<QvMarkReach>& marks() const { return marks_ ? *marks_ : kNone; }
 
 private:
-    static std::shared_ptr<const std::vector<bool>> madeOnce(const QvModelPages& model, std::vector<int> key,
-                                                             const QvPageFeature& corners,
-                                                             const std::vector<cv::Rect>& filled) {
-        return qvMadeOnce(model.cornersOnMarks, keyedByMarks(std::move(key), filled),
-                          [&] { return std::make_shared<const std::vector<bool>>(cornersOn(corners, filled)); });
+    static std::shared_ptr<const std::vector<QvMarkReach>> madeOnce(const QvModelPages& model, std::vector<int> key,
+                                                                    const QvPageFeature& corners,
+                                                                    const PupilsInk& ink) {
+        return qvMadeOnce(model.cornersByMarks, keyedByInk(std::move(key), ink),
+                          [&] { return std::make_shared<const std::vector<QvMarkReach>>(reachOfInk(corners, ink)); });
     }
 
-    static inline const std::vector<bool> kNone;
+    static inline const std::vector<QvMarkReach> kNone;
     const QvPageFeature& corners_;
-    std::shared_ptr<const std::vector<bool>> onMarks_;
+    std::shared_ptr<const std::vector<QvMarkReach>> marks_;
 };
 
 std::vector<int> kindOf(CornerKind kind, std::size_t page, int level = 0) {
@@ -143,7 +182,7 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const MarkedCorners
                                const QvFitView& view) {
     const QvAffine startInView = qvCompose(view.fromScan, pageAffine(start, modelSize));
     const std::optional<QvPageFit> settled =
-        qvFitModelPage(model.corners(), view, startInView, modelSize, model.onMarks());
+        qvFitModelPage(model.corners(), view, startInView, modelSize, model.marks());
     if (! settled || qvLargestCornerMove(settled->map, startInView, modelSize) > kMaxMove)
         return std::nullopt;
     // Out of the model page's shape, the place is no print run of the form but another grid that the fit stretched
@@ -200,7 +239,7 @@ bool samePlace(const cv::RotatedRect& a, const cv::RotatedRect& b) {
 // agreed, and pulled a page of columns of 50 rows two rows short at their foot, where 73 answers were read from the
 // rows above them without a doubt. The cut is fitted by its print alone.
 std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                    const std::vector<cv::Rect>& filled, QvScanViews& views) {
+                                    const PupilsInk& ink, QvScanViews& views) {
     const std::optional<double> black = views.blackShare();
     if (! black || page >= model.pageGrayImgs.size())
         return std::nullopt;
@@ -210,7 +249,8 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
     if (! cut)
         return std::nullopt;
     const std::vector<int> kind = kindOf(CornerKind::Cut, page, level);
-    const MarkedCorners corners(model, kind, *cornersOffMarks(model, kind, cut, filled), {});
+    const std::vector<cv::Rect> none;
+    const MarkedCorners corners(model, kind, *cornersOffMarks(model, kind, cut, ink.marks), {none, ink.written});
     std::optional<Refined> fit;
     cv::RotatedRect from = start;
     for (int round = 0; round < kMostCutRounds; ++round) {
@@ -227,14 +267,14 @@ std::optional<Refined> refinedAsCut(const cv::RotatedRect& start, const QvModelP
 // pale colour has few corners of that contrast, or only those of the pencil marks on the model's sheet. On a soft
 // scan the model's own corners are sought among the scan's fainter ones.
 std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                        const std::vector<cv::Rect>& filled, QvScanViews& views) {
+                                        const PupilsInk& ink, QvScanViews& views) {
     const cv::Size modelSize = model.pageGrayImgs[page].size();
     const auto fitBy = [&](const std::vector<QvPageFeature>& features, CornerKind kind,
                            int contrast) -> std::optional<Refined> {
         const QvFitView* view = page < features.size() ? views.forPage(start, modelSize, contrast) : nullptr;
         if (! view)
             return std::nullopt;
-        return refined(start, MarkedCorners(model, kindOf(kind, page), features[page], filled), modelSize, *view);
+        return refined(start, MarkedCorners(model, kindOf(kind, page), features[page], ink), modelSize, *view);
     };
     const auto settles = [](const std::optional<Refined>& fit) {
         return fit && fit->agreeingShare >= kQvSettledAgreeingShare;
@@ -258,11 +298,11 @@ std::optional<Refined> refinedAsPrinted(const cv::RotatedRect& start, const QvMo
 // even where too little of the print agrees for it to settle. From the start itself, the cut's fit of a light 1-bit
 // sheet lying 40 pixels low came to rest a row short, and settled nothing.
 std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPages& model, std::size_t page,
-                                   const std::vector<cv::Rect>& filled, QvScanViews& views) {
-    const std::optional<Refined> fit = refinedAsPrinted(start, model, page, filled, views);
+                                   const PupilsInk& ink, QvScanViews& views) {
+    const std::optional<Refined> fit = refinedAsPrinted(start, model, page, ink, views);
     if (fit && fit->agreeingShare >= kQvSettledAgreeingShare)
         return fit;
-    const std::optional<Refined> cut = refinedAsCut(fit ? fit->position : start, model, page, filled, views);
+    const std::optional<Refined> cut = refinedAsCut(fit ? fit->position : start, model, page, ink, views);
     return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
@@ -279,7 +319,7 @@ cv::RotatedRect movedAlong(const cv::RotatedRect& start, cv::Size modelSize, con
 // second did not. Each page that did not settle is fitted again from where a settled page's move puts it. `fits` are
 // the pages' fits from `starts`.
 void fitAgainAlongSettledPages(const std::vector<cv::RotatedRect>& starts, std::vector<std::optional<Refined>>& fits,
-                               const QvModelPages& model, const QvFilledOptionsByPage& filled, QvScanViews& views) {
+                               const QvModelPages& model, const InkByPage& ink, QvScanViews& views) {
     const auto settles = [&](std::size_t i) { return fits[i] && fits[i]->agreeingShare >= kQvSettledAgreeingShare; };
     for (std::size_t i = 0; i < fits.size(); ++i) {
         for (std::size_t other = 0; other < fits.size() && ! settles(i); ++other) {
@@ -287,7 +327,7 @@ void fitAgainAlongSettledPages(const std::vector<cv::RotatedRect>& starts, std::
                 continue;
             const cv::RotatedRect moved = movedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other],
                                                      fits[other]->position, model.pageGrayImgs[other].size());
-            if (std::optional<Refined> again = refinedPage(moved, model, i, filled.at(i), views);
+            if (std::optional<Refined> again = refinedPage(moved, model, i, inkOn(ink, i), views);
                 again && (! fits[i] || again->agreeingShare > fits[i]->agreeingShare))
                 fits[i] = again;
         }
@@ -312,15 +352,15 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
         (paper.pages.size() != modelPages.quickFeatures.size() &&
          paper.pages.size() != modelPages.faintFeatures.size()))
         return {};
-    const std::shared_ptr<const QvFilledOptionsByPage> filled = qvModelFilledOptions(model);
+    const InkByPage ink{*qvModelFilledOptions(model), qvModelWrittenAreas(model)};
     const std::size_t pages = paper.pages.size();
     std::vector<cv::RotatedRect> starts;
     std::vector<std::optional<Refined>> fits;
     for (std::size_t i = 0; i < pages; ++i) {
         starts.push_back(paper.pages[i].position);
-        fits.push_back(refinedPage(starts[i], modelPages, i, filled->at(i), views));
+        fits.push_back(refinedPage(starts[i], modelPages, i, inkOn(ink, i), views));
     }
-    fitAgainAlongSettledPages(starts, fits, modelPages, *filled, views);
+    fitAgainAlongSettledPages(starts, fits, modelPages, ink, views);
     std::vector<cv::RotatedRect> positions;
     QvPagesAgreement agreement;
     for (std::size_t i = 0; i < pages; ++i) {
