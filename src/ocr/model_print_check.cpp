@@ -311,7 +311,8 @@ struct QvQuestionPrint {
     // At the places of one more option, after the last and before the first: blank, or what is printed around it.
     struct Beyond {
         bool blank = false;
-        Patch print;  // where anything is
+        bool onTint = false;  // blank, on a tint darker than the paper around it
+        Patch print;          // where anything is
     };
     std::array<Beyond, kEnds.size()> beyond;
     Patch option;  // the ring of one of the options that no pencil fills on the model, where there is one
@@ -442,6 +443,16 @@ Patch ringAt(const cv::Mat& gray, const cv::Rect& option) {
     return ink >= kMinPrint ? patchOf(gray(around), pencilFreeIn(around, {option}), ink, floor) : Patch{};
 }
 
+// A row on a grey band: the paper of a place is tinted where its white is this much darker than that of the paper as
+// far around it as it is high, which reaches the rows above and below.
+constexpr double kTintShareOfWhite = 0.95;
+
+bool liesOnATint(const cv::Mat& gray, const cv::Rect& place) {
+    const cv::Rect around = qvGrowRect(place, place.height) & cv::Rect({}, gray.size());
+    const auto whiteOf = [&](const cv::Rect& part) { return qvPaperWhite(lwcvHistogram(gray(part)), part.area()); };
+    return whiteOf(place) < kTintShareOfWhite * whiteOf(around);
+}
+
 // `options` are places on the page image `gray`.
 std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::vector<cv::Rect>& options) {
     const cv::Rect area = comparedArea(options);
@@ -470,6 +481,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
         const std::optional<cv::Rect> place = placeBeyond(options, end);
         const std::optional<int> inkThere = place ? inkAt(gray, *place, kBlankAround, floor) : std::nullopt;
         beyond.blank = inkThere && *inkThere <= kMaxBlankInk;
+        beyond.onTint = beyond.blank && liesOnATint(gray, *place);
         if (inkThere && *inkThere >= kMinPrint) {
             const cv::Mat around = gray(qvGrowRect(*place, kBlankAround));
             beyond.print = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), *inkThere, floor));
@@ -720,9 +732,13 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 // Located on such a grid's last options, the model's question differs from it before its first: where the page was
 // fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
 // lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
-// their answer beside the question's number, only an option's ring tells an option more.
-bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray, int sheetFloor,
-                       double softSpread) {
+// their answer beside the question's number, only an option's ring tells an option more. So it does on a 1-bit scan
+// where the model shows nothing on a tint, as of a row on a grey band: the tint, which the model's print does not
+// count as ink, breaks into dots that do count, and a dotted sheet of three questions was refused for one such row.
+bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
+                       const Comparison& comparison) {
+    const int sheetFloor = comparison.sheetFloor;
+    const double softSpread = comparison.softSpread;
     return std::ranges::any_of(kEnds, [&](End end) {
         const std::optional<cv::Rect> place = placeBeyond(located.itemPos, end);
         const QvQuestionPrint::Beyond& beyond = print.beyond[static_cast<std::size_t>(end)];
@@ -732,16 +748,20 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
         const cv::Rect seen = qvGrowRect(*place, kBlankAround + kAfterLastShift);
         const bool onSheet = (seen & cv::Rect({}, gray.size())) == seen;
         const auto printed = [&] { return inkAt(gray, *place, kMaxShift, sheetFloor).value_or(0) >= kMinPrint; };
-        // Before the first, only a ring: looked for last, as most places show the model's print or nothing at once.
-        const auto ringIfBeforeFirst = [&] {
-            return end != End::BeforeFirst ||
-                   (! print.option.pencilFree.empty() && onSheet &&
-                    likenessOf(print.option, *place, gray,
-                               {.maxShift = kAfterLastShift, .sheetFloor = sheetFloor, .looks = Looks::Sharp}) ==
-                        Likeness::Alike);
+        // Looked for last, as most places show the model's print or nothing at once.
+        const auto ring = [&](Looks looks) {
+            return ! print.option.pencilFree.empty() && onSheet &&
+                   likenessOf(print.option, *place, gray,
+                              {.maxShift = kAfterLastShift,
+                               .sheetFloor = sheetFloor,
+                               .looks = looks,
+                               .softSpread = softSpread}) == Likeness::Alike;
         };
+        const auto ringIfBeforeFirst = [&] { return end != End::BeforeFirst || ring(Looks::Sharp); };
         if (beyond.blank)
-            return printed() && ringIfBeforeFirst();
+            return printed() && (comparison.scanKind == QvScanKind::Bilevel && beyond.onTint && end == End::AfterLast
+                                     ? ring(Looks::SharpOrSoft)
+                                     : ringIfBeforeFirst());
         if (beyond.print.pencilFree.empty() || ! onSheet)
             return false;
         return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
@@ -1280,7 +1300,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                                     .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
                                     .softSpread = softSpread};
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, comparison);
-        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, floor, softSpread))
+        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison))
             likeness[i] = Likeness::Unlike;
         // A question under white paper would count its paper as faint print.
         if (likeness[i] != Likeness::Bare && scanKind != QvScanKind::Bilevel)

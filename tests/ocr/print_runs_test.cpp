@@ -613,6 +613,37 @@ TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {
     EXPECT_EQ(grades.right, 2);
 }
 
+// A row on a grey band goes on past its last option with the band's tint, which the model's print does not count as
+// ink, and which a dotted scan breaks into dots that do: such a sheet of three questions in boxes was refused as a grid
+// of an option more. On a tint only an option's ring tells one there. Elsewhere ink still does: without a tint, rows
+// boxed by five under columns of 50, dotted, were taken with answers read from other questions where ink alone did not
+// count.
+TEST(PrintRuns, ADottedTintPastTheLastOptionIsNoOptionMore) {
+    const auto dotted = [](const cv::Mat& scan) {
+        cv::Mat grey;
+        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+        return sheets::dithered(grey);
+    };
+    sheets::Design banded = form({Kind::ChoiceRows, 3, 4, false, 0, 5, sheets::Letters::Inside, true, 1, false});
+    banded.sections.push_back({Kind::Written, 1});
+    const sheets::Sheet sheet =
+        pupilsSheet(banded, 58402, {.skew = -0.8334, .shift = {-14.38, 11.43}, .printTilt = {0.00018874, -0.00125}});
+    const Reading reading = read(dotted(sheet.image), QvPaperInfo(matchingModelOf(banded)));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+
+    sheets::Section columns{Kind::ChoiceRows, 20, 4, false, 24, 50, sheets::Letters::None, false, 1.4, true};
+    sheets::Design design = form(columns);
+    design.thinHeader = true;
+    columns.rowsPerBox = 5;
+    sheets::Design boxedByFive = form(columns);
+    boxedByFive.thinHeader = true;
+    const cv::Mat other = pupilsSheet(boxedByFive, 182, {.skew = 0.7672, .printScale = {1.00308, 0.98996}}).image;
+    EXPECT_EQ(read(dotted(other), QvPaperInfo(matchingModelOf(design))).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+}
+
 // A model's questions may be drawn or moved after sheets have been read against it: a sheet is then held against the
 // print where they stand, as with a model that never read a sheet.
 TEST(PrintRuns, AModelsQuestionsRedrawnAfterASheetAreHeldAgainstThePrintWhereTheyStand) {
