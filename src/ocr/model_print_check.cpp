@@ -1270,6 +1270,32 @@ std::vector<std::shared_ptr<const QvQuestionPrint>> modelPrintsOf(const std::vec
     return prints;
 }
 
+// A search for the sheet's options may find them a little off their print: dotted at 200 dpi, circles with their
+// letters printed before them were found on the letters, 7 or 8 pixels to the left, and pages of three questions
+// had every question unlike the model's print there, where the fit had put the page right and the model's own
+// places showed that print. A question found unlike the model is held where the model has it, on the page as the fit
+// put it, and stands there where that place shows the model's print and no option more.
+// `comparison` takes the floor of the print where the question then stands.
+bool heldWhereTheModelHasIt(QvQuestionInfo& located, const QvQuestionInfo& onModel, const QvQuestionPrint& print,
+                            const cv::Mat& gray, Comparison& comparison) {
+    if (located.itemPos == onModel.itemPos)
+        return false;
+    QvQuestionInfo there = located;
+    there.itemPos = onModel.itemPos;
+    there.pos = onModel.pos;
+    Comparison atModel = comparison;
+    atModel.sheetFloor = print.options.floor > 0 ? printFloorOf(gray, there.itemPos) : 0;
+    if (likenessOf(print.options, optionsBounds(there.itemPos), gray, atModel) != Likeness::Alike ||
+        showsAnOptionMore(there, print, gray, atModel))
+        return false;
+    // The doubt of where the search found it, or of how far that lay from the model's place, is gone with it.
+    there.locationDoubt = false;
+    there.locationQuality = 1;
+    located = std::move(there);
+    comparison = atModel;
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
@@ -1293,15 +1319,17 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
             continue;
         ++compared;
         // Where the model's print is as dark as pencil, the sheet's is taken as it is.
-        found.floors[i] = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0;
-        const int floor = found.floors[i];
-        const Comparison comparison{.sheetFloor = floor,
-                                    .scanKind = scanKind,
-                                    .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
-                                    .softSpread = softSpread};
+        Comparison comparison{.sheetFloor = prints[i]->options.floor > 0 ? printFloorOf(gray, located[i].itemPos) : 0,
+                              .scanKind = scanKind,
+                              .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
+                              .softSpread = softSpread};
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, comparison);
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison))
             likeness[i] = Likeness::Unlike;
+        else if (likeness[i] == Likeness::Unlike &&
+                 heldWhereTheModelHasIt(located[i], wanted[i], *prints[i], gray, comparison))
+            likeness[i] = Likeness::Alike;
+        const int floor = found.floors[i] = comparison.sheetFloor;
         // A question under white paper would count its paper as faint print.
         if (likeness[i] != Likeness::Bare && scanKind != QvScanKind::Bilevel)
             darkness.add(*prints[i], optionsBounds(located[i].itemPos), gray);

@@ -644,6 +644,28 @@ TEST(PrintRuns, ADottedTintPastTheLastOptionIsNoOptionMore) {
     EXPECT_EQ(read(dotted(other), QvPaperInfo(matchingModelOf(design))).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
 }
 
+// Dotted at 200 dpi, circles with their letters printed before them were found on the letters, 8 pixels to the left,
+// where the page's fit lay right and the model's own places showed its print: every question was unlike the model's
+// print where it was found, and the sheet was refused. Held where the model has them, they read. The sheet lies at
+// the edge of that search's reach: its run is kept to the digit, as rounded it is found on its circles.
+TEST(PrintRuns, OptionsFoundOffTheirPrintAreHeldWhereTheModelHasThem) {
+    sheets::Design design = form({Kind::ChoiceRows, 40, 5, false, 14, 5, sheets::Letters::Before, false, 1, true});
+    design.thinHeader = true;
+    const sheets::Sheet sheet = pupilsSheet(design, 1903,
+                                            {.skew = -0.79777178886455458,
+                                             .shift = {-19.313707892818464, -0.017036808849137941},
+                                             .paperGray = 238,
+                                             .printScale = {0.97912650535717771, 1.0019611648730997},
+                                             .printTilt = {-0.00067795936744247326, 0.0011299643123264215}});
+    cv::Mat grey;
+    cv::cvtColor(sheet.image, grey, cv::COLOR_BGR2GRAY);
+    const Reading reading = read(sheets::dithered(grey), QvPaperInfo(matchingModelOf(design)));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+}
+
 // A model's questions may be drawn or moved after sheets have been read against it: a sheet is then held against the
 // print where they stand, as with a model that never read a sheet.
 TEST(PrintRuns, AModelsQuestionsRedrawnAfterASheetAreHeldAgainstThePrintWhereTheyStand) {
