@@ -88,14 +88,14 @@ struct PupilsInk {
     const std::vector<cv::Rect>& written;
 };
 
-// Both kinds by page.
+// Both kinds by page; the marks as the model keeps them.
 struct InkByPage {
-    const QvFilledOptionsByPage& marks;
+    std::shared_ptr<const QvFilledOptionsByPage> marks;
     QvFilledOptionsByPage written;
 };
 
 PupilsInk inkOn(const InkByPage& ink, std::size_t page) {
-    return {ink.marks.at(page), ink.written.at(page)};
+    return {ink.marks->at(page), ink.written.at(page)};
 }
 
 // And by corner whether some of that ink lies within the patch that describes it, where none lies under it.
@@ -352,7 +352,7 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
         (paper.pages.size() != modelPages.quickFeatures.size() &&
          paper.pages.size() != modelPages.faintFeatures.size()))
         return {};
-    const InkByPage ink{*qvModelFilledOptions(model), qvModelWrittenAreas(model)};
+    const InkByPage ink{qvModelFilledOptions(model), qvModelWrittenAreas(model)};
     const std::size_t pages = paper.pages.size();
     std::vector<cv::RotatedRect> starts;
     std::vector<std::optional<Refined>> fits;
