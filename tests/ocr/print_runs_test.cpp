@@ -95,6 +95,22 @@ Grades grade(const Reading& reading, const QvPaperInfo& truth) {
     return grades;
 }
 
+// The sheet taken, and every answer read as marked.
+void expectEveryAnswerRight(const Reading& reading, const QvPaperInfo& truth) {
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(truth.questions.size()));
+}
+
+// A pupil's sheet of a design, as one print run and scanner leave it.
+struct PupilsSheetCase {
+    const char* name;
+    const sheets::Design& design;
+    unsigned seed;
+    sheets::Scanner run;
+};
+
 TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
     // Boxes with their letters inside, and small circles with theirs.
     const sheets::Design designs[] = {form(), form({Kind::ChoiceColumns, 60, 5, false, 12})};
@@ -109,11 +125,7 @@ TEST(PrintRuns, ALaterPrintRunIsReadRowByRow) {
         for (unsigned seed = 1; const sheets::Scanner& run : runs) {
             SCOPED_TRACE(testing::Message() << "circle " << design.sections[0].circle << ", seed " << seed);
             const sheets::Sheet sheet = pupilsSheet(design, seed++, run);
-            const Reading reading = read(sheet.image, model);
-            ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-            const Grades grades = grade(reading, sheet.truth);
-            EXPECT_EQ(grades.wrong, 0);
-            EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+            expectEveryAnswerRight(read(sheet.image, model), sheet.truth);
         }
     }
 }
@@ -226,10 +238,7 @@ TEST(PrintRuns, ASheetTurnedPastTheFitsReachIsReadWhereTheFitFromTheModelsPlaceF
     const cv::Mat turned = turnedAboutItsMiddle(sheet.image, -8);
     for (const cv::Mat& scan : {turned, greyAtHundredDpi(turned)}) {
         const Reading alone = read(scan, QvPaperInfo(model));
-        ASSERT_EQ(alone.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(alone, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        expectEveryAnswerRight(alone, sheet.truth);
         const QvPaperInfo running = model;
         read(pupilsSheet(design, 5, {}).image, running);
         EXPECT_EQ(read(scan, running).text(), alone.text());
@@ -562,12 +571,7 @@ TEST(PrintRuns, APupilsInkOnTheModelTellsNoPlace) {
     sheets::Design largeCircles =
         form({Kind::ChoiceColumns, 60, 4, false, 24, 25, sheets::Letters::Before, true, 1, false});
     largeCircles.thinHeader = true;
-    const struct {
-        const char* name;
-        const sheets::Design& design;
-        unsigned seed;
-        sheets::Scanner run;
-    } cases[] = {
+    const PupilsSheetCase cases[] = {
         {"three questions over answer areas",
          overAreas,
          89107,
@@ -587,11 +591,7 @@ TEST(PrintRuns, APupilsInkOnTheModelTellsNoPlace) {
         SCOPED_TRACE(name);
         const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
         const sheets::Sheet sheet = pupilsSheet(design, seed, run);
-        const Reading reading = read(sheet.image, QvPaperInfo(model));
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
     }
 }
 
@@ -628,11 +628,7 @@ TEST(PrintRuns, ADottedTintPastTheLastOptionIsNoOptionMore) {
     banded.sections.push_back({Kind::Written, 1});
     const sheets::Sheet sheet =
         pupilsSheet(banded, 58402, {.skew = -0.8334, .shift = {-14.38, 11.43}, .printTilt = {0.00018874, -0.00125}});
-    const Reading reading = read(dotted(sheet.image), QvPaperInfo(matchingModelOf(banded)));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.wrong, 0);
-    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    expectEveryAnswerRight(read(dotted(sheet.image), QvPaperInfo(matchingModelOf(banded))), sheet.truth);
 
     sheets::Section columns{Kind::ChoiceRows, 20, 4, false, 24, 50, sheets::Letters::None, false, 1.4, true};
     sheets::Design design = form(columns);
@@ -659,11 +655,7 @@ TEST(PrintRuns, OptionsFoundOffTheirPrintAreHeldWhereTheModelHasThem) {
                                              .printTilt = {-0.00067795936744247326, 0.0011299643123264215}});
     cv::Mat grey;
     cv::cvtColor(sheet.image, grey, cv::COLOR_BGR2GRAY);
-    const Reading reading = read(sheets::dithered(grey), QvPaperInfo(matchingModelOf(design)));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.wrong, 0);
-    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    expectEveryAnswerRight(read(sheets::dithered(grey), QvPaperInfo(matchingModelOf(design))), sheet.truth);
 }
 
 // A model's questions may be drawn or moved after sheets have been read against it: a sheet is then held against the
@@ -1672,12 +1664,7 @@ TEST(PrintRuns, ASheetThatAFitFromAFarStartSettledAwryIsLookedForBySurf) {
                                      .printTilt = {0.0019, -0.0029}};
     const sheets::Scanner circlesRun{
         .skew = 0.59, .shift = {22.4, -21.1}, .printScale = {0.9826, 1.0099}, .printTilt = {0.0018, 0.0008}};
-    const struct {
-        const char* name;
-        const sheets::Design& design;
-        unsigned seed;
-        sheets::Scanner run;
-    } cases[] = {
+    const PupilsSheetCase cases[] = {
         {"oblongs in columns of 5", oblongs, 8003, oblongsRun},
         {"circles in columns of 50", circles, 7505, circlesRun},
     };
@@ -1691,10 +1678,7 @@ TEST(PrintRuns, ASheetThatAFitFromAFarStartSettledAwryIsLookedForBySurf) {
         };
         const sheets::Sheet sheet = pupilsSheet(design, seed, run);
         const Reading reading = read(atHundredDpi(sheet.image), QvPaperInfo(model));
-        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-        const Grades grades = grade(reading, sheet.truth);
-        EXPECT_EQ(grades.wrong, 0);
-        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+        expectEveryAnswerRight(reading, sheet.truth);
 
         const QvPaperInfo running = model;
         read(atHundredDpi(pupilsSheet(design, 2, {}).image), running);
@@ -1717,9 +1701,5 @@ TEST(PrintRuns, AFitFromAFarStartIsNotTakenWhereMoreAgreedWithTheFitFromTheModel
         pupilsSheet(design, 32302, {.skew = 1.383, .shift = {19.3, -15.26}, .printTilt = {-0.00164, 0.00186}});
     cv::Mat scan;
     cv::resize(sheet.image, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-    const Reading reading = read(scan, model);
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.wrong, 0);
-    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    expectEveryAnswerRight(read(scan, model), sheet.truth);
 }
