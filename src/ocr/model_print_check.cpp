@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "imaging/image_helpers.h"
@@ -889,6 +890,8 @@ struct RunEnd {
 struct Compared {
     std::vector<std::optional<Likeness>> likeness;
     std::vector<int> floors;
+    // Whether the question's place showed the model's print, whatever showed beside it.
+    std::vector<bool> showsTheModels;
 
     // Whether question `i` was compared and showed any print at all.
     bool showsPrint(std::size_t i) const { return likeness[i] && *likeness[i] != Likeness::Bare; }
@@ -1106,7 +1109,8 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
 // `prints` are the model's around each question.
 bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
-                               const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
+                               const Compared& compared, const Neighbours& neighbours, const cv::Mat& gray,
+                               const QvPaperInfo& model) {
     const auto continuation = [&](const RunEnd& end) {
         return continuationAt(end, prints, gray, compared.floors[end.last]);
     };
@@ -1119,7 +1123,6 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
     }
     if (otherwise >= kMinRunsEndingOtherwise && otherwise > alike)
         return true;
-    const Neighbours neighbours = neighboursOf(wanted, prints);
     return std::ranges::any_of(kSides, [&](Side side) {
         const std::vector<RunEnd> places = sideEndsOf(side, neighbours, located, wanted, prints, compared, model);
         int ends = 0;
@@ -1132,6 +1135,282 @@ bool endsOtherwiseThanTheModel(const std::vector<QvQuestionInfo>& located, const
         // A column of a few questions has one place above it and one below, where a grid going on is all there is
         // to see of it.
         return goesOn > ends && (goesOn >= kMinRunsEndingOtherwise || goesOn == std::ssize(places));
+    });
+}
+
+// A grid of more questions under the same header may put its first questions just where the model's are and the rest
+// where the model's page has nothing printed at all: in a column beside the model's last, or in a block below its
+// frame, as far off as nothing on the model tells. Read through the model, such a page shows the model's print at
+// every question, and the marks on the rest are lost without a word. So beyond each question at an edge of the
+// model's grid, along its own rows (or columns), the sheet is searched for that question's print where the model's
+// page is bare; a page is another form's where two questions or more show it there, about as far on, or one shows it
+// as far on again, as a single column's last question does where the sheet's column goes on. Pupils write
+// beside a grid, but no pencil draws a question's rings, and the back of a sheet showing through is far too light to
+// count as ink. Where the model prints anything, its own form goes on there, drawn or not, and says nothing.
+constexpr int kMinQuestionsBeyond = 2;
+// Of the print's ink, in the lines of the patch that no pencil crosses, before the print is looked for there: as much
+// shows on every sheet of another grid, and most paper beside a pupil's writing is bare.
+constexpr double kMinInkBeyond = 0.5;
+// Of the ink per line of those lines, between the model's print and the place looked at, before the place is compared
+// whole: the grids that went on showed 0.77 and more, a pupil's marks in their options included.
+constexpr double kMinProfileLikeness = 0.5;
+constexpr int kMostPlacesComparedBeyond = 3;  // of a question, the places of most likeness
+constexpr int kMinRingsBeyond = 2;            // and half of a question's options, as most are left empty
+
+bool alongRows(Side side) {
+    return side == Side::Right || side == Side::Left;
+}
+
+// Line `u` of the lines that run across `patch`, counted from its edge opposite `side` towards `side`, and on beyond
+// it: a column for the sides along rows, else a row.
+cv::Rect lineOf(const cv::Rect& patch, Side side, int u) {
+    switch (side) {
+        case Side::Right: return {patch.x + u, patch.y, 1, patch.height};
+        case Side::Left: return {patch.br().x - 1 - u, patch.y, 1, patch.height};
+        case Side::Below: return {patch.x, patch.y + u, patch.width, 1};
+        case Side::Above: break;
+    }
+    return {patch.x, patch.br().y - 1 - u, patch.width, 1};
+}
+
+// How many lines of `patch` lie on `page` from its first on: up to the page's edge on `side`.
+int linesWithin(const cv::Rect& patch, Side side, const cv::Rect& page) {
+    switch (side) {
+        case Side::Right: return page.br().x - patch.x;
+        case Side::Left: return patch.br().x - page.x;
+        case Side::Below: return page.br().y - patch.y;
+        case Side::Above: break;
+    }
+    return patch.br().y - page.y;
+}
+
+// By line of `patch` and on beyond it, for `lines` lines: the pixels of `gray` at `darkest` or darker, of those across
+// the lines where `counted` is set. Every line lies on `gray`.
+LW_VECTOR_CLONES std::vector<int> inkByLine(const cv::Mat& gray, const cv::Rect& patch, Side side, int lines,
+                                            const std::vector<bool>& counted, int darkest) {
+    std::vector<int> ink(static_cast<std::size_t>(lines), 0);
+    if (lines <= 0)
+        return ink;
+    const cv::Rect first = lineOf(patch, side, 0);
+    const cv::Rect last = lineOf(patch, side, lines - 1);
+    const cv::Rect band = first | last;
+    const bool columns = alongRows(side);
+    const bool backwards = side == Side::Left || side == Side::Above;
+    // Counted along each row of the band, then put in the lines' order.
+    std::vector<int> byPlace(static_cast<std::size_t>(columns ? band.width : band.height), 0);
+    std::vector<uchar> countedAt(counted.begin(), counted.end());
+    for (int y = 0; y < band.height; ++y) {
+        const uchar* row = gray.ptr<uchar>(band.y + y) + band.x;
+        if (columns) {
+            if (! countedAt[static_cast<std::size_t>(y)])
+                continue;
+            for (int x = 0; x < band.width; ++x)
+                byPlace[x] += row[x] <= darkest ? 1 : 0;
+        } else {
+            int sum = 0;
+            for (int x = 0; x < band.width; ++x)
+                sum += row[x] <= darkest ? countedAt[x] : 0;
+            byPlace[y] = sum;
+        }
+    }
+    for (int u = 0; u < lines; ++u)
+        ink[u] = byPlace[static_cast<std::size_t>(backwards ? lines - 1 - u : u)];
+    return ink;
+}
+
+// Across the lines of a question's patch at `area`, whether no pencil crosses there: where no option's inside lies
+// across the lines. A model that is a pupil's sheet has the pencil's marks there too, but so little past the rings
+// that the profiles stay alike.
+std::vector<bool> pencilFreeAcross(const cv::Rect& area, const std::vector<cv::Rect>& options, Side side) {
+    const cv::Mat1b pencilFree = pencilFreeIn(area, options);
+    const bool rows = alongRows(side);
+    std::vector<bool> free(static_cast<std::size_t>(rows ? pencilFree.rows : pencilFree.cols), true);
+    for (int y = 0; y < pencilFree.rows; ++y) {
+        for (int x = 0; x < pencilFree.cols; ++x) {
+            if (pencilFree(y, x) == 0)
+                free[static_cast<std::size_t>(rows ? y : x)] = false;
+        }
+    }
+    return free;
+}
+
+// Of two profiles of ink by line, from -1 to 1; 0 without contrast.
+double profileLikeness(const std::vector<int>& print, const int* sheet) {
+    const auto n = static_cast<double>(print.size());
+    double sums[5] = {};  // print, sheet, print squared, sheet squared, products
+    for (std::size_t u = 0; u < print.size(); ++u) {
+        const double p = print[u];
+        const double s = sheet[u];
+        sums[0] += p;
+        sums[1] += s;
+        sums[2] += p * p;
+        sums[3] += s * s;
+        sums[4] += p * s;
+    }
+    const double printSpread = n * sums[2] - sums[0] * sums[0];
+    const double sheetSpread = n * sums[3] - sums[1] * sums[1];
+    if (printSpread <= 0 || sheetSpread <= 0)
+        return 0;
+    return (n * sums[4] - sums[0] * sums[1]) / std::sqrt(printSpread * sheetSpread);
+}
+
+// Whether most of `options`, half of them and two at least, show the ring of the model's question `print` on `gray`.
+// A band of tint, which a dotted or 1-bit scan breaks into dots, can look like the print of a question on a band
+// where its edges cross the print compared, but shows no rings.
+bool showsRingsOf(const QvQuestionPrint& print, const std::vector<cv::Rect>& options, const cv::Mat& gray,
+                  const Comparison& comparison) {
+    if (print.option.pencilFree.empty())
+        return false;
+    const auto rings = std::ranges::count_if(options, [&](const cv::Rect& option) {
+        return likenessOf(print.option, option, gray,
+                          {.maxShift = kAfterLastShift,
+                           .sheetFloor = comparison.sheetFloor,
+                           .softSpread = comparison.softSpread}) == Likeness::Alike;
+    });
+    return rings >= std::max<std::ptrdiff_t>(kMinRingsBeyond, std::ssize(options) / 2);
+}
+
+// How far on from question `i` the sheet shows its print beyond it on `side`, where the model's page is bare, and
+// whether it shows it as far on again, as a grid going on at its own pitch does; none where it does not.
+struct PrintBeyond {
+    int far = 0;  // pixels
+    bool again = false;
+};
+
+}  // namespace
+
+struct QvModelBeyond {
+    // Of the model's ink by line beyond the question's patch, as far around the lines as a blank place asks: the
+    // sums of the lines before each, to its page's edge.
+    std::vector<int> inkBefore;
+    // The print's ink by line across the patch where no pencil crosses, and whether it crosses, across the lines.
+    std::vector<int> printProfile;
+    std::vector<bool> pencilFree;
+    int darkest = 0;  // the level of ink on the model
+
+    bool bareAt(int t, int length) const {
+        return inkBefore[t + length + kBlankAround] - inkBefore[t - kBlankAround] <= kMaxBlankInk;
+    }
+    int lines() const { return static_cast<int>(inkBefore.size()) - 1 - kBlankAround; }
+};
+
+namespace {
+
+std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side side, const Patch& patch,
+                                                 const QvPaperInfo& model) {
+    std::vector<int> key{static_cast<int>(side)};
+    const std::vector<int> question = keyOf(on);
+    key.insert(key.end(), question.begin(), question.end());
+    return qvMadeOnce(model.modelPages.beyonds, std::move(key), [&] {
+        const cv::Mat& page = model.modelPages.pageGrayImgs[on.page];
+        const cv::Rect onModel = placeOn(patch, optionsBounds(on.options));
+        const cv::Rect aroundOnModel = qvGrowRect(onModel, kBlankAround) & cv::Rect({}, page.size());
+        const cv::Rect lines = alongRows(side)
+                                   ? cv::Rect(onModel.x, aroundOnModel.y, onModel.width, aroundOnModel.height)
+                                   : cv::Rect(aroundOnModel.x, onModel.y, aroundOnModel.width, onModel.height);
+        auto beyond = std::make_shared<QvModelBeyond>();
+        beyond->darkest = darkestInkOf(lwcvHistogram(page(onModel)), onModel.area(), patch.floor);
+        const std::vector<bool> everywhere(static_cast<std::size_t>(std::max(lines.width, lines.height)), true);
+        const int count = std::max(linesWithin(onModel, side, cv::Rect({}, page.size())), 0);
+        const std::vector<int> ink = inkByLine(page, lines, side, count, everywhere, beyond->darkest);
+        beyond->inkBefore.assign(static_cast<std::size_t>(count) + 1, 0);
+        std::partial_sum(ink.begin(), ink.end(), beyond->inkBefore.begin() + 1);
+        beyond->pencilFree = pencilFreeAcross(onModel, on.options, side);
+        const int length = alongRows(side) ? onModel.width : onModel.height;
+        beyond->printProfile = inkByLine(page, onModel, side, length, beyond->pencilFree, beyond->darkest);
+        return std::shared_ptr<const QvModelBeyond>(std::move(beyond));
+    });
+}
+
+std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::vector<QvQuestionInfo>& located,
+                                         const std::vector<QvQuestionInfo>& wanted, const QvQuestionPrint& print,
+                                         const cv::Mat& gray, Comparison comparison, const QvPaperInfo& model) {
+    const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(wanted[i].itemPos, model);
+    if (! on)
+        return std::nullopt;
+    const Patch& patch = print.options;
+    const cv::Rect onModel = placeOn(patch, optionsBounds(on->options));
+    const cv::Rect onSheet = placeOn(patch, optionsBounds(located[i].itemPos));
+    const cv::Rect sheetPage = model.pagePos[on->page] & cv::Rect({}, gray.size());
+    if ((onSheet & sheetPage) != onSheet ||
+        (onModel & cv::Rect({}, model.modelPages.pageGrayImgs[on->page].size())) != onModel)
+        return std::nullopt;
+    const std::shared_ptr<const QvModelBeyond> onTheModel = modelBeyond(*on, side, patch, model);
+    const int length = alongRows(side) ? onSheet.width : onSheet.height;
+    const int lines = std::min(onTheModel->lines(), linesWithin(onSheet, side, sheetPage));
+    const std::vector<int>& printProfile = onTheModel->printProfile;
+    const int printInk = std::accumulate(printProfile.begin(), printProfile.end(), 0);
+    if (lines < 2 * length + kBlankAround || printInk < kMinPrint)
+        return std::nullopt;
+    const auto bareOnModel = [&](int t) { return onTheModel->bareAt(t, length); };
+    const std::vector<bool>& free = onTheModel->pencilFree;
+
+    const int sheetDarkest = darkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
+    comparison.maxShift = kAfterLastShift;
+    const std::vector<int> sheetInk = inkByLine(gray, onSheet, side, lines, free, sheetDarkest);
+    std::vector<int> sheetInkBefore(sheetInk.size() + 1, 0);
+    std::partial_sum(sheetInk.begin(), sheetInk.end(), sheetInkBefore.begin() + 1);
+    std::vector<double> likeness(static_cast<std::size_t>(lines), -1);
+    for (int t = length; t + length <= lines; ++t) {
+        if (sheetInkBefore[t + length] - sheetInkBefore[t] >= kMinInkBeyond * printInk && bareOnModel(t))
+            likeness[t] = profileLikeness(printProfile, sheetInk.data() + t);
+    }
+    // The nearest places where the profiles are most alike around, compared whole: each comparison looks a few
+    // pixels either way.
+    const int sign = side == Side::Right || side == Side::Below ? 1 : -1;
+    const auto showsAt = [&](int t) {
+        const cv::Point move = alongRows(side) ? cv::Point(sign * t, 0) : cv::Point(0, sign * t);
+        return likenessOf(patch, optionsBounds(located[i].itemPos) + move, gray, comparison) == Likeness::Alike &&
+               showsRingsOf(print, shifted(located[i].itemPos, move), gray, comparison);
+    };
+    int compared = 0;
+    for (int t = length; t + length <= lines && compared < kMostPlacesComparedBeyond; ++t) {
+        const auto around = std::span(likeness).subspan(t - kAfterLastShift, 2 * kAfterLastShift + 1);
+        if (likeness[t] < kMinProfileLikeness || likeness[t] < std::ranges::max(around))
+            continue;
+        ++compared;
+        if (showsAt(t))
+            return PrintBeyond{t, 2 * t + length <= lines && bareOnModel(2 * t) && showsAt(2 * t)};
+        t += kAfterLastShift;
+    }
+    return std::nullopt;
+}
+
+// Whether a question was located where the model has it, as on a page that the fit put right. Where the fit could not
+// settle a page printed taller than the model, its rows drift from the model's down a column, each question found
+// on the row nearest its place, and the sheet's last rows lie beyond the model's as another form's would.
+bool liesWhereTheModelHasIt(const QvQuestionInfo& located, const QvQuestionInfo& onModel) {
+    const cv::Point off = located.itemPos.front().tl() - onModel.itemPos.front().tl();
+    return std::max(std::abs(off.x), std::abs(off.y)) <= kAfterLastShift;
+}
+
+// Whether on some side two questions or more at the edge of the model's grid show their print beyond it, about as far
+// on, where the model's page is bare.
+bool gridGoesOnBeyondTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                               const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                               const Compared& compared, const Neighbours& neighbours, const cv::Mat& gray,
+                               const Comparison& scan, const QvPaperInfo& model) {
+    return std::ranges::any_of(kSides, [&](Side side) {
+        const std::vector<std::optional<std::size_t>>& beyond = neighbours[static_cast<std::size_t>(side)];
+        std::vector<int> found;
+        for (std::size_t i = 0; i < prints.size(); ++i) {
+            if (! prints[i] || ! compared.showsTheModels[i] || beyond[i] ||
+                located[i].itemPos.size() != wanted[i].itemPos.size() ||
+                ! liesWhereTheModelHasIt(located[i], wanted[i]))
+                continue;
+            Comparison comparison = scan;
+            comparison.sheetFloor = compared.floors[i];
+            const std::optional<PrintBeyond> shown =
+                printBeyondAt(i, side, located, wanted, *prints[i], gray, comparison, model);
+            if (! shown)
+                continue;
+            found.insert(found.end(), shown->again ? 2 : 1, shown->far);
+            const int tolerance = std::max(kMinPitchTolerance, cvRound(kPitchTolerance * shown->far));
+            if (std::ranges::count_if(found, [&](int far) { return std::abs(far - shown->far) <= tolerance; }) >=
+                kMinQuestionsBeyond)
+                return true;
+        }
+        return false;
     });
 }
 
@@ -1306,7 +1585,8 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     const QvScanKind scanKind = scan.kind;
     const double softSpread = scan.softening > 0 ? std::min(kSoftScanBlur, scan.softening) : kSoftScanBlur;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
-    Compared found{std::vector<std::optional<Likeness>>(prints.size()), std::vector<int>(prints.size())};
+    Compared found{std::vector<std::optional<Likeness>>(prints.size()), std::vector<int>(prints.size()),
+                   std::vector<bool>(prints.size())};
     std::vector<std::optional<Likeness>>& likeness = found.likeness;
     int compared = 0;
     int alike = 0;
@@ -1324,6 +1604,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                               .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
                               .softSpread = softSpread};
         likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, comparison);
+        found.showsTheModels[i] = likeness[i] == Likeness::Alike;
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison))
             likeness[i] = Likeness::Unlike;
         else if (likeness[i] == Likeness::Unlike &&
@@ -1354,7 +1635,15 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     const std::optional<double> darknessShare = darkness.share();
     if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
         mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
-        endRings.lackOne() || endsOtherwiseThanTheModel(located, wanted, prints, found, gray, model))
+        endRings.lackOne())
+        return 0;
+    const Neighbours neighbours = neighboursOf(wanted, prints);
+    if (endsOtherwiseThanTheModel(located, wanted, prints, found, neighbours, gray, model) ||
+        gridGoesOnBeyondTheModels(located, wanted, prints, found, neighbours, gray,
+                                  {.scanKind = scanKind,
+                                   .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
+                                   .softSpread = softSpread},
+                                  model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

@@ -75,6 +75,12 @@ struct QvModelRunEnd;
 // on there, or nothing tells what it has. Like the prints, an entry never changes once made.
 using QvModelRunEnds = std::map<std::vector<int>, std::shared_ptr<const QvModelRunEnd>>;
 
+// What the model has printed beyond a question at an edge of its grid, along its rows or its columns.
+struct QvModelBeyond;
+
+// By a side, a page and the places of the question's options on it. Like the prints, an entry never changes once made.
+using QvModelBeyonds = std::map<std::vector<int>, std::shared_ptr<const QvModelBeyond>>;
+
 // By a page's index and the grey level below which a 1-bit scan would have kept its print: the corners of the page so
 // cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
 using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
@@ -105,6 +111,7 @@ struct QvModelPages {
     // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
     mutable QvGuardedCopyable<QvModelRunEnds> runEnds;  // made as the prints are
+    mutable QvGuardedCopyable<QvModelBeyonds> beyonds;  // made as the prints are
     // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
     // Made by the first sheet that asks, once its questions are drawn.

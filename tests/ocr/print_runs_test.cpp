@@ -559,6 +559,29 @@ TEST(PrintRuns, ADottedPageOfTwiceTheRowsIsAnotherForm) {
     EXPECT_EQ(grade(own, sheet.truth).wrong, 0);
 }
 
+// A column of ten boxed rows on grey bands, where the sheet's column goes on for ten more in the same frame: dotted,
+// the place one row on from the model's last shows the band's dots and passes for neither the model's print nor its
+// frame, so only the last question's print shown two rows on and four rows on tells the grid that goes on; its marks
+// were lost without a word.
+TEST(PrintRuns, ADottedColumnThatGoesOnWhereTheModelsEndsIsAnotherForm) {
+    const auto column = [](int count) {
+        return form({Kind::ChoiceRows, count, 5, false, 0, 50, sheets::Letters::None, true, 1, true});
+    };
+    const QvPaperInfo model = matchingModelOf(column(10));
+    const auto dotted = [](const cv::Mat& scan) {
+        cv::Mat grey;
+        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+        return sheets::dithered(grey);
+    };
+    const sheets::Scanner run{.skew = 0.3, .printScale = {0.99, 1.01}};
+    EXPECT_EQ(read(dotted(pupilsSheet(column(20), 5, run).image), QvPaperInfo(model)).state,
+              QV_TASK_STATE_TOO_MANY_DOUBTS);
+    const sheets::Sheet own = pupilsSheet(column(10), 6, run);
+    const Reading reading = read(dotted(own.image), QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    EXPECT_EQ(grade(reading, own.truth).wrong, 0);
+}
+
 // Through a pupil's sheet, the working in its answer areas and the marker's strokes there are that pupil's, as its
 // marks are, and so is what a corner beside a mark takes in of it: on another pupil's sheet those corners agree with no
 // place, and held as the form's print that tells a row off they outweighed the rest. A later print run turned 1.5
@@ -776,6 +799,14 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = ! framed;
         return made;
     };
+    const auto oneColumn = [](int count) {
+        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
+        made.thinHeader = true;
+        return made;
+    };
+    const auto oneBlock = [](int count) {
+        return form({Kind::ChoiceColumns, count, 5, false, 16, 15, Letters::None, false, 1, true});
+    };
     const auto fewRowsOverAnswerAreas = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true});
         made.format = sheets::Format::A3;
@@ -853,6 +884,23 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
          fewRowsOverAnswerAreas(6),
          {.skew = 0.3, .printScale = {0.99, 1.01}},
          {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        // Its first questions lie just where the model's do, and the rest where the model's page has nothing printed,
+        // as far off as nothing on the model tells: in a column beside the model's only one, or in a block of their
+        // own under the model's frame. Every question showed the model's print, and the rest's answers were lost.
+        {"a column of ten beside the model's only one",
+         oneColumn(10),
+         oneColumn(20),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}},
+         {},
+         true},
+        {"a block under the model's only one",
+         oneBlock(20),
+         oneBlock(40),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}},
+         {},
+         true},
         // Blocks of five shaded rows a row apart under columns of 25: the model's rows lay on the sheet's blocks and
         // the gaps between them, sixteen answers read from other questions.
         {"rows boxed by five under columns of 25",
