@@ -1285,6 +1285,7 @@ struct QvModelBeyond {
     std::vector<int> inkBefore;
     // The print's ink by line across the patch where no pencil crosses, and whether it crosses, across the lines.
     std::vector<int> printProfile;
+    int printInk = 0;  // over that profile
     std::vector<bool> pencilFree;
     int darkest = 0;  // the level of ink on the model
 
@@ -1318,8 +1319,24 @@ std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side
         beyond->pencilFree = pencilFreeAcross(onModel, on.options, side);
         const int length = alongRows(side) ? onModel.width : onModel.height;
         beyond->printProfile = inkByLine(page, onModel, side, length, beyond->pencilFree, beyond->darkest);
+        beyond->printInk = std::accumulate(beyond->printProfile.begin(), beyond->printProfile.end(), 0);
         return std::shared_ptr<const QvModelBeyond>(std::move(beyond));
     });
+}
+
+// By how far on, from one print's length on: the likeness of the print's profile to the sheet's `ink` by line there,
+// where the model's page is bare and the sheet shows ink enough; -1 elsewhere.
+std::vector<double> profileLikenessBeyond(const QvModelBeyond& onModel, const std::vector<int>& ink) {
+    const std::vector<int>& print = onModel.printProfile;
+    const int length = static_cast<int>(print.size());
+    std::vector<int> inkBefore(ink.size() + 1, 0);
+    std::partial_sum(ink.begin(), ink.end(), inkBefore.begin() + 1);
+    std::vector<double> likeness(ink.size(), -1);
+    for (int t = length; t + length <= std::ssize(ink); ++t) {
+        if (inkBefore[t + length] - inkBefore[t] >= kMinInkBeyond * onModel.printInk && onModel.bareAt(t, length))
+            likeness[t] = profileLikeness(print, ink.data() + t);
+    }
+    return likeness;
 }
 
 std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::vector<QvQuestionInfo>& located,
@@ -1338,23 +1355,13 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::ve
     const std::shared_ptr<const QvModelBeyond> onTheModel = modelBeyond(*on, side, patch, model);
     const int length = alongRows(side) ? onSheet.width : onSheet.height;
     const int lines = std::min(onTheModel->lines(), linesWithin(onSheet, side, sheetPage));
-    const std::vector<int>& printProfile = onTheModel->printProfile;
-    const int printInk = std::accumulate(printProfile.begin(), printProfile.end(), 0);
-    if (lines < 2 * length + kBlankAround || printInk < kMinPrint)
+    if (lines < 2 * length + kBlankAround || onTheModel->printInk < kMinPrint)
         return std::nullopt;
-    const auto bareOnModel = [&](int t) { return onTheModel->bareAt(t, length); };
     const std::vector<bool>& free = onTheModel->pencilFree;
-
     const int sheetDarkest = darkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
     comparison.maxShift = kAfterLastShift;
-    const std::vector<int> sheetInk = inkByLine(gray, onSheet, side, lines, free, sheetDarkest);
-    std::vector<int> sheetInkBefore(sheetInk.size() + 1, 0);
-    std::partial_sum(sheetInk.begin(), sheetInk.end(), sheetInkBefore.begin() + 1);
-    std::vector<double> likeness(static_cast<std::size_t>(lines), -1);
-    for (int t = length; t + length <= lines; ++t) {
-        if (sheetInkBefore[t + length] - sheetInkBefore[t] >= kMinInkBeyond * printInk && bareOnModel(t))
-            likeness[t] = profileLikeness(printProfile, sheetInk.data() + t);
-    }
+    const std::vector<double> likeness =
+        profileLikenessBeyond(*onTheModel, inkByLine(gray, onSheet, side, lines, free, sheetDarkest));
     // The nearest places where the profiles are most alike around, compared whole: each comparison looks a few
     // pixels either way.
     const int sign = side == Side::Right || side == Side::Below ? 1 : -1;
@@ -1370,7 +1377,7 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::ve
             continue;
         ++compared;
         if (showsAt(t))
-            return PrintBeyond{t, 2 * t + length <= lines && bareOnModel(2 * t) && showsAt(2 * t)};
+            return PrintBeyond{t, 2 * t + length <= lines && onTheModel->bareAt(2 * t, length) && showsAt(2 * t)};
         t += kAfterLastShift;
     }
     return std::nullopt;

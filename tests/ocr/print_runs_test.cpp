@@ -152,6 +152,13 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
 }
 
 // A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
+// A colour scan as a 1-bit mode that spreads grey into dots gives it, at the scan's own resolution.
+cv::Mat dotted(const cv::Mat& scan) {
+    cv::Mat grey;
+    cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
+    return sheets::dithered(grey);
+}
+
 cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
     constexpr double kToHundredDpi = 0.5;
     cv::Mat grey;
@@ -547,11 +554,6 @@ cv::Mat withTwiceTheRows(const sheets::Sheet& sheet) {
 TEST(PrintRuns, ADottedPageOfTwiceTheRowsIsAnotherForm) {
     const sheets::Design design = form();
     const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 0, {}));
-    const auto dotted = [](const cv::Mat& scan) {
-        cv::Mat grey;
-        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
-        return sheets::dithered(grey);
-    };
     const sheets::Sheet sheet = pupilsSheet(design, 5, {.paperGray = 235});
     EXPECT_EQ(read(dotted(withTwiceTheRows(sheet)), QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
     const Reading own = read(dotted(sheet.image), QvPaperInfo(model));
@@ -568,11 +570,6 @@ TEST(PrintRuns, ADottedColumnThatGoesOnWhereTheModelsEndsIsAnotherForm) {
         return form({Kind::ChoiceRows, count, 5, false, 0, 50, sheets::Letters::None, true, 1, true});
     };
     const QvPaperInfo model = matchingModelOf(column(10));
-    const auto dotted = [](const cv::Mat& scan) {
-        cv::Mat grey;
-        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
-        return sheets::dithered(grey);
-    };
     const sheets::Scanner run{.skew = 0.3, .printScale = {0.99, 1.01}};
     EXPECT_EQ(read(dotted(pupilsSheet(column(20), 5, run).image), QvPaperInfo(model)).state,
               QV_TASK_STATE_TOO_MANY_DOUBTS);
@@ -642,11 +639,6 @@ TEST(PrintRuns, AFewQuestionsTellTheirFormFromOneWithAnOptionMore) {
 // boxed by five under columns of 50, dotted, were taken with answers read from other questions where ink alone did not
 // count.
 TEST(PrintRuns, ADottedTintPastTheLastOptionIsNoOptionMore) {
-    const auto dotted = [](const cv::Mat& scan) {
-        cv::Mat grey;
-        cv::cvtColor(scan, grey, cv::COLOR_BGR2GRAY);
-        return sheets::dithered(grey);
-    };
     sheets::Design banded = form({Kind::ChoiceRows, 3, 4, false, 0, 5, sheets::Letters::Inside, true, 1, false});
     banded.sections.push_back({Kind::Written, 1});
     const sheets::Sheet sheet =
@@ -676,9 +668,7 @@ TEST(PrintRuns, OptionsFoundOffTheirPrintAreHeldWhereTheModelHasThem) {
                                              .paperGray = 238,
                                              .printScale = {0.97912650535717771, 1.0019611648730997},
                                              .printTilt = {-0.00067795936744247326, 0.0011299643123264215}});
-    cv::Mat grey;
-    cv::cvtColor(sheet.image, grey, cv::COLOR_BGR2GRAY);
-    expectEveryAnswerRight(read(sheets::dithered(grey), QvPaperInfo(matchingModelOf(design))), sheet.truth);
+    expectEveryAnswerRight(read(dotted(sheet.image), QvPaperInfo(matchingModelOf(design))), sheet.truth);
 }
 
 // A model's questions may be drawn or moved after sheets have been read against it: a sheet is then held against the
