@@ -166,7 +166,8 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
     paper.questions = std::move(wanted.choice);
     paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());
     paper.questionsDiffer |= doubts > 0;
-    if (onPrint != QV_TASK_STATE_SUCCESS)
+    paper.offModelPrint = onPrint != QV_TASK_STATE_SUCCESS;
+    if (paper.offModelPrint)
         return onPrint;
     // A negative limit wraps around to none.
     return doubts > static_cast<unsigned>(params.maxLocationDoubt) ? QV_TASK_STATE_TOO_MANY_DOUBTS

@@ -198,6 +198,8 @@ struct Recognition {
         const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
+        if (quickStartsAtModel)
+            keepIfAnotherForm(quick);
         bool ownQuickTried = false;
         if (quick.settled && quick.state == QV_TASK_STATE_TOO_MANY_DOUBTS && ! quickStartsAtModel) {
             if (const std::optional<QV_TASK_STATE> checked = quickRefusalChecked(model))
@@ -211,12 +213,16 @@ struct Recognition {
                 return *read;
         }
         if (! quickStartsAtModel && ! ownQuickTried) {
-            if (const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies); own.settled) {
+            const Attempt own = byQuickMatching(model, qvFindPagesWhereTheModelLies);
+            if (own.settled) {
                 if (quick.state != QV_TASK_STATE_SUCCESS)
                     qvQuickMatcherRecordResult(paper, model, quick.state);
                 return own.state;
             }
+            keepIfAnotherForm(own);
         }
+        if (anotherFormsReading)
+            return refusedAsAnotherForm(model, quick.state);
         // The quick matcher may point at the very place of a sheet turned so far that the margins of its tries stay
         // small; a fit from there settles it alike whatever was read before.
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
@@ -398,8 +404,10 @@ struct Recognition {
     std::optional<QV_TASK_STATE> quickRefusalChecked(const QvPaperInfo& model) const {
         SetAside refusedReading;
         const Attempt own = quickWhereTheModelLies(model, refusedReading);
-        if (! own.settled)
+        if (! own.settled) {
+            keepIfAnotherForm(own);
             return std::nullopt;
+        }
         if (own.atRefusedPlace)
             putBack(refusedReading);
         return own.state;
@@ -467,6 +475,7 @@ struct Recognition {
         bool settled = false;          // the reading is final
         bool fromSheetBefore = false;  // a fit begun where the sheet before lay, not where the model lies
         bool atRefusedPlace = false;   // settled where a reading was already refused, and not read again
+        bool offModelPrint = false;    // refused as too few of its questions show the model's print
 
         // From where a sheet of another print run lay, a fit may settle squeezed between rows, where the checks refuse
         // the page: the sheet then depends on what was read before it, and is looked for as if read alone.
@@ -490,6 +499,30 @@ struct Recognition {
     void putBack(SetAside& refused) const {
         paper = std::move(refused.paper);
         joined = refused.joined;
+    }
+
+    // The quick matcher, looking where the model lies, is led to the page by the form's header and frame. Where it
+    // found the page there, the fit did not settle it and too few of its questions show the model's print, the page
+    // is another form's: every other road finds it by the same print, and pages of another grid under the same header
+    // went through all of them, SURF's levels too, at up to eight times a sheet's time, to be refused in the end. The
+    // reading is kept aside while a fit from where the model lies, which a sheet read alone tried before the quick
+    // matcher, is tried in a batch after it; the quick matcher's failure is counted as the last road would count it.
+    mutable std::optional<SetAside> anotherFormsReading = {};
+
+    void keepIfAnotherForm(const Attempt& attempt) const {
+        if (attempt.settled || ! attempt.offModelPrint)
+            return;
+        SetAside kept{.paper = paper, .joined = {}};
+        std::swap(kept.joined, joined);
+        anotherFormsReading = std::move(kept);
+    }
+
+    QV_TASK_STATE refusedAsAnotherForm(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
+        putBack(*anotherFormsReading);
+        if (quickState != QV_TASK_STATE_SUCCESS)
+            qvQuickMatcherRecordResult(paper, model, quickState);
+        qvLog(L"快速匹配在标准试卷的位置找到的页面未能精确对准，其题目不显示标准试卷的印刷，是另一种试卷");
+        return QV_TASK_STATE_TOO_MANY_DOUBTS;
     }
 
     // A sheet of a later print run is too unlike the last one for the quick matcher, but the fit finds it from the
@@ -599,6 +632,7 @@ struct Recognition {
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
                 return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
             attempt.state = joinPagesAndDiscern();
+            attempt.offModelPrint = attempt.state == QV_TASK_STATE_TOO_MANY_DOUBTS && paper.offModelPrint;
         }
         if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&
             hasTooManyDoubts(paper, qvStudentIdIsDoubtful(paper.studentId)))

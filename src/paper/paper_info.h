@@ -33,6 +33,7 @@ struct QvPaperInfo {
     std::vector<QvCommentSymbol> commentSymbols;
     std::vector<QvErrorGridInfo> errorGrids;
     bool questionsDiffer = false;  // from the model's, or doubtful positions remain
+    bool offModelPrint = false;    // too few of its questions show the model's print: refused as another form's
 
     // Of a model paper only.
     QvModelPages modelPages;

@@ -17,6 +17,7 @@
 #include "ocr/test_paper_discern.h"
 #include "read_sheets/model_paper.h"
 #include "sheets/sheets.h"
+#include "support/captured_log.h"
 #include "support/matching_model.h"
 
 namespace {
@@ -1333,6 +1334,35 @@ QvPaperInfo drawnOn(const sheets::Sheet& scanned, const cv::Vec4i& out) {
     for (const QvPageLocation& page : scanned.truth.pages)
         frames.push_back(page.position);
     return makeModelPaper(scanned.image, frames, areas, QV_MARKING_MODE_TRACELESS);
+}
+
+// A grid of an option more under the header of a dense form, scanned light in 1-bit at 100 dpi, through the model
+// drawn on the blank form: the quick matcher finds the page by its header where the model lies, the fit settles it
+// nowhere, and none of its questions there shows the model's print. Every other road found it there again, SURF's
+// levels too, at six to eight times a sheet's time, before it was refused. It is refused as another form where the
+// quick matcher found it, alone and after a sheet of the model's own form alike.
+TEST(PrintRuns, AnotherGridThatTheFitCannotSettleIsRefusedWhereTheQuickMatcherFindsIt) {
+    constexpr int kInkBelow = 120;
+    const sheets::Design design = form({Kind::ChoiceRows, 120, 4, false, 12});
+    sheets::Design anOptionMore = design;
+    anOptionMore.sections[0].options = 5;
+    const QvPaperInfo pristine = drawnOn(sheets::make(design, {}, {.dpi = 200}), {});
+    constexpr unsigned kSeed = 8;
+    const cv::Mat other = oneBitAtHundredDpi(
+        sheets::make(anOptionMore, sheets::randomAnswers(anOptionMore, kSeed), sheets::batchScanner(kSeed)).image,
+        kInkBelow);
+    const cv::Mat own = oneBitAtHundredDpi(pupilsSheet(design, 1, {}).image, kInkBelow);
+    const QvPaperInfo running = pristine;
+    for (const bool afterOwn : {false, true}) {
+        SCOPED_TRACE(afterOwn ? "after an own sheet" : "alone");
+        if (afterOwn) {
+            ASSERT_EQ(read(own, running).state, QV_TASK_STATE_SUCCESS);
+        }
+        const CapturedLog log;
+        EXPECT_EQ(read(other, afterOwn ? running : QvPaperInfo(pristine)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+        EXPECT_TRUE(log.contains(L"是另一种试卷"));
+        EXPECT_FALSE(log.contains(L"特征点匹配"));
+    }
 }
 
 // The model of `design` with its page's print turned by `degrees` about the middle of its questions, as a model scanned
