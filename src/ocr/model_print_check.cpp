@@ -68,6 +68,11 @@ constexpr double kBareShare = 0.15;
 // away, or keeps it black.
 constexpr double kMinPrintDarkness = 0.45;  // of the model's
 
+// A page with nothing printed where half of the model's questions are, or more, is a form of fewer questions under the
+// same header, not a sheet of the model's own form with rows hidden under paper: a strip stuck over a sheet, or a fold
+// under its foot, hides a few rows. Such pages were taken with the rows that they lack in doubt.
+constexpr double kMostBareShare = 0.5;  // of the questions compared
+
 // Where one more option would follow a question's last, or come before its first: the model has nothing at all
 // printed there, as far around as this many pixels, before a sheet's print there tells another grid.
 constexpr int kBlankAround = 4;
@@ -1637,10 +1642,10 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     }
     if (compared == 0)
         return std::nullopt;
-    // Nothing printed where any question should be is no page of the form either, nor print far fainter than the
-    // model's.
+    // Nothing printed where half the questions should be is no page of the form either, nor print far fainter than
+    // the model's.
     const std::optional<double> darknessShare = darkness.share();
-    if (compared == bare || (darknessShare && *darknessShare < kMinPrintDarkness) ||
+    if (bare >= kMostBareShare * compared || (darknessShare && *darknessShare < kMinPrintDarkness) ||
         mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
         endRings.lackOne())
         return 0;

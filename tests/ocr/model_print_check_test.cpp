@@ -181,10 +181,16 @@ TEST(ModelPrintCheck, PrintFarFainterThanTheModelsIsNoSheetOfTheForm) {
                                                     << (unevenModel ? ", model lit unevenly: " : ": ") << share;
         }
     }
-    // Rows under white paper show no print at all, and say nothing of how faint the rest is.
-    cv::Mat hidden = printed(own);
-    hidden(cv::Rect(0, 0, hidden.cols, own[8].itemPos[0].y - kOption)).setTo(kPaper);
-    EXPECT_GE(shareOnPrint(hidden, own, modelOf(printed(own), own), QvScanKind::Grey), kFormsOwn);
+    // Rows under white paper show no print at all, and say nothing of how faint the rest is: counted as print, these
+    // five of twelve would take a sheet scanned light below the least darkness. Half the rows or more showing nothing
+    // is a form of fewer questions.
+    const QvPaperInfo model = modelOf(printed(own), own);
+    for (const auto& [hiddenRows, formsOwn] : {std::pair{5, true}, std::pair{6, false}}) {
+        cv::Mat hidden = inGrey(printed(own), 0.6, 0);
+        const int between = (own[hiddenRows - 1].itemPos[0].br().y + own[hiddenRows].itemPos[0].y) / 2;
+        hidden(cv::Rect(0, 0, hidden.cols, between)).setTo(kPaper);
+        EXPECT_EQ(shareOnPrint(hidden, own, model, QvScanKind::Grey) >= kFormsOwn, formsOwn) << hiddenRows;
+    }
 }
 
 // Two columns of questions, and a page whose grid goes on in a third column beside them: another form. The same

@@ -892,6 +892,15 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
          {.skew = -0.3, .printScale = {1.02, 0.99}},
          {},
          true},
+        // The other way about: half the model's questions, where the model's others lie on bare paper. It was read
+        // with those in doubt, as if they were hidden under paper; a sheet of the model's own form with its first
+        // rows so hidden reads.
+        {"one column of ten where the model has two",
+         oneColumn(20),
+         oneColumn(10),
+         {.skew = 0.3, .printScale = {0.99, 1.01}},
+         {.skew = -0.3, .printScale = {1.02, 0.99}},
+         {0, 1, 2, 3}},
         // Blocks of five shaded rows a row apart under columns of 25: the model's rows lay on the sheet's blocks and
         // the gaps between them, sixteen answers read from other questions.
         {"rows boxed by five under columns of 25",
