@@ -68,10 +68,11 @@ constexpr double kBareShare = 0.15;
 // away, or keeps it black.
 constexpr double kMinPrintDarkness = 0.45;  // of the model's
 
-// A page with nothing printed where half of the model's questions are, or more, is a form of fewer questions under the
-// same header, not a sheet of the model's own form with rows hidden under paper: a strip stuck over a sheet, or a fold
-// under its foot, hides a few rows. Such pages were taken with the rows that they lack in doubt.
-constexpr double kMostBareShare = 0.5;  // of the questions compared
+// A page on which no more than half of the model's questions show its print, the others showing nothing or another
+// print, is a form of fewer questions under the same header, not a sheet of the model's own form with rows hidden
+// under paper: a strip stuck over a sheet, or a fold under its foot, hides a few rows. Such pages were taken with the
+// rows that they lack in doubt.
+constexpr double kFewestShowingThePrint = 0.5;  // of the questions compared: more than this share must show it
 
 // Where one more option would follow a question's last, or come before its first: the model has nothing at all
 // printed there, as far around as this many pixels, before a sheet's print there tells another grid.
@@ -1642,10 +1643,10 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     }
     if (compared == 0)
         return std::nullopt;
-    // Nothing printed where half the questions should be is no page of the form either, nor print far fainter than
+    // Half the questions or more without the model's print is no page of the form either, nor print far fainter than
     // the model's.
     const std::optional<double> darknessShare = darkness.share();
-    if (bare >= kMostBareShare * compared || (darknessShare && *darknessShare < kMinPrintDarkness) ||
+    if (alike <= kFewestShowingThePrint * compared || (darknessShare && *darknessShare < kMinPrintDarkness) ||
         mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
         endRings.lackOne())
         return 0;
