@@ -136,6 +136,8 @@ struct Recognition {
     mutable std::optional<QvScanViews> views = {};
     // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
     mutable bool modelsPlaceUnsettled = false;
+    // A fit began where the model lies, unturned, as the first fit of a sheet read alone does.
+    mutable bool fittedFromTheModelsPlace = false;
     // Where that fit settled too far from its start to be taken, and the least share of the model's corners that
     // agreed with a page there.
     struct DriftedPlace {
@@ -221,8 +223,13 @@ struct Recognition {
             }
             keepIfAnotherForm(own);
         }
-        if (anotherFormsReading)
+        if (anotherFormsReading) {
+            if (! fittedFromTheModelsPlace) {
+                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
+                    return *read;
+            }
             return refusedAsAnotherForm(model, quick.state);
+        }
         // The quick matcher may point at the very place of a sheet turned so far that the margins of its tries stay
         // small; a fit from there settles it alike whatever was read before.
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
@@ -506,7 +513,8 @@ struct Recognition {
     // is another form's: every other road finds it by the same print, and pages of another grid under the same header
     // went through all of them, SURF's levels too, at up to eight times a sheet's time, to be refused in the end. The
     // reading is kept aside while a fit from where the model lies, which a sheet read alone tried before the quick
-    // matcher, is tried in a batch after it; the quick matcher's failure is counted as the last road would count it.
+    // matcher, is tried in a batch after it, where the sheet before lay elsewhere or another worker moved that place
+    // before the quick matcher looked; the quick matcher's failure is counted as the last road would count it.
     mutable std::optional<SetAside> anotherFormsReading = {};
 
     void keepIfAnotherForm(const Attempt& attempt) const {
@@ -535,6 +543,7 @@ struct Recognition {
             return {};
         if (! aloneStart && ! withinReachOfTheModelsPlace(model, 2 * kMaxDriftFromLastPlace))
             return {};
+        fittedFromTheModelsPlace |= beganWhereTheModelLies(startFrom, ! aloneStart);
         const std::vector<QvPageLocation> start = paper.pages;
         const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
         if (! agreement.settled())
