@@ -134,9 +134,8 @@ struct Recognition {
     QvScanKind scanKind;
     double scanSoftening;
     mutable std::optional<QvScanViews> views = {};
-    // The fit from where the model lies, unturned, settled nowhere; tried again, it would only do so again.
-    mutable bool modelsPlaceUnsettled = false;
-    // A fit began where the model lies, unturned, as the first fit of a sheet read alone does.
+    // A fit began where the model lies, unturned, as the first fit of a sheet read alone does; tried again, it would
+    // only end as it did.
     mutable bool fittedFromTheModelsPlace = false;
     // Where that fit settled too far from its start to be taken, and the least share of the model's corners that
     // agreed with a page there.
@@ -196,8 +195,10 @@ struct Recognition {
     QV_TASK_STATE byMatching(const QvPaperInfo& model) const {
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::LastPlace}))
             return *read;
+        // Other workers' sheets move the place that the quick matcher starts at, so it is asked once.
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
-        const Attempt quick = byQuickMatching(model, qvFindPagesForQuickMatcher);
+        const Attempt quick =
+            byQuickMatching(model, quickStartsAtModel ? qvFindPagesWhereTheModelLies : qvFindPagesForQuickMatcher);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
         if (quickStartsAtModel)
@@ -210,7 +211,7 @@ struct Recognition {
         } else if (quick.settled) {
             return quick.state;
         }
-        if (! qvLastPlaceIsWhereTheModelLies(model) && ! modelsPlaceUnsettled) {
+        if (! fittedFromTheModelsPlace) {
             if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
                 return *read;
         }
@@ -223,13 +224,8 @@ struct Recognition {
             }
             keepIfAnotherForm(own);
         }
-        if (anotherFormsReading) {
-            if (! fittedFromTheModelsPlace) {
-                if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::ModelsPlace}))
-                    return *read;
-            }
+        if (anotherFormsReading)
             return refusedAsAnotherForm(model, quick.state);
-        }
         // The quick matcher may point at the very place of a sheet turned so far that the margins of its tries stay
         // small; a fit from there settles it alike whatever was read before.
         if (const std::optional<QV_TASK_STATE> read = byFittingFrom(model, {FitStart::From::QuickMatchersPoint}))
@@ -268,10 +264,8 @@ struct Recognition {
     std::optional<QV_TASK_STATE> byFittingFrom(const QvPaperInfo& model, const FitStart& start,
                                                const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const Attempt fitted = byFitting(model, start, refusedAt);
-        if (! fitted.settled) {
-            modelsPlaceUnsettled |= start.from == FitStart::From::ModelsPlace && start.turn == 0;
+        if (! fitted.settled)
             return std::nullopt;
-        }
         if (fitted.refusedFromSheetBefore()) {
             const std::vector<QvPageLocation> refused = paper.pages;
             return byFittingFrom(model, {FitStart::From::ModelsPlace}, &refused);
@@ -513,8 +507,7 @@ struct Recognition {
     // is another form's: every other road finds it by the same print, and pages of another grid under the same header
     // went through all of them, SURF's levels too, at up to eight times a sheet's time, to be refused in the end. The
     // reading is kept aside while a fit from where the model lies, which a sheet read alone tried before the quick
-    // matcher, is tried in a batch after it, where the sheet before lay elsewhere or another worker moved that place
-    // before the quick matcher looked; the quick matcher's failure is counted as the last road would count it.
+    // matcher, is tried in a batch after it; the quick matcher's failure is counted as the last road would count it.
     mutable std::optional<SetAside> anotherFormsReading = {};
 
     void keepIfAnotherForm(const Attempt& attempt) const {
