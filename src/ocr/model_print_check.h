@@ -11,7 +11,7 @@
 // `located` are the model's `wanted` choice questions at this sheet's positions, in the same order. Marks each
 // whose surroundings do not show the model's print, or that is followed by an option where the model has none, as
 // doubtful, and returns the share, 0 to 1, of those that show the print among those that show any print at all: 0
-// when half of them all or fewer show it, when the sheet's grid goes on at the same pitch where most of the
+// when no more than half of all of them show it, when the sheet's grid goes on at the same pitch where most of the
 // model's columns of questions end or beside its last column, or ends before them, when the questions at an edge of the
 // model's grid show their print beyond it where the model's page is bare, when most steps from one located question to
 // the next are off the model's, when the model's runs show gaps of nothing printed, when most questions lack the ring
