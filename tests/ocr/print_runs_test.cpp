@@ -805,6 +805,9 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = true;
         return made;
     };
+    // The other form's print run, and a later one of the model's own form.
+    const sheets::Scanner usualOtherRun{.skew = 0.3, .printScale = {0.99, 1.01}};
+    const sheets::Scanner usualOwnRun{.skew = -0.3, .printScale = {1.02, 0.99}};
     const struct {
         const char* what;
         sheets::Design own;
@@ -863,57 +866,39 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // The page was fitted to the header and to the areas under the grid, which lie an option higher: the model's
         // questions lay on the sheet's numbers and options, and each answer was read an option off. The model's first
         // ring is missing where the second shows.
-        {"four options where the model has five, over answer areas",
-         overAnswerAreas(5),
-         overAnswerAreas(4),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        {"four options where the model has five, over answer areas", overAnswerAreas(5), overAnswerAreas(4),
+         usualOtherRun, usualOwnRun},
         // The model's three rows lay on the sheet's last three, above which its grid goes on with a row shaded as the
         // model's second is: a column's only place beyond it.
-        {"six shaded rows where the model has three",
-         fewRowsOverAnswerAreas(3),
-         fewRowsOverAnswerAreas(6),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        {"six shaded rows where the model has three", fewRowsOverAnswerAreas(3), fewRowsOverAnswerAreas(6),
+         usualOtherRun, usualOwnRun},
         // Its first questions lie just where the model's do, and the rest where the model's page has nothing printed,
         // as far off as nothing on the model tells: in a column beside the model's only one, or in a block of their
         // own under the model's frame. Every question showed the model's print, and the rest's answers were lost.
         {"a column of ten beside the model's only one",
          oneColumn(10),
          oneColumn(20),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}},
+         usualOtherRun,
+         usualOwnRun,
          {},
          true},
-        {"a block under the model's only one",
-         oneBlock(20),
-         oneBlock(40),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}},
-         {},
-         true},
+        {"a block under the model's only one", oneBlock(20), oneBlock(40), usualOtherRun, usualOwnRun, {}, true},
         // The other way about: half the model's questions, where the model's others lie on bare paper. It was read
         // with those in doubt, as if they were hidden under paper; a sheet of the model's own form with its first
         // rows so hidden reads.
         {"one column of ten where the model has two",
          oneColumn(20),
          oneColumn(10),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}},
+         usualOtherRun,
+         usualOwnRun,
          {0, 1, 2, 3}},
         // Blocks of five shaded rows a row apart under columns of 25: the model's rows lay on the sheet's blocks and
         // the gaps between them, sixteen answers read from other questions.
-        {"rows boxed by five under columns of 25",
-         shadedOvals(24, 25, false),
-         shadedOvals(24, 5, false),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        {"rows boxed by five under columns of 25", shadedOvals(24, 25, false), shadedOvals(24, 5, false), usualOtherRun,
+         usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
-        {"rows boxed by five under boxes of ten",
-         shadedOvals(16, 10, true),
-         shadedOvals(16, 5, true),
-         {.skew = 0.3, .printScale = {0.99, 1.01}},
-         {.skew = -0.3, .printScale = {1.02, 0.99}}},
+        {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
+         usualOwnRun},
     };
     for (const auto& [what, own, other, otherRun, ownRun, hidden, allRight, otherSeed, ownSeed] : cases) {
         SCOPED_TRACE(what);
