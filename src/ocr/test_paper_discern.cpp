@@ -340,13 +340,18 @@ struct Recognition {
     // may still have put every page on its print: a light 1-bit scan of two pages keeps too little of their thin print
     // for any SURF level, and of the back, circles alone, too few of the model's corners for the fit to settle it. The
     // sheet is read there as where SURF finds a page that the fit does not settle: a page's choices stand only where it
-    // settled or none of its questions is in doubt. A reading that the checks refuse, or in which no page stands, is
-    // none, and neither is a place where the fit left a page as it began.
+    // settled or none of its questions is in doubt. A page that no fit is found for lies where the fit of a page that
+    // settled carries it, since the pages started where the model's lie and are one sheet of paper: the back of a
+    // dotted A3 sheet at 100 dpi, answer areas alone with another pupil's writing in them through a pupil's sheet,
+    // kept too little print for SURF or the fit, and the sheet was refused as no page found while its front settled.
+    // A reading that the checks refuse, or in which no page stands, is none, and neither is a place where the fit left
+    // a page as it began.
     std::optional<QV_TASK_STATE> readWhereTheModelsPlaceFitEnds(const QvPaperInfo& model) const {
         if (! startWhereTheModelLies(model, 0))
             return std::nullopt;
-        const QvPagesAgreement agreement = fitted(model);
-        if (! agreement.everyPageFitted() || joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
+        const QvPagesAgreement agreement =
+            qvRefineMatchedPages(paper, image, model, scanViews(model), QvUnfittedPages::CarriedAlongASettledPage);
+        if (! agreement.everyPagePlaced() || joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
             std::ranges::none_of(pagesStanding(agreement), std::identity()))
             return std::nullopt;
         qvLog(FitStart{FitStart::From::ModelsPlace}.text() + L"未能精确对准，按此位置识别");

@@ -152,7 +152,6 @@ TEST(PrintRuns, ASheetReadsAlikeWhateverWasReadBefore) {
     }
 }
 
-// A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
 // A colour scan as a 1-bit mode that spreads grey into dots gives it, at the scan's own resolution.
 cv::Mat dotted(const cv::Mat& scan) {
     cv::Mat grey;
@@ -160,6 +159,7 @@ cv::Mat dotted(const cv::Mat& scan) {
     return sheets::dithered(grey);
 }
 
+// A scan of 200 dpi as a scanner saves it in grey at 100 dpi.
 cv::Mat greyAtHundredDpi(const cv::Mat& scan) {
     constexpr double kToHundredDpi = 0.5;
     cv::Mat grey;
@@ -1217,6 +1217,33 @@ TEST(PrintRuns, TwoPagesThatNoMatcherFindsReadWhereTheFitFromTheModelsPlaceEnds)
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0);
         EXPECT_GE(grades.right, right);
+    }
+}
+
+// A dotted A3 sheet at 100 dpi through a pupil's sheet: its back, answer areas alone with another pupil's writing in
+// the model's, keeps too little print for SURF or the fit, while its front settles from where the model lies. It was
+// refused as no page found; the back lies where the front's fit carries it, and the sheet reads.
+TEST(PrintRuns, ABackThatNoFitFindsLiesWhereItsSettledFrontCarriesIt) {
+    sheets::Design design = form({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::Before, true, 1.4, true});
+    design.format = sheets::Format::A3;
+    design.sections.push_back({Kind::Written, 8});
+    design.thinHeader = true;
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
+    const sheets::Scanner runs[] = {
+        {.skew = 1.466,
+         .shift = {-8.24, 15.43},
+         .paperGray = 238,
+         .printScale = {1.0103, 1.0023},
+         .printTilt = {-0.00258, -0.00246}},
+        {.skew = -1.102, .shift = {11.04, -15.43}, .printScale = {0.9709, 0.9792}, .printTilt = {0.00241, 0.00069}},
+    };
+    for (unsigned seed = 8203; const sheets::Scanner& run : runs) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet sheet = pupilsSheet(design, seed, run);
+        const Reading reading = read(sheets::dithered(greyAtHundredDpi(sheet.image)), QvPaperInfo(model));
+        expectEveryAnswerRight(reading, sheet.truth);
+        EXPECT_EQ(reading.paper.pagePos.size(), 2U);
+        seed += 4;
     }
 }
 

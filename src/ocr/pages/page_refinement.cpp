@@ -334,6 +334,19 @@ void fitAgainAlongSettledPages(const std::vector<cv::RotatedRect>& starts, std::
     }
 }
 
+// Where a page that no fit was found for lies once moved as the first settled page of its sheet moved; none where no
+// page settled.
+std::optional<cv::RotatedRect> carriedAlong(std::size_t i, const std::vector<cv::RotatedRect>& starts,
+                                            const std::vector<std::optional<Refined>>& fits,
+                                            const QvModelPages& model) {
+    for (std::size_t other = 0; other < fits.size(); ++other) {
+        if (other != i && fits[other] && fits[other]->agreeingShare >= kQvSettledAgreeingShare)
+            return movedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other], fits[other]->position,
+                              model.pageGrayImgs[other].size());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool QvPagesAgreement::settled() const {
@@ -345,8 +358,18 @@ bool QvPagesAgreement::everyPageFitted() const {
     return ! shares.empty() && std::ranges::all_of(shares, [](double share) { return share > 0; });
 }
 
+bool QvPagesAgreement::everyPagePlaced() const {
+    if (shares.empty())
+        return false;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (shares[i] <= 0 && ! (i < carried.size() && carried[i]))
+            return false;
+    }
+    return true;
+}
+
 QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                                      QvScanViews& views) {
+                                      QvScanViews& views, QvUnfittedPages unfitted) {
     const QvModelPages& modelPages = model.modelPages;
     if (paper.pages.empty() || paper.pages.size() != modelPages.pageGrayImgs.size() ||
         (paper.pages.size() != modelPages.quickFeatures.size() &&
@@ -363,11 +386,22 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
     fitAgainAlongSettledPages(starts, fits, modelPages, ink, views);
     std::vector<cv::RotatedRect> positions;
     QvPagesAgreement agreement;
+    agreement.carried.assign(pages, false);
     for (std::size_t i = 0; i < pages; ++i) {
         positions.push_back(fits[i] ? fits[i]->position : starts[i]);
         agreement.shares.push_back(fits[i] ? fits[i]->agreeingShare : 0);
         if (! fits[i]) {
-            qvLogf(L"页面%d未能精确对准", i);
+            const std::optional<cv::RotatedRect> carried = unfitted == QvUnfittedPages::CarriedAlongASettledPage
+                                                               ? carriedAlong(i, starts, fits, modelPages)
+                                                               : std::nullopt;
+            if (carried) {
+                positions.back() = *carried;
+                agreement.carried[i] = true;
+            }
+            if (carried)
+                qvLogf(L"页面%d未能精确对准，随已对准的页面放置", i);
+            else
+                qvLogf(L"页面%d未能精确对准", i);
             continue;
         }
         const cv::RotatedRect& place = fits[i]->position;

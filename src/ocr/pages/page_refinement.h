@@ -21,10 +21,20 @@ struct QvPagesAgreement {
     bool settled() const;
     // Every page, and at least one, was fitted somewhere, settled or not; none kept the place that it began at.
     bool everyPageFitted() const;
+    // Every page fitted, or carried where a settled page's move put it.
+    bool everyPagePlaced() const;
+
+    // By page: no fit was found for it, and it lies where its sheet's settled page carried it.
+    std::vector<bool> carried;
 };
 
+// What becomes of a page that no fit is found for: it keeps its start, or, where every page started where the model's
+// own pages lie, so that the two are placed as one sheet of paper, it is moved as a settled page's fit moved that one.
+enum class QvUnfittedPages { KeepTheirStart, CarriedAlongASettledPage };
+
 // Moves every page of `paper` that the model's corners can be fitted to, along both axes apart, since a later
-// print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place.
+// print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place, or is
+// carried as `unfitted` says.
 // The result depends on the starting place only through which fit it settles in.
 QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, const QvPaperInfo& model,
-                                      QvScanViews& views);
+                                      QvScanViews& views, QvUnfittedPages unfitted = QvUnfittedPages::KeepTheirStart);
