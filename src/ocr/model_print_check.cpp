@@ -1592,7 +1592,8 @@ bool heldWhereTheModelHasIt(QvQuestionInfo& located, const QvQuestionInfo& onMod
 
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model, QvScanLook scan) {
+                                                    const QvPaperInfo& model, QvScanLook scan,
+                                                    std::vector<std::size_t>* barePlaces) {
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return std::nullopt;
     const QvScanKind scanKind = scan.kind;
@@ -1637,7 +1638,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
             }
             continue;
         }
-        bare += likeness[i] == Likeness::Bare ? 1 : 0;
+        if (likeness[i] == Likeness::Bare) {
+            ++bare;
+            if (barePlaces)
+                barePlaces->push_back(i);
+        }
         located[i].locationDoubt = true;
         located[i].locationQuality = 0;
     }

@@ -22,6 +22,8 @@ struct QvScanLook {
     QvScanKind kind = QvScanKind::Grey;
     double softening = 0;  // pixels of the page image by which a dotted scan was softened; 0 for any other
 };
+// `bare`, where given, gets the places in `located` of those that show nothing printed at all.
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
                                                     const std::vector<QvQuestionInfo>& wanted, const cv::Mat& gray,
-                                                    const QvPaperInfo& model, QvScanLook scan);
+                                                    const QvPaperInfo& model, QvScanLook scan,
+                                                    std::vector<std::size_t>* bare = nullptr);

@@ -161,6 +161,7 @@ QV_TASK_STATE qvLocateQuestions(QvPaperInfo& paper, const cv::Mat& gray, const Q
     findQuestions(paper, gray, search, boxes, mode);
     paper.questionsDiffer = false;
     paper.offModelPrint = false;
+    paper.bareChoices.clear();
     const QV_TASK_STATE state =
         model ? qvCheckQuestionsWithModel(paper, gray, params, mode, *model) : QV_TASK_STATE_SUCCESS;
     doubtOverlappingQuestions(paper.questions);

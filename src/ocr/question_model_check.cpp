@@ -132,12 +132,12 @@ constexpr double kMinShareOnModelPrint = 0.7;
 
 // Where a question's options were found says little by itself: a grid of another pitch has options everywhere.
 QV_TASK_STATE checkAgainstModelPrint(Questions& located, const QvPaperInfo& model, const cv::Mat& gray,
-                                     const QvPaperInfo& paper, unsigned& doubts) {
+                                     const QvPaperInfo& paper, unsigned& doubts, std::vector<std::size_t>& bare) {
     const SplitQuestions wanted(model.questions);
     const unsigned before = doubtsIn(located);
     const double softening = paper.dpi > 0 ? paper.scanSoftening * kPageDpi / paper.dpi : 0;
     const std::optional<double> share =
-        qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model, {paper.scanKind, softening});
+        qvDoubtQuestionsOffModelPrint(located, wanted.choice, gray, model, {paper.scanKind, softening}, &bare);
     doubts += doubtsIn(located) - before;
     if (! share)
         return QV_TASK_STATE_SUCCESS;
@@ -161,7 +161,9 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
             qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);
     if (state != QV_TASK_STATE_SUCCESS)
         return state;
-    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, paper, doubts);
+    std::vector<std::size_t> bare;
+    const QV_TASK_STATE onPrint = checkAgainstModelPrint(wanted.choice, model, gray, paper, doubts, bare);
+    paper.bareChoices = std::move(bare);
 
     paper.questions = std::move(wanted.choice);
     paper.questions.insert(paper.questions.end(), wanted.subjective.begin(), wanted.subjective.end());

@@ -669,6 +669,7 @@ struct Recognition {
                           paper.scanSoftening = scanSoftening;
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                           doubtChoicesOffTheScan();
+                          doubtPagesSlippedOffTheScan();
                           if (! hidden.empty())
                               qvDoubtChoicesUnderStreaks(paper.questions, gray, hidden, scanKind);
                           return read;
@@ -690,6 +691,49 @@ struct Recognition {
                 question.locationQuality = 0;
             }
         }
+    }
+
+    // A page whose print runs off the scan may have been fitted a block of questions off its place, where its blocks
+    // are alike but for their numbers: a sheet fed 6 cm high, its first block of twenty off the scan, settled with
+    // the model's first block on its second and its last on the paper below its own last, and 77 of its 120 answers
+    // were read from the block after theirs without a doubt, the last block's in doubt as if hidden. On a page so
+    // placed, a choice on the scan that shows nothing printed where the model has print may mean just that, and every
+    // choice of the page is in doubt.
+    void doubtPagesSlippedOffTheScan() const {
+        if (! reference || reference->modelPages.surfFeatures.empty() || paper.bareChoices.empty())
+            return;
+        const std::vector<QvPageFeature>& modelPages = reference->modelPages.surfFeatures.front();
+        const QvJoinedOnScan onTheScan(paper, image.size());
+        for (std::size_t page = 0; page < paper.pagePos.size() && page < modelPages.size(); ++page) {
+            const std::optional<cv::Rect> print = printOf(modelPages[page], paper.pagePos[page]);
+            if (! print || onTheScan.holds(*print) || ! showsABareChoiceOnTheScan(page, onTheScan))
+                continue;
+            qvLogf(L"页面%d的印刷超出扫描图像，其中有题目不显示印刷，其题目位置均存疑", page);
+            for (QvQuestionInfo& question : paper.questions) {
+                if (qvIsChoice(question.type) && pageOf(question) == page) {
+                    question.locationDoubt = true;
+                    question.locationQuality = 0;
+                }
+            }
+            paper.questionsDiffer = true;
+        }
+    }
+
+    // Where the model page's print lies on the joined page at `place`, by its keypoints; none without any.
+    static std::optional<cv::Rect> printOf(const QvPageFeature& modelPage, const cv::Rect& place) {
+        if (modelPage.keypoints.empty())
+            return std::nullopt;
+        std::vector<cv::Point2f> points;
+        for (const cv::KeyPoint& keypoint : modelPage.keypoints)
+            points.push_back(keypoint.pt);
+        return cv::boundingRect(points) + place.tl();
+    }
+
+    bool showsABareChoiceOnTheScan(std::size_t page, const QvJoinedOnScan& onTheScan) const {
+        return std::ranges::any_of(paper.bareChoices, [&](std::size_t i) {
+            const QvQuestionInfo& question = paper.questions.at(i);
+            return ! question.pos.empty() && pageOf(question) == page && onTheScan.holds(question.pos.front());
+        });
     }
 
     // The readers see the pages without the shadows of folds and the streaks that the scanner drew through them; the

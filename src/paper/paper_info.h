@@ -34,6 +34,8 @@ struct QvPaperInfo {
     std::vector<QvErrorGridInfo> errorGrids;
     bool questionsDiffer = false;  // from the model's, or doubtful positions remain
     bool offModelPrint = false;    // too few of its questions show the model's print: refused as another form's
+    // Of `questions`, the choices that show nothing printed where the model has print: hidden, cut off or left blank.
+    std::vector<std::size_t> bareChoices;
 
     // Of a model paper only.
     QvModelPages modelPages;

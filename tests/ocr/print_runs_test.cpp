@@ -235,6 +235,19 @@ TEST(PrintRuns, SheetsPastTheEdgeOfTheScanReadAloneAsInABatch) {
     expectReadAloneAsInEveryOrder(pristine, batch, {{0, 1, 2, 3, 4, 5}, {2, 3, 0, 1, 4, 5}});
 }
 
+// Fed 6 cm high, a sheet of six blocks of twenty questions, alike but for their numbers, has its first block off the
+// scan. The fit from a far start settled it a block off, the model's first block on the sheet's second and its last on
+// the paper below the sheet's last, and 77 of its 120 answers were read from the block after theirs without a doubt.
+TEST(PrintRuns, ASheetFedSoFarThatABlockLeavesTheScanIsNotReadABlockOff) {
+    sheets::Design design = form({Kind::ChoiceColumns, 120, 5, false, 0, 10, sheets::Letters::None});
+    design.thinHeader = true;
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
+    const sheets::Sheet sheet =
+        pupilsSheet(design, 131035, {.skew = -1.4864, .shift = {0, -240}, .printScale = {0.9885, 1.0234}});
+    const Reading reading = read(sheet.image, QvPaperInfo(model));
+    EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+}
+
 // Turned 8 degrees, past the 5 or so that a fit from where the model lies reaches, a sheet of empty circles settled a
 // few degrees short of its place with just enough of the model's corners agreeing, and there none of its questions
 // showed the model's print: it was refused as another form. A fit begun turned as the far starts are reads it, alone
