@@ -162,6 +162,7 @@ QV_TASK_STATE qvLocateQuestions(QvPaperInfo& paper, const cv::Mat& gray, const Q
     paper.questionsDiffer = false;
     paper.offModelPrint = false;
     paper.bareChoices.clear();
+    paper.astrayChoices.clear();
     const QV_TASK_STATE state =
         model ? qvCheckQuestionsWithModel(paper, gray, params, mode, *model) : QV_TASK_STATE_SUCCESS;
     doubtOverlappingQuestions(paper.questions);

@@ -80,18 +80,24 @@ QV_TASK_STATE missing(const QvQuestionInfo& question, const Questions& leftOver)
     return leftOver.empty() ? QV_TASK_STATE_SUBJECTIVE_COUNT_DIFFERS : QV_TASK_STATE_SUBJECTIVE_POSITION_DIFFERS;
 }
 
-// Found on its neighbour's row, or with its options one along, a question would read another's answer.
-void doubtUnlessNearItsPlace(QvQuestionInfo& question, const QvQuestionInfo& onModel, const QvShiftLimit& limit,
+// Found on its neighbour's row, or with its options one along, a question would read another's answer. Tells
+// whether the question was found away from its place.
+bool doubtUnlessNearItsPlace(QvQuestionInfo& question, const QvQuestionInfo& onModel, const QvShiftLimit& limit,
                              unsigned& doubts) {
-    if (! qvIsChoice(question.type) || question.locationDoubt || qvStaysWithin(question, onModel, limit))
-        return;
-    question.locationDoubt = true;
-    question.locationQuality = 0;
-    ++doubts;
+    if (! qvIsChoice(question.type) || qvStaysWithin(question, onModel, limit))
+        return false;
+    if (! question.locationDoubt) {
+        question.locationDoubt = true;
+        question.locationQuality = 0;
+        ++doubts;
+    }
+    return true;
 }
 
+// `astray` gets the places in `wanted` of the choices found away from their places.
 QV_TASK_STATE qvMatchQuestionsToModel(Questions& wanted, Questions& found, const cv::Rect& tolerance,
-                                      const cv::Mat& gray, const QvDiscernParams& params, unsigned& doubts) {
+                                      const cv::Mat& gray, const QvDiscernParams& params, unsigned& doubts,
+                                      std::vector<std::size_t>* astray = nullptr) {
     const Questions onModel = wanted;
     const std::vector<QvShiftLimit> limits = qvShiftLimits(onModel);
     for (std::size_t i = 0; i < wanted.size(); ++i) {
@@ -104,13 +110,15 @@ QV_TASK_STATE qvMatchQuestionsToModel(Questions& wanted, Questions& found, const
         }
         forgetReading(question);
         if (takePlaceOfPartner(question, found, tolerance)) {
-            doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts);
+            if (doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts) && astray)
+                astray->push_back(i);
             continue;
         }
         if (! params.allowReferPos || ! relocate(question, gray))
             return missing(question, found);
         doubts += question.locationDoubt ? 1 : 0;
-        doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts);
+        if (doubtUnlessNearItsPlace(question, onModel[i], limits[i], doubts) && astray)
+            astray->push_back(i);
     }
     return QV_TASK_STATE_SUCCESS;
 }
@@ -155,7 +163,10 @@ QV_TASK_STATE qvCheckQuestionsWithModel(QvPaperInfo& paper, const cv::Mat& gray,
                             (mode == QV_MARKING_MODE_TRACED && found.subjective.size() > wanted.subjective.size());
 
     unsigned doubts = 0;
-    QV_TASK_STATE state = qvMatchQuestionsToModel(wanted.choice, found.choice, kChoiceTolerance, gray, params, doubts);
+    std::vector<std::size_t> astray;
+    QV_TASK_STATE state =
+        qvMatchQuestionsToModel(wanted.choice, found.choice, kChoiceTolerance, gray, params, doubts, &astray);
+    paper.astrayChoices = std::move(astray);
     if (state == QV_TASK_STATE_SUCCESS)
         state =
             qvMatchQuestionsToModel(wanted.subjective, found.subjective, kSubjectiveTolerance, gray, params, doubts);

@@ -78,6 +78,11 @@ constexpr std::array kFarStarts{
 // Pixels of the joined page within which two settled places read alike.
 constexpr double kSamePlace = 0.5;
 
+// Of a page's choices found away from their places, that many at least and this share make a fit that may have
+// settled the page squeezed, its rows a row off.
+constexpr std::size_t kMinAstrayChoices = 2;
+constexpr double kAstrayShare = 0.2;
+
 constexpr auto kPagesFailed = L"识别页面出错，";
 constexpr auto kJoinFailed = L"拼接页面出错，";
 constexpr auto kReadingFailed = L"识别信息出错，";
@@ -670,6 +675,7 @@ struct Recognition {
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
                           doubtChoicesOffTheScan();
                           doubtPagesSlippedOffTheScan();
+                          doubtPagesWithChoicesAstray();
                           if (! hidden.empty())
                               qvDoubtChoicesUnderStreaks(paper.questions, gray, hidden, scanKind);
                           return read;
@@ -709,6 +715,41 @@ struct Recognition {
             if (! print || onTheScan.holds(*print) || ! showsABareChoiceOnTheScan(page, onTheScan))
                 continue;
             qvLogf(L"页面%d的印刷超出扫描图像，其中有题目不显示印刷，其题目位置均存疑", page);
+            for (QvQuestionInfo& question : paper.questions) {
+                if (qvIsChoice(question.type) && pageOf(question) == page) {
+                    question.locationDoubt = true;
+                    question.locationQuality = 0;
+                }
+            }
+            paper.questionsDiffer = true;
+        }
+    }
+
+    // A fit may settle a page squeezed along a column of rows alike, most of its corners agreeing, with both ends of
+    // the column a row off: a column of twenty large circles in 1-bit at 100 dpi, fed a centimetre low, settled 5 %
+    // short with 7 of its questions found away from their places, and 4 of the others read from the rows next to
+    // theirs without a doubt. On a page so fitted, the questions between those found astray lie a row off too, where
+    // each finds its neighbour's options just where its own should be. Of the sheets of every form drawn at random
+    // that read, none had a tenth of a page's choices found astray and any answer standing.
+    void doubtPagesWithChoicesAstray() const {
+        if (paper.astrayChoices.size() < kMinAstrayChoices)
+            return;
+        std::vector<std::size_t> astray(paper.pagePos.size());
+        std::vector<std::size_t> choices(paper.pagePos.size());
+        for (const QvQuestionInfo& question : paper.questions) {
+            if (const std::size_t page = pageOf(question); qvIsChoice(question.type) && page < choices.size())
+                ++choices[page];
+        }
+        // The print check holds some where the model has them, and a question held so is no longer astray.
+        for (const std::size_t i : paper.astrayChoices) {
+            const QvQuestionInfo& question = paper.questions.at(i);
+            if (const std::size_t page = pageOf(question); question.locationDoubt && page < astray.size())
+                ++astray[page];
+        }
+        for (std::size_t page = 0; page < astray.size(); ++page) {
+            if (astray[page] < kMinAstrayChoices || astray[page] < kAstrayShare * choices[page])
+                continue;
+            qvLogf(L"页面%d有%d道题目偏离其位置，其题目位置均存疑", page, astray[page]);
             for (QvQuestionInfo& question : paper.questions) {
                 if (qvIsChoice(question.type) && pageOf(question) == page) {
                     question.locationDoubt = true;

@@ -36,6 +36,8 @@ struct QvPaperInfo {
     bool offModelPrint = false;    // too few of its questions show the model's print: refused as another form's
     // Of `questions`, the choices that show nothing printed where the model has print: hidden, cut off or left blank.
     std::vector<std::size_t> bareChoices;
+    // And those found away from their places, on a neighbour's row or with their options one along.
+    std::vector<std::size_t> astrayChoices;
 
     // Of a model paper only.
     QvModelPages modelPages;

@@ -1178,6 +1178,21 @@ TEST(PrintRuns, AOneBitSheetSetLightAndLyingOffReadsAfterASheetBetweenAsAlone) {
     }
 }
 
+// A column of twenty large ovals in 1-bit at 100 dpi through a pupil's sheet, fed a centimetre low: the fit from where
+// the model lies settled it 5 % short with most of its corners agreeing, both ends of the column a row off. Seven of
+// its questions were found away from their places, and 4 of the others were read from the rows next to theirs
+// without a doubt.
+TEST(PrintRuns, APageFittedSqueezedWithQuestionsFoundAstrayHasEveryChoiceDoubted) {
+    constexpr int kInkBelow = 160;
+    sheets::Design design = form({Kind::ChoiceRows, 20, 4, false, 24, 50, sheets::Letters::None, false, 1.4, true});
+    design.thinHeader = true;
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
+    const sheets::Sheet sheet =
+        pupilsSheet(design, 105002, {.skew = -0.4753, .shift = {0, 40}, .printScale = {0.9742, 1.0023}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, kInkBelow), QvPaperInfo(model));
+    EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+}
+
 // Two pages side by side, scanned light in 1-bit at 100 dpi: the front keeps its header and enough of the model's
 // corners for the fit to settle it, the back, thin circles alone, does not. The front's answers stand as read, and
 // so do the back's, since every question on it is found where the page puts it.
