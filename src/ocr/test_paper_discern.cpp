@@ -715,13 +715,7 @@ struct Recognition {
             if (! print || onTheScan.holds(*print) || ! showsABareChoiceOnTheScan(page, onTheScan))
                 continue;
             qvLogf(L"页面%d的印刷超出扫描图像，其中有题目不显示印刷，其题目位置均存疑", page);
-            for (QvQuestionInfo& question : paper.questions) {
-                if (qvIsChoice(question.type) && pageOf(question) == page) {
-                    question.locationDoubt = true;
-                    question.locationQuality = 0;
-                }
-            }
-            paper.questionsDiffer = true;
+            doubtEveryChoiceOf(page);
         }
     }
 
@@ -750,14 +744,18 @@ struct Recognition {
             if (astray[page] < kMinAstrayChoices || astray[page] < kAstrayShare * choices[page])
                 continue;
             qvLogf(L"页面%d有%d道题目偏离其位置，其题目位置均存疑", page, astray[page]);
-            for (QvQuestionInfo& question : paper.questions) {
-                if (qvIsChoice(question.type) && pageOf(question) == page) {
-                    question.locationDoubt = true;
-                    question.locationQuality = 0;
-                }
-            }
-            paper.questionsDiffer = true;
+            doubtEveryChoiceOf(page);
         }
+    }
+
+    void doubtEveryChoiceOf(std::size_t page) const {
+        for (QvQuestionInfo& question : paper.questions) {
+            if (qvIsChoice(question.type) && pageOf(question) == page) {
+                question.locationDoubt = true;
+                question.locationQuality = 0;
+            }
+        }
+        paper.questionsDiffer = true;
     }
 
     // Where the model page's print lies on the joined page at `place`, by its keypoints; none without any.

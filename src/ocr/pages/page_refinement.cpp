@@ -397,11 +397,10 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
             if (carried) {
                 positions.back() = *carried;
                 agreement.carried[i] = true;
-            }
-            if (carried)
                 qvLogf(L"页面%d未能精确对准，随已对准的页面放置", i);
-            else
+            } else {
                 qvLogf(L"页面%d未能精确对准", i);
+            }
             continue;
         }
         const cv::RotatedRect& place = fits[i]->position;
