@@ -719,12 +719,12 @@ struct Recognition {
         }
     }
 
-    // A fit may settle a page squeezed along a column of rows alike, most of its corners agreeing, with both ends of
-    // the column a row off: a column of twenty large circles in 1-bit at 100 dpi, fed a centimetre low, settled 5 %
-    // short with 7 of its questions found away from their places, and 4 of the others read from the rows next to
+    // A fit may settle a page squeezed along a column of rows alike, over two fifths of its corners agreeing, with both
+    // ends of the column a row off: a column of twenty large circles in 1-bit at 100 dpi, fed a centimetre low, settled
+    // 5 % short with 7 of its questions found away from their places, and 4 of the others read from the rows next to
     // theirs without a doubt. On a page so fitted, the questions between those found astray lie a row off too, where
     // each finds its neighbour's options just where its own should be. Of the sheets of every form drawn at random
-    // that read, none had a tenth of a page's choices found astray and any answer standing.
+    // that read, none had a tenth of its choices found astray and any answer standing.
     void doubtPagesWithChoicesAstray() const {
         if (paper.astrayChoices.size() < kMinAstrayChoices)
             return;

@@ -1179,7 +1179,7 @@ TEST(PrintRuns, AOneBitSheetSetLightAndLyingOffReadsAfterASheetBetweenAsAlone) {
 }
 
 // A column of twenty large ovals in 1-bit at 100 dpi through a pupil's sheet, fed a centimetre low: the fit from where
-// the model lies settled it 5 % short with most of its corners agreeing, both ends of the column a row off. Seven of
+// the model lies settled it 5 % short with 0.43 of its corners agreeing, both ends of the column a row off. Seven of
 // its questions were found away from their places, and 4 of the others were read from the rows next to theirs
 // without a doubt.
 TEST(PrintRuns, APageFittedSqueezedWithQuestionsFoundAstrayHasEveryChoiceDoubted) {
