@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <ranges>
 #include <span>
 #include <utility>
 
@@ -1291,13 +1292,17 @@ struct QvModelBeyond {
     std::vector<int> inkBefore;
     // The print's ink by line across the patch where no pencil crosses, and whether it crosses, across the lines.
     std::vector<int> printProfile;
-    int printInk = 0;  // over that profile
+    int printInk = 0;    // over that profile
+    int firstInked = 0;  // the profile's first line with ink, and how many lines on its last is
+    int inked = 0;
     std::vector<bool> pencilFree;
     int darkest = 0;  // the level of ink on the model
 
     bool bareAt(int t, int length) const {
         return inkBefore[t + length + kBlankAround] - inkBefore[t - kBlankAround] <= kMaxBlankInk;
     }
+    // Where the patch's print would lie moved `t` lines on, without the paper around it.
+    bool bareUnderThePrintAt(int t) const { return bareAt(t + firstInked, inked); }
     int lines() const { return static_cast<int>(inkBefore.size()) - 1 - kBlankAround; }
 };
 
@@ -1326,28 +1331,57 @@ std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side
         const int length = alongRows(side) ? onModel.width : onModel.height;
         beyond->printProfile = inkByLine(page, onModel, side, length, beyond->pencilFree, beyond->darkest);
         beyond->printInk = std::accumulate(beyond->printProfile.begin(), beyond->printProfile.end(), 0);
+        const auto hasInk = [](int lineInk) { return lineInk > 0; };
+        const auto first = std::ranges::find_if(beyond->printProfile, hasInk);
+        const auto last = std::ranges::find_if(beyond->printProfile | std::views::reverse, hasInk);
+        if (first != beyond->printProfile.end()) {
+            beyond->firstInked = static_cast<int>(first - beyond->printProfile.begin());
+            beyond->inked = static_cast<int>(last.base() - first);
+        }
         return std::shared_ptr<const QvModelBeyond>(std::move(beyond));
     });
 }
 
-// By how far on, from one print's length on: the likeness of the print's profile to the sheet's `ink` by line there,
-// where the model's page is bare and the sheet shows ink enough; -1 elsewhere.
-std::vector<double> profileLikenessBeyond(const QvModelBeyond& onModel, const std::vector<int>& ink) {
+// What the model leaves beyond a question for a grid that goes on: the paper past its grid, where a place is one a
+// whole patch on with paper around it, or the room between two of its blocks, where the patches of the rows on either
+// side take in some of the room's paper, and a place is one where the print alone would lie on bare paper, before the
+// next block's.
+struct Room {
+    bool betweenBlocks = false;
+    int reach = INT_MAX;  // lines on: the furthest that a place may lie
+
+    int first(const QvModelBeyond& onModel) const {
+        return betweenBlocks ? std::max(onModel.inked, kAfterLastShift) : static_cast<int>(onModel.printProfile.size());
+    }
+    // Of the sheet, those that hold every such place of a patch `length` long.
+    int lines(int length) const { return betweenBlocks ? reach + length + kBlankAround : INT_MAX; }
+    bool bareAt(const QvModelBeyond& onModel, int t) const {
+        return t <= reach && (betweenBlocks ? onModel.bareUnderThePrintAt(t)
+                                            : onModel.bareAt(t, static_cast<int>(onModel.printProfile.size())));
+    }
+};
+
+// By how far on, from the room's first place on: the likeness of the print's profile to the sheet's `ink` by line
+// there, where the model's page is bare and the sheet shows ink enough; -1 elsewhere.
+std::vector<double> profileLikenessBeyond(const QvModelBeyond& onModel, const std::vector<int>& ink, const Room& room) {
     const std::vector<int>& print = onModel.printProfile;
     const int length = static_cast<int>(print.size());
     std::vector<int> inkBefore(ink.size() + 1, 0);
     std::partial_sum(ink.begin(), ink.end(), inkBefore.begin() + 1);
     std::vector<double> likeness(ink.size(), -1);
-    for (int t = length; t + length <= std::ssize(ink); ++t) {
-        if (inkBefore[t + length] - inkBefore[t] >= kMinInkBeyond * onModel.printInk && onModel.bareAt(t, length))
+    for (int t = room.first(onModel); t + length <= std::ssize(ink); ++t) {
+        if (inkBefore[t + length] - inkBefore[t] >= kMinInkBeyond * onModel.printInk && room.bareAt(onModel, t))
             likeness[t] = profileLikeness(print, ink.data() + t);
     }
     return likeness;
 }
 
-std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::vector<QvQuestionInfo>& located,
+// `alike` is another question's print that a place may show instead of the question's own.
+std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& room,
+                                         const std::vector<QvQuestionInfo>& located,
                                          const std::vector<QvQuestionInfo>& wanted, const QvQuestionPrint& print,
-                                         const cv::Mat& gray, Comparison comparison, const QvPaperInfo& model) {
+                                         const QvQuestionPrint* alike, const cv::Mat& gray, Comparison comparison,
+                                         const QvPaperInfo& model) {
     const std::optional<QvOptionsOnPage> on = qvOptionsOnModelPage(wanted[i].itemPos, model);
     if (! on)
         return std::nullopt;
@@ -1360,30 +1394,34 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const std::ve
         return std::nullopt;
     const std::shared_ptr<const QvModelBeyond> onTheModel = modelBeyond(*on, side, patch, model);
     const int length = alongRows(side) ? onSheet.width : onSheet.height;
-    const int lines = std::min(onTheModel->lines(), linesWithin(onSheet, side, sheetPage));
-    if (lines < 2 * length + kBlankAround || onTheModel->printInk < kMinPrint)
+    const int lines = std::min({onTheModel->lines(), linesWithin(onSheet, side, sheetPage), room.lines(length)});
+    if (lines < room.first(*onTheModel) + length + kBlankAround || onTheModel->printInk < kMinPrint)
         return std::nullopt;
     const std::vector<bool>& free = onTheModel->pencilFree;
     const int sheetDarkest = darkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
     comparison.maxShift = kAfterLastShift;
     const std::vector<double> likeness =
-        profileLikenessBeyond(*onTheModel, inkByLine(gray, onSheet, side, lines, free, sheetDarkest));
+        profileLikenessBeyond(*onTheModel, inkByLine(gray, onSheet, side, lines, free, sheetDarkest), room);
     // The nearest places where the profiles are most alike around, compared whole: each comparison looks a few
     // pixels either way.
     const int sign = side == Side::Right || side == Side::Below ? 1 : -1;
     const auto showsAt = [&](int t) {
         const cv::Point move = alongRows(side) ? cv::Point(sign * t, 0) : cv::Point(0, sign * t);
-        return likenessOf(patch, optionsBounds(located[i].itemPos) + move, gray, comparison) == Likeness::Alike &&
-               showsRingsOf(print, shifted(located[i].itemPos, move), gray, comparison);
+        const auto shows = [&](const QvQuestionPrint& shown) {
+            return likenessOf(shown.options, optionsBounds(located[i].itemPos) + move, gray, comparison) ==
+                       Likeness::Alike &&
+                   showsRingsOf(shown, shifted(located[i].itemPos, move), gray, comparison);
+        };
+        return shows(print) || (alike && shows(*alike));
     };
     int compared = 0;
-    for (int t = length; t + length <= lines && compared < kMostPlacesComparedBeyond; ++t) {
+    for (int t = room.first(*onTheModel); t + length <= lines && compared < kMostPlacesComparedBeyond; ++t) {
         const auto around = std::span(likeness).subspan(t - kAfterLastShift, 2 * kAfterLastShift + 1);
         if (likeness[t] < kMinProfileLikeness || likeness[t] < std::ranges::max(around))
             continue;
         ++compared;
         if (showsAt(t))
-            return PrintBeyond{t, 2 * t + length <= lines && onTheModel->bareAt(2 * t, length) && showsAt(2 * t)};
+            return PrintBeyond{t, 2 * t + length <= lines && room.bareAt(*onTheModel, 2 * t) && showsAt(2 * t)};
         t += kAfterLastShift;
     }
     return std::nullopt;
@@ -1397,24 +1435,49 @@ bool liesWhereTheModelHasIt(const QvQuestionInfo& located, const QvQuestionInfo&
     return std::max(std::abs(off.x), std::abs(off.y)) <= kAfterLastShift;
 }
 
-// Whether on some side two questions or more at the edge of the model's grid show their print beyond it, about as far
-// on, where the model's page is bare.
+// What the model leaves beyond question `i` on `side`: the paper past its grid, where no question lies beyond; or the
+// room between two blocks, where the next question lies a whole step past the one that the run's step would take.
+// None where its run goes on. A grid boxed in blocks of more rows than the model's, under the same header, shows a row
+// in that room, and its rows after it lie where the model's next block does: a page of two columns of ten rows read
+// through a model of blocks of five was taken, twelve of its twenty answers read from rows of other numbers without a
+// doubt.
+std::optional<Room> roomBeyond(std::size_t i, Side side, const Neighbours& neighbours,
+                               const std::vector<QvQuestionInfo>& wanted) {
+    const std::optional<std::size_t> beyond = neighbours[static_cast<std::size_t>(side)][i];
+    if (! beyond)
+        return Room{};
+    const std::optional<std::size_t> behind = neighbours[static_cast<std::size_t>(opposite(side))][i];
+    if (! behind || wanted[i].itemPos.empty())
+        return std::nullopt;
+    const cv::Point here = wanted[i].itemPos.front().tl();
+    const cv::Point step = here - wanted[*behind].itemPos.front().tl();
+    const cv::Point next = wanted[*beyond].itemPos.front().tl() - here;
+    if (cv::norm(next - step) < (1 - kPitchTolerance) * cv::norm(step))
+        return std::nullopt;
+    return Room{.betweenBlocks = true, .reach = std::abs(alongRows(side) ? next.x : next.y)};
+}
+
+// Whether on some side two questions or more at the edge of the model's grid, or of one of its blocks, show their print
+// beyond it, about as far on, where the model's page is bare.
 bool gridGoesOnBeyondTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const Neighbours& neighbours, const cv::Mat& gray,
                                const Comparison& scan, const QvPaperInfo& model) {
     return std::ranges::any_of(kSides, [&](Side side) {
-        const std::vector<std::optional<std::size_t>>& beyond = neighbours[static_cast<std::size_t>(side)];
         std::vector<int> found;
         for (std::size_t i = 0; i < prints.size(); ++i) {
-            if (! prints[i] || ! compared.showsTheModels[i] || beyond[i] ||
+            const std::optional<Room> room = roomBeyond(i, side, neighbours, wanted);
+            if (! prints[i] || ! compared.showsTheModels[i] || ! room ||
                 located[i].itemPos.size() != wanted[i].itemPos.size() ||
                 ! liesWhereTheModelHasIt(located[i], wanted[i]))
                 continue;
             Comparison comparison = scan;
             comparison.sheetFloor = compared.floors[i];
+            // Where rows are shaded in turn, the row after a block's last is shaded as the one before that is.
+            const std::optional<std::size_t> behind = neighbours[static_cast<std::size_t>(opposite(side))][i];
+            const QvQuestionPrint* before = room->betweenBlocks && behind ? prints[*behind].get() : nullptr;
             const std::optional<PrintBeyond> shown =
-                printBeyondAt(i, side, located, wanted, *prints[i], gray, comparison, model);
+                printBeyondAt(i, side, *room, located, wanted, *prints[i], before, gray, comparison, model);
             if (! shown)
                 continue;
             found.insert(found.end(), shown->again ? 2 : 1, shown->far);

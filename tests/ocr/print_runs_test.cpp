@@ -803,6 +803,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = ! framed;
         return made;
     };
+    const auto blocksOfLetteredOvals = [](int rowsPerBox) {
+        sheets::Design made = form({Kind::ChoiceRows, 20, 5, false, 24, rowsPerBox, Letters::Before, true, 1.4, false});
+        made.thinHeader = true;
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -908,6 +913,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // Blocks of five shaded rows a row apart under columns of 25: the model's rows lay on the sheet's blocks and
         // the gaps between them, sixteen answers read from other questions.
         {"rows boxed by five under columns of 25", shadedOvals(24, 25, false), shadedOvals(24, 5, false), usualOtherRun,
+         usualOwnRun},
+        // The other way about: blocks of ten where the model's blocks of five leave a row's room between them. The
+        // sheet's sixth rows lay in that room and its last four where the model's next block does, so that twelve of
+        // the twenty answers were read from rows of other numbers without a doubt.
+        {"rows boxed by ten over blocks of five", blocksOfLetteredOvals(5), blocksOfLetteredOvals(10), usualOtherRun,
          usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
