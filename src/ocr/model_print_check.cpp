@@ -1560,6 +1560,34 @@ bool gapsInTheModelsRuns(const std::vector<QvQuestionInfo>& located, const std::
     return gaps >= kMinGapsInRuns;
 }
 
+// A grid of more questions than the model's first block, under the same header, runs on where the model has a block
+// of another kind, such as right-or-wrong questions of two options, whose questions then all lie on the sheet's rows
+// of the first kind: each shows print, none the model's, and the sheet's questions past the model's are lost. An own
+// sheet's block, hidden or faint, shows bare paper or some of the model's print.
+constexpr std::size_t kMinUnlikeBlock = 5;
+
+bool aBlockOfItsOwnKindIsUnlike(const std::vector<QvQuestionInfo>& wanted, const Compared& compared) {
+    const std::vector<std::optional<Likeness>>& likeness = compared.likeness;
+    std::size_t kinds = 0;
+    bool unlikeBlock = false;
+    for (std::size_t first = 0; first < likeness.size();) {
+        std::size_t end = first;
+        std::size_t unlike = 0;
+        std::size_t counted = 0;
+        while (end < likeness.size() && wanted[end].itemPos.size() == wanted[first].itemPos.size()) {
+            if (likeness[end]) {
+                ++counted;
+                unlike += *likeness[end] == Likeness::Unlike ? 1 : 0;
+            }
+            ++end;
+        }
+        kinds += counted > 0 ? 1 : 0;
+        unlikeBlock |= counted >= kMinUnlikeBlock && unlike == counted;
+        first = end;
+    }
+    return kinds >= 2 && unlikeBlock;
+}
+
 // The darkness of the print around the questions compared where no pencil goes, on the model's page and where the
 // sheet's located questions put the same patches.
 struct PrintDarkness {
@@ -1716,7 +1744,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     const std::optional<double> darknessShare = darkness.share();
     if (alike <= kFewestShowingThePrint * compared || (darknessShare && *darknessShare < kMinPrintDarkness) ||
         mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
-        endRings.lackOne())
+        aBlockOfItsOwnKindIsUnlike(wanted, found) || endRings.lackOne())
         return 0;
     const Neighbours neighbours = neighboursOf(wanted, prints);
     if (endsOtherwiseThanTheModel(located, wanted, prints, found, neighbours, gray, model) ||

@@ -808,6 +808,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = true;
         return made;
     };
+    const auto overRightOrWrong = [](int count) {
+        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 14, 5, Letters::None, true, 1.4, true});
+        made.sections.push_back({Kind::ChoiceColumns, 10, 2, false, 14, 5, Letters::None, true, 1.4, true});
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -919,6 +924,16 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // the twenty answers were read from rows of other numbers without a doubt.
         {"rows boxed by ten over blocks of five", blocksOfLetteredOvals(5), blocksOfLetteredOvals(10), usualOtherRun,
          usualOwnRun},
+        // Twice the model's first block, run on over the place of its block of right-or-wrong questions: each of
+        // those lay on the sheet's rows of four options, and the forty answers after the model's were lost.
+        {"twice the questions over a block of right or wrong",
+         overRightOrWrong(40),
+         overRightOrWrong(80),
+         {.skew = -0.55, .printScale = {1.005, 0.989}},
+         usualOwnRun,
+         {},
+         false,
+         3395},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
