@@ -1523,17 +1523,38 @@ std::optional<bool> stepIsOff(const std::vector<QvQuestionInfo>& located, const 
     return off->pixels > std::max(kMinStepTolerance, cvRound(kStepTolerance * cv::norm(off->step)));
 }
 
+// Of the steps along one of the model's runs, as many as most grids' rows or columns have, counted apart: a grid of
+// another pitch in one block beside a block of the model's own, under the same header, may keep the page's share of
+// steps off under the bar while that block's run has most of its steps off.
+constexpr int kMinRunSteps = 8;
+
 bool mostStepsOffTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                            const Compared& compared) {
+    const auto most = [](int off, int steps) { return off >= kMinStepsOff && off > kMostStepsOff * steps; };
     int steps = 0;
     int off = 0;
+    int runSteps = 0;
+    int runOff = 0;
+    bool aRunMostlyOff = false;
+    std::optional<cv::Point> runStep;
     for (std::size_t i = 1; i < compared.likeness.size(); ++i) {
-        if (const std::optional<bool> isOff = stepIsOff(located, wanted, compared, i)) {
+        const std::optional<bool> isOff = stepIsOff(located, wanted, compared, i);
+        const std::optional<cv::Point> step = stepTo(wanted, i);
+        if (! isOff || ! step || ! runStep || ! isNear(*step, *runStep)) {
+            aRunMostlyOff |= runSteps >= kMinRunSteps && most(runOff, runSteps);
+            runSteps = 0;
+            runOff = 0;
+            runStep = isOff ? step : std::nullopt;
+        }
+        if (isOff) {
             ++steps;
             off += *isOff ? 1 : 0;
+            ++runSteps;
+            runOff += *isOff ? 1 : 0;
         }
     }
-    return off >= kMinStepsOff && off > kMostStepsOff * steps;
+    aRunMostlyOff |= runSteps >= kMinRunSteps && most(runOff, runSteps);
+    return most(off, steps) || aRunMostlyOff;
 }
 
 // Whether the located step from question `i - 1` to `i` lies off the model's by more than kJumpAtAGap of it.

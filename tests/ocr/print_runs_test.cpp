@@ -813,6 +813,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.sections.push_back({Kind::ChoiceColumns, 10, 2, false, 14, 5, Letters::None, true, 1.4, true});
         return made;
     };
+    const auto letteredOverRows = [](Letters letters) {
+        sheets::Design made = form({Kind::ChoiceColumns, 20, 4, false, 20, 5, letters, true, 1.4, false});
+        made.sections.push_back({Kind::ChoiceRows, 10, 4, false, 20, 5, Letters::Inside, true, 1.4, false});
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -934,6 +939,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
          {},
          false,
          3395},
+        // Letters moved out of the circles in the first block only, over a block of rows just where the model's lie:
+        // those steps, all the model's own, kept the page's share of steps off under the bar, while its first row
+        // had nine of its thirteen off, and three answers were read from other questions without a doubt.
+        {"letters moved out of the circles above a block of the model's own", letteredOverRows(Letters::Inside),
+         letteredOverRows(Letters::Before), usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
