@@ -1293,8 +1293,8 @@ struct QvModelBeyond {
     // The print's ink by line across the patch where no pencil crosses, and whether it crosses, across the lines.
     std::vector<int> printProfile;
     int printInk = 0;    // over that profile
-    int firstInked = 0;  // the profile's first line with ink, and how many lines on its last is
-    int inked = 0;
+    int firstInked = 0;  // the profile's first line with ink
+    int inked = 0;       // the lines from there through its last
     std::vector<bool> pencilFree;
     int darkest = 0;  // the level of ink on the model
 
@@ -1348,8 +1348,10 @@ std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side
 // next block's.
 struct Room {
     bool betweenBlocks = false;
-    int reach = INT_MAX;  // lines on: the furthest that a place may lie
+    int reach = INT_MAX;                   // lines on: the furthest that a place may lie
+    std::optional<std::size_t> rowBefore;  // between blocks, the question before the block's last
 
+    // The nearest place; in a room, far enough on for the places around it that a place is held against.
     int first(const QvModelBeyond& onModel) const {
         return betweenBlocks ? std::max(onModel.inked, kAfterLastShift) : static_cast<int>(onModel.printProfile.size());
     }
@@ -1454,7 +1456,7 @@ std::optional<Room> roomBeyond(std::size_t i, Side side, const Neighbours& neigh
     const cv::Point next = wanted[*beyond].itemPos.front().tl() - here;
     if (cv::norm(next - step) < (1 - kPitchTolerance) * cv::norm(step))
         return std::nullopt;
-    return Room{.betweenBlocks = true, .reach = std::abs(alongRows(side) ? next.x : next.y)};
+    return Room{.betweenBlocks = true, .reach = std::abs(alongRows(side) ? next.x : next.y), .rowBefore = behind};
 }
 
 // Whether on some side two questions or more at the edge of the model's grid, or of one of its blocks, show their print
@@ -1474,8 +1476,7 @@ bool gridGoesOnBeyondTheModels(const std::vector<QvQuestionInfo>& located, const
             Comparison comparison = scan;
             comparison.sheetFloor = compared.floors[i];
             // Where rows are shaded in turn, the row after a block's last is shaded as the one before that is.
-            const std::optional<std::size_t> behind = neighbours[static_cast<std::size_t>(opposite(side))][i];
-            const QvQuestionPrint* before = room->betweenBlocks && behind ? prints[*behind].get() : nullptr;
+            const QvQuestionPrint* before = room->rowBefore ? prints[*room->rowBefore].get() : nullptr;
             const std::optional<PrintBeyond> shown =
                 printBeyondAt(i, side, *room, located, wanted, *prints[i], before, gray, comparison, model);
             if (! shown)
