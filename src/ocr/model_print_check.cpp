@@ -19,6 +19,7 @@
 #include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
+#include "ocr/question_numbers.h"
 #include "ocr/questions/choice_band.h"
 #include "ocr/questions/choice_question.h"
 #include "platform/vector_clones.h"
@@ -1701,6 +1702,23 @@ bool heldWhereTheModelHasIt(QvQuestionInfo& located, const QvQuestionInfo& onMod
     return true;
 }
 
+// Of the questions that show the model's print and are not in doubt: a question located where it shows another's
+// number is, too.
+bool showsOtherQuestionsNumbers(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
+                                const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
+    std::vector<QvNumberedQuestion> numbered(prints.size());
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        if (! prints[i])
+            continue;
+        numbered[i] = {.compared = compared.likeness[i] == Likeness::Alike && ! located[i].locationDoubt,
+                       .located = located[i].itemPos,
+                       .modelFloor = prints[i]->options.floor,
+                       .sheetFloor = compared.floors[i]};
+    }
+    return qvShowsOtherQuestionsNumbers(numbered, std::span(wanted).first(prints.size()), gray, model);
+}
+
 }  // namespace
 
 std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>& located,
@@ -1774,7 +1792,8 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                                   {.scanKind = scanKind,
                                    .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
                                    .softSpread = softSpread},
-                                  model))
+                                  model) ||
+        showsOtherQuestionsNumbers(located, wanted, prints, found, gray, model))
         return 0;
     return static_cast<double>(alike) / (compared - bare);
 }

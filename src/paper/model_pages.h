@@ -81,6 +81,13 @@ struct QvModelBeyond;
 // By a side, a page and the places of the question's options on it. Like the prints, an entry never changes once made.
 using QvModelBeyonds = std::map<std::vector<int>, std::shared_ptr<const QvModelBeyond>>;
 
+// The numbers that the model prints beside its choice questions.
+struct QvQuestionNumbers;
+
+// By the places of the model's choice questions' options, one question after another. Like the prints, an entry never
+// changes once made.
+using QvModelQuestionNumbers = std::map<std::vector<int>, std::shared_ptr<const QvQuestionNumbers>>;
+
 // By a page's index and the grey level below which a 1-bit scan would have kept its print: the corners of the page so
 // cut, for the page fit. Null where the cut keeps too few. Like the prints, an entry never changes once made.
 using QvCutPageFeatures = std::map<std::pair<int, int>, std::shared_ptr<const QvPageFeature>>;
@@ -110,8 +117,9 @@ struct QvModelPages {
     mutable QvGuardedMatchHistory history;  // all that recognising a sheet changes in its model
     // Made by the first sheet that asks for a place, since questions are drawn and moved after the pages are built.
     mutable QvGuardedCopyable<QvQuestionPrints> questionPrints;
-    mutable QvGuardedCopyable<QvModelRunEnds> runEnds;  // made as the prints are
-    mutable QvGuardedCopyable<QvModelBeyonds> beyonds;  // made as the prints are
+    mutable QvGuardedCopyable<QvModelRunEnds> runEnds;                  // made as the prints are
+    mutable QvGuardedCopyable<QvModelBeyonds> beyonds;                  // made as the prints are
+    mutable QvGuardedCopyable<QvModelQuestionNumbers> questionNumbers;  // made as the prints are
     // Made by the first 1-bit sheet that cuts a page at a level; sheets of one batch mostly share a few levels.
     mutable QvGuardedCopyable<QvCutPageFeatures> cutFeatures;
     // Made by the first sheet that asks, once its questions are drawn.

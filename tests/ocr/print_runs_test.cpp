@@ -818,6 +818,12 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.sections.push_back({Kind::ChoiceRows, 10, 4, false, 20, 5, Letters::Inside, true, 1.4, false});
         return made;
     };
+    const auto boxesOverRightOrWrong = [](int count) {
+        sheets::Design made = form({Kind::ChoiceColumns, count, 5, false, 0, 25, Letters::Before, false, 1, true});
+        made.sections.push_back({Kind::ChoiceColumns, 15, 2, false, 0, 25, Letters::Before, false, 1, true});
+        made.thinHeader = true;
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -944,6 +950,12 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // had nine of its thirteen off, and three answers were read from other questions without a doubt.
         {"letters moved out of the circles above a block of the model's own", letteredOverRows(Letters::Inside),
          letteredOverRows(Letters::Before), usualOtherRun, usualOwnRun},
+        // Half the model's first block, over a block of right or wrong of the model's own print just where the
+        // model's lies, but counted on from ten instead of twenty: the model's last ten questions of the first block
+        // lay on bare paper, as if hidden, and fifteen answers were read under numbers ten higher without a doubt.
+        // Only the numbers beside them tell.
+        {"a block of right or wrong counted on from half the questions", boxesOverRightOrWrong(20),
+         boxesOverRightOrWrong(10), usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},

@@ -1,0 +1,405 @@
+#include "ocr/question_numbers.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <span>
+
+#include "foundation/check.h"
+#include "imaging/image_helpers.h"
+#include "imaging/masked_sums.h"
+#include "ocr/grids/rects.h"
+#include "ocr/model_marks.h"
+
+// The number printed beside one of the model's questions: its print as a sheet's is compared with it, sharp and as a
+// soft scan shows it, where no other question's options and the print around them lie.
+struct QvQuestionNumber {
+    struct Look {
+        cv::Mat gray;
+        std::int64_t count = 0;
+        std::int64_t sum = 0;
+        std::int64_t squares = 0;
+    };
+    cv::Point offset;  // of its box from its question's options' bounds, on the model's page
+    Look sharp;
+    Look soft;
+    cv::Mat1b free;  // 255 where no question's options and the print around them lie
+};
+
+struct QvQuestionNumbers {
+    std::vector<std::optional<QvQuestionNumber>> byQuestion;  // none where nothing printed near a question tells
+};
+
+namespace {
+
+// Pixels of the joined page image, 100 to the inch.
+constexpr int kReach = 32;  // from a question's options, as far as its number may lie: two digits and a full stop
+// Print wider or taller than this is a line or a title; a number that touches the edge of the reach is cut off.
+constexpr int kMaxNumberWidth = 30;
+constexpr int kMaxNumberHeight = 20;
+constexpr int kMinNumberInk = 12;  // pixels
+constexpr int kNumberMargin = 2;   // of paper around a number's print, compared with it
+constexpr int kMaxShift = 2;       // a number may lie this far off where its question's options put it
+constexpr int kSizeTolerance = 4;  // of another number's box, to be held against one
+constexpr double kSoftSpread = 1;  // of a soft scan's print, as a standard deviation
+
+// Ink is darker than this share of the paper's white around it, or than halfway from a light print's own floor.
+constexpr double kInkShareOfWhite = 0.8;
+
+// Another question's number shows where one's own should where it looks this much more like the sheet's print there
+// than the question's own does. Own sheets, soft, dotted or 1-bit at 100 dpi, showed a number or two so, scattered;
+// a second block counted on from a shorter first one showed the number ten lower at every question.
+constexpr double kOtherMargin = 0.05;
+// A block shows other numbers where this many in a row do, or more than half of this many or more.
+constexpr int kMinRun = 5;
+// One question in so many along a block is held against every other number, so that any run of others shows one;
+// only where one does are the rest.
+constexpr std::size_t kSampleSpacing = kMinRun;
+
+cv::Rect boundsOf(const std::vector<cv::Rect>& options) {
+    cv::Rect bounds;
+    for (const cv::Rect& option : options)
+        bounds |= option;
+    return bounds;
+}
+
+QvQuestionNumber::Look lookOf(const cv::Mat& gray, const cv::Mat1b& free, int floor) {
+    QvQuestionNumber::Look look;
+    cv::max(gray, floor, look.gray);
+    for (int y = 0; y < gray.rows; ++y) {
+        for (int x = 0; x < gray.cols; ++x) {
+            if (free(y, x) == 0)
+                continue;
+            const int level = look.gray.at<uchar>(y, x);
+            ++look.count;
+            look.sum += level;
+            look.squares += level * level;
+        }
+    }
+    return look;
+}
+
+LwcvHistogram levelsWhere(const cv::Mat& gray, const cv::Mat1b& free) {
+    LwcvHistogram counts{};
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        for (int x = 0; x < gray.cols; ++x)
+            counts[row[x]] += free(y, x) != 0 ? 1 : 0;
+    }
+    return counts;
+}
+
+// The ink of `area` of the model's `page` where `free` is set, as 255.
+cv::Mat1b inkNear(const cv::Mat& page, const cv::Rect& area, const cv::Mat1b& free, int floor) {
+    const LwcvHistogram counts = levelsWhere(page(area), free);
+    const std::size_t total = static_cast<std::size_t>(cv::countNonZero(free));
+    const int white = qvPaperWhite(counts, total);
+    const double darkest = std::max(kInkShareOfWhite * white, (white + floor) / 2.0) - 1;
+    cv::Mat1b ink = page(area) <= darkest;
+    ink &= free;
+    return ink;
+}
+
+// The box of the number nearest the options at `bounds` within `area`, as places of `area`: the nearest print of
+// a number's size there, its digits joined.
+std::optional<cv::Rect> numberBoxIn(const cv::Mat1b& ink, const cv::Rect& bounds) {
+    cv::Mat1b joined;
+    cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8);
+    std::optional<cv::Rect> nearest;
+    int nearestDistance = 0;
+    for (int c = 1; c < count; ++c) {
+        const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
+                           stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
+        const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == ink.cols || box.br().y == ink.rows;
+        if (cutOff || box.width > kMaxNumberWidth || box.height > kMaxNumberHeight ||
+            cv::countNonZero(ink(box)) < kMinNumberInk)
+            continue;
+        const int across = std::max({0, bounds.x - box.br().x, box.x - bounds.br().x});
+        const int down = std::max({0, bounds.y - box.br().y, box.y - bounds.br().y});
+        const int distance = across * across + down * down;
+        if (! nearest || distance < nearestDistance) {
+            nearest = box;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+std::shared_ptr<const QvQuestionNumbers> numbersOf(const std::vector<QvNumberedQuestion>& questions,
+                                                   std::span<const QvQuestionInfo> wanted, const QvPaperInfo& model) {
+    std::vector<std::optional<QvOptionsOnPage>> onPages(wanted.size());
+    std::vector<cv::Rect> around(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (qvIsChoice(wanted[i].type))
+            onPages[i] = qvOptionsOnModelPage(wanted[i].itemPos, model);
+        if (onPages[i])
+            around[i] = qvAroundOptions(onPages[i]->options);
+    }
+    auto numbers = std::make_shared<QvQuestionNumbers>();
+    numbers->byQuestion.resize(wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (! onPages[i])
+            continue;
+        const cv::Mat& page = model.modelPages.pageGrayImgs[onPages[i]->page];
+        const cv::Rect bounds = boundsOf(onPages[i]->options);
+        const cv::Rect area = qvGrowRect(bounds, kReach);
+        if ((area & cv::Rect({}, page.size())) != area)
+            continue;
+        cv::Mat1b free(area.size(), 255);
+        for (std::size_t j = 0; j < wanted.size(); ++j) {
+            const cv::Rect taken = around[j] & area;
+            if (! taken.empty() && onPages[j]->page == onPages[i]->page)
+                free(taken - area.tl()).setTo(0);
+        }
+        const int floor = questions[i].modelFloor;
+        const std::optional<cv::Rect> box = numberBoxIn(inkNear(page, area, free, floor), bounds - area.tl());
+        if (! box)
+            continue;
+        const cv::Rect compared = qvGrowRect(*box, kNumberMargin) & cv::Rect({}, area.size());
+        QvQuestionNumber number;
+        number.offset = compared.tl() + area.tl() - bounds.tl();
+        number.free = free(compared).clone();
+        const cv::Mat print = page(compared + area.tl());
+        number.sharp = lookOf(print, number.free, floor);
+        cv::Mat soft;
+        cv::GaussianBlur(print, soft, {}, kSoftSpread);
+        number.soft = lookOf(soft, number.free, floor);
+        numbers->byQuestion[i] = std::move(number);
+    }
+    return numbers;
+}
+
+// The key of the model's numbers: the count and the places of each question's options, one question after another.
+std::vector<int> keyOf(std::span<const QvQuestionInfo> wanted) {
+    std::vector<int> key;
+    for (const QvQuestionInfo& question : wanted) {
+        key.push_back(static_cast<int>(question.itemPos.size()));
+        for (const cv::Rect& option : question.itemPos)
+            key.insert(key.end(), {option.x, option.y, option.width, option.height});
+    }
+    return key;
+}
+
+// Of the grey levels where `free` is set, from -1 to 1; 0 for a patch without contrast.
+double correlation(const QvQuestionNumber::Look& look, const cv::Mat1b& free, const cv::Mat& sheet, int sheetFloor) {
+    const LwcvMaskedSums sums = lwcvMaskedSums(sheet, look.gray, free, static_cast<uchar>(sheetFloor));
+    const auto n = static_cast<double>(look.count);
+    const double modelSpread = n * static_cast<double>(look.squares) - static_cast<double>(look.sum * look.sum);
+    const double sheetSpread = n * static_cast<double>(sums.squares) - static_cast<double>(sums.levels * sums.levels);
+    if (modelSpread <= 0 || sheetSpread <= 0)
+        return 0;
+    return (n * static_cast<double>(sums.products) - static_cast<double>(look.sum) * static_cast<double>(sums.levels)) /
+           std::sqrt(modelSpread * sheetSpread);
+}
+
+// How much the sheet's print where question `at`'s number lies looks like `number`, at the best of the shifts that a
+// number may lie off by.
+class NumberLikeness {
+public:
+    NumberLikeness(const std::vector<QvNumberedQuestion>& questions, const QvQuestionNumbers& numbers,
+                   const cv::Mat& gray)
+        : questions_(questions), numbers_(numbers), gray_(gray) {}
+
+    struct Found {
+        double likeness = -1;
+        cv::Point shift;
+    };
+
+    // The search climbs from where the question's own would lie to the most alike of the shifts around, until none
+    // around is more alike, or one is `enough`: a number lies nearly always within a pixel of that place.
+    Found of(std::size_t at, const QvQuestionNumber& number, double enough = 1) const {
+        constexpr int kSide = 2 * kMaxShift + 1;
+        std::array<bool, kSide * kSide> seen{};
+        Found best{at_(at, number, {}), {}};
+        seen[kSide * kMaxShift + kMaxShift] = true;
+        for (cv::Point from(1, 1); best.shift != from && best.likeness < enough;) {
+            from = best.shift;
+            for (int down = from.y - 1; down <= from.y + 1; ++down) {
+                for (int across = from.x - 1; across <= from.x + 1; ++across) {
+                    if (std::max(std::abs(across), std::abs(down)) > kMaxShift)
+                        continue;
+                    bool& looked = seen[kSide * (down + kMaxShift) + across + kMaxShift];
+                    if (looked)
+                        continue;
+                    looked = true;
+                    const double like = at_(at, number, {across, down});
+                    if (like > best.likeness)
+                        best = {like, {across, down}};
+                }
+            }
+        }
+        return best;
+    }
+
+    // Sharp, at one shift alone.
+    double sharpAt(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
+        const std::optional<Place> place = placeOf(at, number, shift);
+        return place ? correlation(number.sharp, number.free, gray_(place->rect), place->floor) : -1;
+    }
+
+    // Whether `number` may be the one that shows where question `at`'s should: of about its size.
+    bool mayStandFor(std::size_t at, const QvQuestionNumber& number) const {
+        const cv::Size own = numbers_.byQuestion[at]->free.size();
+        return std::abs(own.width - number.free.cols) <= kSizeTolerance &&
+               std::abs(own.height - number.free.rows) <= kSizeTolerance;
+    }
+
+private:
+    struct Place {
+        cv::Rect rect;
+        int floor = 0;
+    };
+
+    // Where `number` is held against the sheet at question `at`: centred on where the question's own would lie.
+    std::optional<Place> placeOf(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
+        const QvQuestionNumber& own = *numbers_.byQuestion[at];
+        const cv::Size size = number.free.size();
+        const cv::Point middle =
+            boundsOf(questions_[at].located).tl() + own.offset + cv::Point(own.free.cols / 2, own.free.rows / 2);
+        const cv::Rect place(middle - cv::Point(size.width / 2, size.height / 2) + shift, size);
+        if ((place & cv::Rect({}, gray_.size())) != place)
+            return std::nullopt;
+        return Place{place, questions_[at].sheetFloor};
+    }
+
+    double at_(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
+        const std::optional<Place> place = placeOf(at, number, shift);
+        if (! place)
+            return -1;
+        const cv::Mat sheet = gray_(place->rect);
+        return std::max(correlation(number.sharp, number.free, sheet, place->floor),
+                        correlation(number.soft, number.free, sheet, place->floor));
+    }
+
+    const std::vector<QvNumberedQuestion>& questions_;
+    const QvQuestionNumbers& numbers_;
+    const cv::Mat& gray_;
+};
+
+// Where its own number looks this much like the sheet's print, no other's can look more alike by the margin.
+constexpr double kOwnBeyondDoubt = 1 - kOtherMargin;
+
+// The questions of a block compared by their numbers, in order, with how much each's own looks like the sheet's,
+// found when first asked for: most questions are never held against another's number.
+class Block {
+public:
+    explicit Block(const NumberLikeness& likeness) : likeness_(likeness) {}
+
+    void add(std::size_t question, const QvQuestionNumber& number) {
+        questions_.push_back(question);
+        numbers_.push_back(&number);
+        own_.emplace_back();
+    }
+
+    std::size_t size() const { return questions_.size(); }
+    std::size_t question(std::size_t k) const { return questions_[k]; }
+
+    const NumberLikeness::Found& own(std::size_t k) {
+        if (! own_[k])
+            own_[k] = likeness_.of(questions_[k], *numbers_[k], kOwnBeyondDoubt);
+        return *own_[k];
+    }
+
+private:
+    const NumberLikeness& likeness_;
+    std::vector<std::size_t> questions_;
+    std::vector<const QvQuestionNumber*> numbers_;
+    std::vector<std::optional<NumberLikeness::Found>> own_;
+};
+
+std::vector<Block> blocksOf(const std::vector<QvNumberedQuestion>& questions, std::span<const QvQuestionInfo> wanted,
+                            const QvQuestionNumbers& numbers, const NumberLikeness& likeness) {
+    std::vector<Block> blocks;
+    std::size_t options = 0;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (i == 0 || wanted[i].itemPos.size() != options)
+            blocks.emplace_back(likeness);
+        options = wanted[i].itemPos.size();
+        if (questions[i].compared && numbers.byQuestion[i])
+            blocks.back().add(i, *numbers.byQuestion[i]);
+    }
+    return blocks;
+}
+
+// Each number is first held against the sheet, sharp, where the question's own looked most alike, and only the few
+// that look most alike there are looked for at every shift, sharp and soft.
+constexpr std::size_t kFinalists = 2;
+
+// The number that looks more like the sheet's print where question `k` of `block` has its own than that does, if any,
+// as how far along the model's questions it lies from the question's.
+std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, const QvQuestionNumbers& numbers,
+                                               const NumberLikeness& likeness) {
+    const NumberLikeness::Found own = block.own(k);
+    if (own.likeness >= kOwnBeyondDoubt)
+        return std::nullopt;
+    const std::size_t at = block.question(k);
+    std::vector<std::pair<double, std::size_t>> near;
+    for (std::size_t j = 0; j < numbers.byQuestion.size(); ++j) {
+        const std::optional<QvQuestionNumber>& number = numbers.byQuestion[j];
+        if (j != at && number && likeness.mayStandFor(at, *number))
+            near.emplace_back(likeness.sharpAt(at, *number, own.shift), j);
+    }
+    const auto finalists = near.begin() + static_cast<std::ptrdiff_t>(std::min(near.size(), kFinalists));
+    std::ranges::partial_sort(near, finalists, std::greater());
+    double best = own.likeness + kOtherMargin;
+    std::optional<std::ptrdiff_t> shown;
+    for (auto finalist = near.begin(); finalist != finalists; ++finalist) {
+        const double like = likeness.of(at, *numbers.byQuestion[finalist->second]).likeness;
+        if (like > best) {
+            best = like;
+            shown = static_cast<std::ptrdiff_t>(finalist->second) - static_cast<std::ptrdiff_t>(at);
+        }
+    }
+    return shown;
+}
+
+// Whether any of the block's samples shows another's number, and then whether five questions in a row show the number
+// of the question just as far along from theirs, or more than half of five or more. A pupil's letter written beside
+// each number makes it look like this number or that, no two of them as far along.
+bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const NumberLikeness& likeness) {
+    bool sampleShows = false;
+    for (std::size_t k = kSampleSpacing - 1; k < block.size() && ! sampleShows; k += kSampleSpacing)
+        sampleShows = otherNumberShown(block, k, numbers, likeness).has_value();
+    if (! sampleShows)
+        return false;
+    std::map<std::ptrdiff_t, int> byOffset;
+    std::optional<std::ptrdiff_t> last;
+    int run = 0;
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        const std::optional<std::ptrdiff_t> offset = otherNumberShown(block, k, numbers, likeness);
+        run = offset && offset == last ? run + 1 : offset ? 1 : 0;
+        last = offset;
+        if (run >= kMinRun)
+            return true;
+        if (offset)
+            ++byOffset[*offset];
+    }
+    const auto compared = static_cast<int>(block.size());
+    return compared >= kMinRun &&
+           std::ranges::any_of(byOffset, [&](const auto& entry) { return 2 * entry.second > compared; });
+}
+
+}  // namespace
+
+bool qvShowsOtherQuestionsNumbers(const std::vector<QvNumberedQuestion>& questions,
+                                  std::span<const QvQuestionInfo> wanted, const cv::Mat& gray,
+                                  const QvPaperInfo& model) {
+    QV_ASSERT(questions.size() == wanted.size());
+    if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
+        return false;
+    const std::shared_ptr<const QvQuestionNumbers> numbers = qvMadeOnce(
+        model.modelPages.questionNumbers, keyOf(wanted), [&] { return numbersOf(questions, wanted, model); });
+    const NumberLikeness likeness(questions, *numbers, gray);
+    return std::ranges::any_of(blocksOf(questions, wanted, *numbers, likeness),
+                               [&](Block& block) { return showsOtherNumbers(block, *numbers, likeness); });
+}
