@@ -449,6 +449,18 @@ void hideFirstQuestions(sheets::Sheet& sheet, int count) {
         hideQuestion(sheet, i);
 }
 
+// A pupil's pencil letter, A to D in turn, against the right of each number printed above a column of options.
+void writeBesideEachNumber(sheets::Sheet& sheet) {
+    constexpr double kLetterScale = 0.55;
+    const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
+    for (std::size_t i = 0; i < sheet.truth.questions.size(); ++i) {
+        const cv::Rect pos = sheet.truth.questions[i].pos.front();
+        const cv::Point besideTheNumber(pos.x + pos.width / 2 + 1, pos.y + 8);
+        cv::putText(sheet.image, std::string(1, static_cast<char>('A' + i % 4)), besideTheNumber * 2 + offset,
+                    cv::FONT_HERSHEY_SIMPLEX, kLetterScale, cv::Scalar::all(90), 2);
+    }
+}
+
 sheets::Design printedIn(sheets::Ink ink, const sheets::Section& grid) {
     sheets::Design design = form(grid);
     design.print = ink;
@@ -977,6 +989,22 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
             EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
         }
     }
+}
+
+// A letter written beside each question's number makes some numbers look more like other questions' than like their
+// own, each like another: none as far along from its own as the next one's is, which another form's block, counted on
+// from another start, shows throughout. The sheet reads.
+TEST(PrintRuns, LettersWrittenBesideTheNumbersLeaveASheetToRead) {
+    const sheets::Design design =
+        form({Kind::ChoiceColumns, 20, 4, false, 0, 25, sheets::Letters::Before, true, 1, false});
+    const QvPaperInfo model = matchingModelOf(design);
+    sheets::Sheet sheet = pupilsSheet(design, 229, {.skew = 0.4, .printScale = {1.01, 0.99}});
+    writeBesideEachNumber(sheet);
+    const Reading reading = read(sheet.image, QvPaperInfo(model));
+    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+    const Grades grades = grade(reading, sheet.truth);
+    EXPECT_EQ(grades.wrong, 0);
+    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
