@@ -15,7 +15,8 @@
 // model's columns of questions end or beside its last column, or ends before them, when the questions at an edge of the
 // model's grid show their print beyond it where the model's page is bare, when most steps from one located question to
 // the next are off the model's, when the model's runs show gaps of nothing printed, when most questions lack the ring
-// of their first or last option, or when a grey sheet's print is far fainter than the model's. None when the model
+// of their first or last option, when a block of them shows the numbers of other questions of the model beside them,
+// or when a grey sheet's print is far fainter than the model's. None when the model
 // keeps no page images to compare with, or has no print around its questions. `scan` tells what the sheet's scan was: a
 // 1-bit scan's print may have broken up.
 struct QvScanLook {
