@@ -19,6 +19,7 @@
 #include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
+#include "ocr/print_looks.h"
 #include "ocr/question_numbers.h"
 #include "ocr/questions/choice_band.h"
 #include "ocr/questions/choice_question.h"
@@ -31,9 +32,6 @@ constexpr int kMargin = kQvMarginAroundOptions;  // of print around a question's
 constexpr int kMaxShift = 1;                     // the located options may be this far off their print
 constexpr int kInteriorInset = kQvPencilInset;   // where the pupil's pencil goes, so print is not asked for
 constexpr int kMinPrint = 20;                    // pixels of ink that a model question must have to be compared
-
-// Ink is darker than this share of the paper's white around it.
-constexpr double kInkShareOfWhite = 0.8;
 
 // Of the grey levels around a question and the model's print there. Print runs of the form itself come to 0.75 and
 // more; a grid of another pitch in the same frame stays near 0.5.
@@ -122,19 +120,10 @@ constexpr int kMinStepsOff = 3;
 constexpr int kMinGapsInRuns = 2;
 constexpr double kJumpAtAGap = 0.25;  // of the step
 
-// The lightest level that counts as ink: that of an inverted binary threshold just below the share of the white,
-// the whole level below it. Print paler than that, whose darkest level is `floor`, is ink as far as halfway to the
-// white.
-int darkestInkOf(const LwcvHistogram& counts, std::size_t total, int floor) {
-    const int white = qvPaperWhite(counts, total);
-    const double threshold = std::max(kInkShareOfWhite * white, (white + floor) / 2.0);
-    return std::min(cvFloor(threshold - 1), UCHAR_MAX);
-}
-
-// The pixels that such a threshold would set.
+// The pixels of `gray` that count as ink.
 int inkCountOf(const cv::Mat& gray, int floor = 0) {
     const LwcvHistogram counts = lwcvHistogram(gray);
-    const int darkest = darkestInkOf(counts, gray.total(), floor);
+    const int darkest = qvDarkestInkOf(counts, gray.total(), floor);
     return std::accumulate(counts.begin(), counts.begin() + std::max(darkest + 1, 0), 0);
 }
 
@@ -157,30 +146,12 @@ void clearPart(cv::Mat1b& mask, const cv::Rect& part) {
         std::fill_n(mask[y] + part.x, part.width, 0);
 }
 
-cv::Rect optionsBounds(const std::vector<cv::Rect>& options) {
-    cv::Rect bounds;
-    for (const cv::Rect& item : options)
-        bounds |= item;
-    return bounds;
-}
-
 // The options with the print around them that is compared.
 cv::Rect comparedArea(const std::vector<cv::Rect>& options) {
     return qvAroundOptions(options);
 }
 
-// Sums over the pixels where no pencil goes, in whole numbers, so that the compiler may take many at a time.
-struct ModelSums {
-    std::int64_t count = 0;
-    std::int64_t model = 0;
-    std::int64_t modelSquares = 0;
-};
-
-// The model's print in a patch, and its sums where no pencil goes.
-struct Look {
-    cv::Mat gray;
-    ModelSums sums;
-};
+using Look = QvPrintLook;
 
 // A patch of the model's print, and where the pencil may be: `pencilFree` is 255 where it does not go and 0 where
 // it may, so that a level masked with it is the level or 0. Levels below `floor` are taken as `floor`, on the
@@ -196,41 +167,9 @@ struct Patch {
     bool oneBit = false;  // the model was framed on a 1-bit scan, whose print may have broken up as a sheet's
 };
 
-LW_VECTOR_CLONES ModelSums modelSums(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
-    ModelSums sums;
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr<uchar>(y);
-        const uchar* free = pencilFree.ptr<uchar>(y);
-        int rowCount = 0;
-        int rowSum = 0;
-        int rowSquares = 0;
-        for (int x = 0; x < gray.cols; ++x) {
-            const int v = row[x] & free[x];
-            rowCount += free[x] & 1;
-            rowSum += v;
-            rowSquares += v * v;
-        }
-        sums.count += rowCount;
-        sums.model += rowSum;
-        sums.modelSquares += rowSquares;
-    }
-    return sums;
-}
-
-// `gray` is often part of the model's page, which every sheet is held against: the raised levels go to an image of
-// their own.
-Look lookOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int floor) {
-    cv::Mat raised;
-    if (floor > 0)
-        cv::max(gray, floor, raised);
-    else
-        raised = gray;
-    return {raised, modelSums(raised, pencilFree)};
-}
-
 // `gray` is part of the model's page.
 Patch patchOf(const cv::Mat& gray, const cv::Mat1b& pencilFree, int ink, int floor) {
-    return {gray, lookOf(gray, pencilFree, floor), {}, pencilFree, ink, floor};
+    return {gray, qvPrintLookOf(gray, pencilFree, floor), {}, pencilFree, ink, floor};
 }
 
 Look softLookOf(const Patch& patch, double spread = kSoftScanBlur) {
@@ -238,7 +177,7 @@ Look softLookOf(const Patch& patch, double spread = kSoftScanBlur) {
         return patch.soft;
     cv::Mat soft;
     cv::GaussianBlur(patch.source, soft, {}, spread);
-    return lookOf(soft, patch.pencilFree, patch.floor);
+    return qvPrintLookOf(soft, patch.pencilFree, patch.floor);
 }
 
 Patch withSoftLook(Patch patch) {
@@ -384,18 +323,6 @@ bool isOneBit(const cv::Mat& gray) {
     return extremes >= kMinBlackOrWhite * static_cast<double>(gray.total());
 }
 
-// The levels of `gray` where `pencilFree` is set.
-LwcvHistogram levelsWhere(const cv::Mat& gray, const cv::Mat1b& pencilFree) {
-    LwcvHistogram counts{};
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr<uchar>(y);
-        const uchar* free = pencilFree[y];
-        for (int x = 0; x < gray.cols; ++x)
-            counts[row[x]] += free[x] != 0 ? 1 : 0;
-    }
-    return counts;
-}
-
 // An option whose place shows no ink at all where the model's shows its ring, or a pupil's mark, lies under white
 // paper, a band that a scan left inside its edge or a fold: no mark there can be seen, and its question is in doubt.
 // An option left empty still shows its ring, and one filled in its pencil.
@@ -410,7 +337,7 @@ cv::Rect optionPlace(const cv::Rect& option, const cv::Size& page) {
 // `area`, the question's, tell ink from paper.
 std::vector<bool> inkAtOptions(const cv::Mat& gray, const cv::Rect& area, const std::vector<cv::Rect>& options,
                                int floor, int most) {
-    const int darkest = darkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
+    const int darkest = qvDarkestInkOf(lwcvHistogram(gray(area)), gray(area).total(), floor);
     std::vector<bool> shown;
     for (const cv::Rect& option : options)
         shown.push_back(hasMoreInkThan(gray(optionPlace(option, gray.size())), darkest, most));
@@ -478,7 +405,7 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     print->options = withSoftLook(patchOf(gray(area), pencilFree, ink, floor));
     print->options.oneBit = isOneBit(gray(area));
     print->printedAt = printedAt(gray, area, options, floor);
-    print->pencilFreeLevels = levelsWhere(gray(area), print->options.pencilFree);
+    print->pencilFreeLevels = qvLevelsWhere(gray(area), print->options.pencilFree);
     print->darkness = darknessOf(gray(area), print->options.pencilFree);
     for (std::size_t k = 0; k < options.size(); ++k)
         print->eachOption.push_back(filled[k] ? Patch{} : ringAt(gray, options[k]));
@@ -525,7 +452,7 @@ ModelPlace placeOf(const QvOptionsOnPage& on, const QvPaperInfo& model) {
     QvQuestionInfo question;
     qvPlaceChoiceOptions(question, on.options);
     if (qvRelocateChoiceQuestion(question, model.modelPages.pageGrayImgs[on.page]) && ! question.locationDoubt) {
-        place.moved = optionsBounds(question.itemPos).tl() - optionsBounds(on.options).tl();
+        place.moved = qvOptionsBounds(question.itemPos).tl() - qvOptionsBounds(on.options).tl();
         place.onPrint = std::move(question.itemPos);
     }
     return place;
@@ -542,22 +469,6 @@ cv::Point usualMoveOf(const std::vector<std::optional<ModelPlace>>& places) {
         }
     }
     return {upperMiddleOf(std::move(across)).value_or(0), upperMiddleOf(std::move(down)).value_or(0)};
-}
-
-// Of the grey levels where no pencil goes, from -1 to 1; 0 for a patch without contrast. The sheet's levels below
-// `sheetFloor` count as that.
-double correlation(const Look& print, const cv::Mat1b& pencilFree, const cv::Mat& sheet, int sheetFloor) {
-    const LwcvMaskedSums sums = lwcvMaskedSums(sheet, print.gray, pencilFree, static_cast<uchar>(sheetFloor));
-    const ModelSums& model = print.sums;
-    const auto n = static_cast<double>(model.count);
-    const double modelSpread =
-        n * static_cast<double>(model.modelSquares) - static_cast<double>(model.model * model.model);
-    const double sheetSpread = n * static_cast<double>(sums.squares) - static_cast<double>(sums.levels * sums.levels);
-    if (modelSpread <= 0 || sheetSpread <= 0)
-        return 0;
-    return (n * static_cast<double>(sums.products) -
-            static_cast<double>(model.model) * static_cast<double>(sums.levels)) /
-           std::sqrt(modelSpread * sheetSpread);
 }
 
 enum class Likeness { Alike, Unlike, Bare };
@@ -620,7 +531,7 @@ int oneBitCutOf(const std::vector<std::shared_ptr<const QvQuestionPrint>>& print
         if (! prints[i])
             continue;
         const Patch& print = prints[i]->options;
-        const std::optional<cv::Rect> place = placeOnSheet(print, optionsBounds(located[i].itemPos), gray);
+        const std::optional<cv::Rect> place = placeOnSheet(print, qvOptionsBounds(located[i].itemPos), gray);
         if (! place)
             continue;
         std::ranges::transform(model, prints[i]->pencilFreeLevels, model.begin(), std::plus());
@@ -713,7 +624,8 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
         for (int step = 0; step < shifts; ++step) {
             const int shift = (step + shifts / 2) % shifts;
             const cv::Point at(shift % side, shift / side);
-            if (correlation(look, print.pencilFree, sheet(cv::Rect(at, size)), comparison.sheetFloor) >= minLikeness)
+            if (qvPrintCorrelation(look, print.pencilFree, sheet(cv::Rect(at, size)), comparison.sheetFloor) >=
+                minLikeness)
                 return true;
         }
         return false;
@@ -941,14 +853,14 @@ std::shared_ptr<const QvModelRunEnd> modelRunEndAfter(std::size_t i, std::size_t
         if (! on || ! last)
             return nullptr;
         const cv::Mat& page = model.modelPages.pageGrayImgs[on->page];
-        const cv::Rect place = optionsBounds(on->options);
+        const cv::Rect place = qvOptionsBounds(on->options);
         const int floor = prints[i]->options.floor;
         const std::optional<int> ink = inkAt(page, place, kRunEndAround, floor);
         auto end = std::make_shared<QvModelRunEnd>();
         end->blank = ink && *ink <= kMaxBlankInk;
         end->beforeLooksOtherwise =
             ! prints[before] || last->page != on->page ||
-            likenessOf(prints[before]->options, optionsBounds(last->options), page,
+            likenessOf(prints[before]->options, qvOptionsBounds(last->options), page,
                        {.maxShift = 0, .minLikeness = kSamePrint, .sheetFloor = floor, .looks = Looks::Sharp}) !=
                 Likeness::Alike;
         // A place with nothing printed is no more of the model's grid.
@@ -1045,7 +957,7 @@ Neighbours neighboursOf(const std::vector<QvQuestionInfo>& wanted,
                         const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints) {
     std::vector<cv::Rect> bounds;
     for (std::size_t i = 0; i < prints.size(); ++i)
-        bounds.push_back(optionsBounds(wanted[i].itemPos));
+        bounds.push_back(qvOptionsBounds(wanted[i].itemPos));
     Neighbours neighbours;
     for (const Side side : kSides)
         neighbours[static_cast<std::size_t>(side)] = neighboursOn(side, wanted, bounds);
@@ -1084,7 +996,7 @@ enum class Continuation { Unknown, Ends, GoesOn };
 // model's there.
 Continuation continuationAt(const RunEnd& end, const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                             const cv::Mat& gray, int sheetFloor) {
-    const cv::Rect place = optionsBounds(end.onSheet);
+    const cv::Rect place = qvOptionsBounds(end.onSheet);
     const cv::Rect seen = qvGrowRect(place, kMargin + kAfterLastShift);
     if ((seen & cv::Rect({}, gray.size())) != seen)
         return Continuation::Unknown;
@@ -1110,7 +1022,7 @@ bool endsEarly(const RunEnd& end, const std::vector<QvQuestionInfo>& located, co
             return false;
     }
     return last < end.last &&
-           likenessOf(*end.onModel->print, optionsBounds(located[last].itemPos), gray,
+           likenessOf(*end.onModel->print, qvOptionsBounds(located[last].itemPos), gray,
                       {kAfterLastShift, kMinLikenessAfterLast, compared.floors[last], Looks::Sharp}) == Likeness::Alike;
 }
 
@@ -1316,13 +1228,13 @@ std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side
     key.insert(key.end(), question.begin(), question.end());
     return qvMadeOnce(model.modelPages.beyonds, std::move(key), [&] {
         const cv::Mat& page = model.modelPages.pageGrayImgs[on.page];
-        const cv::Rect onModel = placeOn(patch, optionsBounds(on.options));
+        const cv::Rect onModel = placeOn(patch, qvOptionsBounds(on.options));
         const cv::Rect aroundOnModel = qvGrowRect(onModel, kBlankAround) & cv::Rect({}, page.size());
         const cv::Rect lines = alongRows(side)
                                    ? cv::Rect(onModel.x, aroundOnModel.y, onModel.width, aroundOnModel.height)
                                    : cv::Rect(aroundOnModel.x, onModel.y, aroundOnModel.width, onModel.height);
         auto beyond = std::make_shared<QvModelBeyond>();
-        beyond->darkest = darkestInkOf(lwcvHistogram(page(onModel)), onModel.area(), patch.floor);
+        beyond->darkest = qvDarkestInkOf(lwcvHistogram(page(onModel)), onModel.area(), patch.floor);
         const std::vector<bool> everywhere(static_cast<std::size_t>(std::max(lines.width, lines.height)), true);
         const int count = std::max(linesWithin(onModel, side, cv::Rect({}, page.size())), 0);
         const std::vector<int> ink = inkByLine(page, lines, side, count, everywhere, beyond->darkest);
@@ -1389,8 +1301,8 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& r
     if (! on)
         return std::nullopt;
     const Patch& patch = print.options;
-    const cv::Rect onModel = placeOn(patch, optionsBounds(on->options));
-    const cv::Rect onSheet = placeOn(patch, optionsBounds(located[i].itemPos));
+    const cv::Rect onModel = placeOn(patch, qvOptionsBounds(on->options));
+    const cv::Rect onSheet = placeOn(patch, qvOptionsBounds(located[i].itemPos));
     const cv::Rect sheetPage = model.pagePos[on->page] & cv::Rect({}, gray.size());
     if ((onSheet & sheetPage) != onSheet ||
         (onModel & cv::Rect({}, model.modelPages.pageGrayImgs[on->page].size())) != onModel)
@@ -1401,7 +1313,7 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& r
     if (lines < room.first(*onTheModel) + length + kBlankAround || onTheModel->printInk < kMinPrint)
         return std::nullopt;
     const std::vector<bool>& free = onTheModel->pencilFree;
-    const int sheetDarkest = darkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
+    const int sheetDarkest = qvDarkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
     comparison.maxShift = kAfterLastShift;
     const std::vector<double> likeness =
         profileLikenessBeyond(*onTheModel, inkByLine(gray, onSheet, side, lines, free, sheetDarkest), room);
@@ -1411,7 +1323,7 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& r
     const auto showsAt = [&](int t) {
         const cv::Point move = alongRows(side) ? cv::Point(sign * t, 0) : cv::Point(0, sign * t);
         const auto shows = [&](const QvQuestionPrint& shown) {
-            return likenessOf(shown.options, optionsBounds(located[i].itemPos) + move, gray, comparison) ==
+            return likenessOf(shown.options, qvOptionsBounds(located[i].itemPos) + move, gray, comparison) ==
                        Likeness::Alike &&
                    showsRingsOf(shown, shifted(located[i].itemPos, move), gray, comparison);
         };
@@ -1691,7 +1603,7 @@ bool heldWhereTheModelHasIt(QvQuestionInfo& located, const QvQuestionInfo& onMod
     there.pos = onModel.pos;
     Comparison atModel = comparison;
     atModel.sheetFloor = print.options.floor > 0 ? printFloorOf(gray, there.itemPos) : 0;
-    if (likenessOf(print.options, optionsBounds(there.itemPos), gray, atModel) != Likeness::Alike ||
+    if (likenessOf(print.options, qvOptionsBounds(there.itemPos), gray, atModel) != Likeness::Alike ||
         showsAnOptionMore(there, print, gray, atModel))
         return false;
     // The doubt of where the search found it, or of how far that lay from the model's place, is gone with it.
@@ -1748,7 +1660,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                               .scanKind = scanKind,
                               .oneBitCut = scanKind == QvScanKind::Bilevel ? &oneBitCut : nullptr,
                               .softSpread = softSpread};
-        likeness[i] = likenessOf(prints[i]->options, optionsBounds(located[i].itemPos), gray, comparison);
+        likeness[i] = likenessOf(prints[i]->options, qvOptionsBounds(located[i].itemPos), gray, comparison);
         found.showsTheModels[i] = likeness[i] == Likeness::Alike;
         if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison))
             likeness[i] = Likeness::Unlike;
@@ -1758,7 +1670,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
         const int floor = found.floors[i] = comparison.sheetFloor;
         // A question under white paper would count its paper as faint print.
         if (likeness[i] != Likeness::Bare && scanKind != QvScanKind::Bilevel)
-            darkness.add(*prints[i], optionsBounds(located[i].itemPos), gray);
+            darkness.add(*prints[i], qvOptionsBounds(located[i].itemPos), gray);
         if (likeness[i] == Likeness::Alike) {
             ++alike;
             endRings.count(located[i], *prints[i], gray, comparison);

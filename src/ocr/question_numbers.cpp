@@ -13,22 +13,16 @@
 
 #include "foundation/check.h"
 #include "imaging/image_helpers.h"
-#include "imaging/masked_sums.h"
 #include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
+#include "ocr/print_looks.h"
 
 // The number printed beside one of the model's questions: its print as a sheet's is compared with it, sharp and as a
 // soft scan shows it, where no other question's options and the print around them lie.
 struct QvQuestionNumber {
-    struct Look {
-        cv::Mat gray;
-        std::int64_t count = 0;
-        std::int64_t sum = 0;
-        std::int64_t squares = 0;
-    };
     cv::Point offset;  // of its box from its question's options' bounds, on the model's page
-    Look sharp;
-    Look soft;
+    QvPrintLook sharp;
+    QvPrintLook soft;
     cv::Mat1b free;  // 255 where no question's options and the print around them lie
 };
 
@@ -49,9 +43,6 @@ constexpr int kMaxShift = 2;       // a number may lie this far off where its qu
 constexpr int kSizeTolerance = 4;  // of another number's box, to be held against one
 constexpr double kSoftSpread = 1;  // of a soft scan's print, as a standard deviation
 
-// Ink is darker than this share of the paper's white around it, or than halfway from a light print's own floor.
-constexpr double kInkShareOfWhite = 0.8;
-
 // Another question's number shows where one's own should where it looks this much more like the sheet's print there
 // than the question's own does. Own sheets, soft, dotted or 1-bit at 100 dpi, showed a number or two so, scattered;
 // a second block counted on from a shorter first one showed the number ten lower at every question.
@@ -62,45 +53,10 @@ constexpr int kMinRun = 5;
 // only where one does are the rest.
 constexpr std::size_t kSampleSpacing = kMinRun;
 
-cv::Rect boundsOf(const std::vector<cv::Rect>& options) {
-    cv::Rect bounds;
-    for (const cv::Rect& option : options)
-        bounds |= option;
-    return bounds;
-}
-
-QvQuestionNumber::Look lookOf(const cv::Mat& gray, const cv::Mat1b& free, int floor) {
-    QvQuestionNumber::Look look;
-    cv::max(gray, floor, look.gray);
-    for (int y = 0; y < gray.rows; ++y) {
-        for (int x = 0; x < gray.cols; ++x) {
-            if (free(y, x) == 0)
-                continue;
-            const int level = look.gray.at<uchar>(y, x);
-            ++look.count;
-            look.sum += level;
-            look.squares += level * level;
-        }
-    }
-    return look;
-}
-
-LwcvHistogram levelsWhere(const cv::Mat& gray, const cv::Mat1b& free) {
-    LwcvHistogram counts{};
-    for (int y = 0; y < gray.rows; ++y) {
-        const uchar* row = gray.ptr<uchar>(y);
-        for (int x = 0; x < gray.cols; ++x)
-            counts[row[x]] += free(y, x) != 0 ? 1 : 0;
-    }
-    return counts;
-}
-
 // The ink of `area` of the model's `page` where `free` is set, as 255.
 cv::Mat1b inkNear(const cv::Mat& page, const cv::Rect& area, const cv::Mat1b& free, int floor) {
-    const LwcvHistogram counts = levelsWhere(page(area), free);
-    const std::size_t total = static_cast<std::size_t>(cv::countNonZero(free));
-    const int white = qvPaperWhite(counts, total);
-    const double darkest = std::max(kInkShareOfWhite * white, (white + floor) / 2.0) - 1;
+    const LwcvHistogram counts = qvLevelsWhere(page(area), free);
+    const int darkest = qvDarkestInkOf(counts, static_cast<std::size_t>(cv::countNonZero(free)), floor);
     cv::Mat1b ink = page(area) <= darkest;
     ink &= free;
     return ink;
@@ -151,7 +107,7 @@ std::shared_ptr<const QvQuestionNumbers> numbersOf(const std::vector<QvNumberedQ
         if (! onPages[i])
             continue;
         const cv::Mat& page = model.modelPages.pageGrayImgs[onPages[i]->page];
-        const cv::Rect bounds = boundsOf(onPages[i]->options);
+        const cv::Rect bounds = qvOptionsBounds(onPages[i]->options);
         const cv::Rect area = qvGrowRect(bounds, kReach);
         if ((area & cv::Rect({}, page.size())) != area)
             continue;
@@ -170,10 +126,10 @@ std::shared_ptr<const QvQuestionNumbers> numbersOf(const std::vector<QvNumberedQ
         number.offset = compared.tl() + area.tl() - bounds.tl();
         number.free = free(compared).clone();
         const cv::Mat print = page(compared + area.tl());
-        number.sharp = lookOf(print, number.free, floor);
+        number.sharp = qvPrintLookOf(print, number.free, floor);
         cv::Mat soft;
         cv::GaussianBlur(print, soft, {}, kSoftSpread);
-        number.soft = lookOf(soft, number.free, floor);
+        number.soft = qvPrintLookOf(soft, number.free, floor);
         numbers->byQuestion[i] = std::move(number);
     }
     return numbers;
@@ -188,18 +144,6 @@ std::vector<int> keyOf(std::span<const QvQuestionInfo> wanted) {
             key.insert(key.end(), {option.x, option.y, option.width, option.height});
     }
     return key;
-}
-
-// Of the grey levels where `free` is set, from -1 to 1; 0 for a patch without contrast.
-double correlation(const QvQuestionNumber::Look& look, const cv::Mat1b& free, const cv::Mat& sheet, int sheetFloor) {
-    const LwcvMaskedSums sums = lwcvMaskedSums(sheet, look.gray, free, static_cast<uchar>(sheetFloor));
-    const auto n = static_cast<double>(look.count);
-    const double modelSpread = n * static_cast<double>(look.squares) - static_cast<double>(look.sum * look.sum);
-    const double sheetSpread = n * static_cast<double>(sums.squares) - static_cast<double>(sums.levels * sums.levels);
-    if (modelSpread <= 0 || sheetSpread <= 0)
-        return 0;
-    return (n * static_cast<double>(sums.products) - static_cast<double>(look.sum) * static_cast<double>(sums.levels)) /
-           std::sqrt(modelSpread * sheetSpread);
 }
 
 // How much the sheet's print where question `at`'s number lies looks like `number`, at the best of the shifts that a
@@ -244,7 +188,7 @@ public:
     // Sharp, at one shift alone.
     double sharpAt(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
         const std::optional<Place> place = placeOf(at, number, shift);
-        return place ? correlation(number.sharp, number.free, gray_(place->rect), place->floor) : -1;
+        return place ? qvPrintCorrelation(number.sharp, number.free, gray_(place->rect), place->floor) : -1;
     }
 
     // Whether `number` may be the one that shows where question `at`'s should: of about its size.
@@ -265,7 +209,7 @@ private:
         const QvQuestionNumber& own = *numbers_.byQuestion[at];
         const cv::Size size = number.free.size();
         const cv::Point middle =
-            boundsOf(questions_[at].located).tl() + own.offset + cv::Point(own.free.cols / 2, own.free.rows / 2);
+            qvOptionsBounds(questions_[at].located).tl() + own.offset + cv::Point(own.free.cols / 2, own.free.rows / 2);
         const cv::Rect place(middle - cv::Point(size.width / 2, size.height / 2) + shift, size);
         if ((place & cv::Rect({}, gray_.size())) != place)
             return std::nullopt;
@@ -277,8 +221,8 @@ private:
         if (! place)
             return -1;
         const cv::Mat sheet = gray_(place->rect);
-        return std::max(correlation(number.sharp, number.free, sheet, place->floor),
-                        correlation(number.soft, number.free, sheet, place->floor));
+        return std::max(qvPrintCorrelation(number.sharp, number.free, sheet, place->floor),
+                        qvPrintCorrelation(number.soft, number.free, sheet, place->floor));
     }
 
     const std::vector<QvNumberedQuestion>& questions_;
