@@ -311,16 +311,23 @@ std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, cons
 // of the question just as far along from theirs, or more than half of five or more. A pupil's letter written beside
 // each number makes it look like this number or that, no two of them as far along.
 bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const NumberLikeness& likeness) {
+    // A sample's number is looked for once, though the samples are asked again along the whole block.
+    std::vector<std::optional<std::optional<std::ptrdiff_t>>> shown(block.size());
+    const auto shownAt = [&](std::size_t k) {
+        if (! shown[k])
+            shown[k] = otherNumberShown(block, k, numbers, likeness);
+        return *shown[k];
+    };
     bool sampleShows = false;
     for (std::size_t k = kSampleSpacing - 1; k < block.size() && ! sampleShows; k += kSampleSpacing)
-        sampleShows = otherNumberShown(block, k, numbers, likeness).has_value();
+        sampleShows = shownAt(k).has_value();
     if (! sampleShows)
         return false;
     std::map<std::ptrdiff_t, int> byOffset;
     std::optional<std::ptrdiff_t> last;
     int run = 0;
     for (std::size_t k = 0; k < block.size(); ++k) {
-        const std::optional<std::ptrdiff_t> offset = otherNumberShown(block, k, numbers, likeness);
+        const std::optional<std::ptrdiff_t> offset = shownAt(k);
         run = offset && offset == last ? run + 1 : offset ? 1 : 0;
         last = offset;
         if (run >= kMinRun)

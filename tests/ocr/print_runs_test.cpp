@@ -452,12 +452,16 @@ void hideFirstQuestions(sheets::Sheet& sheet, int count) {
 // A pupil's pencil letter, A to D in turn, against the right of each number printed above a column of options.
 void writeBesideEachNumber(sheets::Sheet& sheet) {
     constexpr double kLetterScale = 0.55;
+    constexpr int kPencil = 90;        // grey level
+    constexpr int kStroke = 2;         // pixels of the 200-dpi scan
+    constexpr int kPastTheMiddle = 1;  // page pixels, from the middle of the question's column
+    constexpr int kBaseline = 8;       // page pixels below the top of its number
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
     for (std::size_t i = 0; i < sheet.truth.questions.size(); ++i) {
         const cv::Rect pos = sheet.truth.questions[i].pos.front();
-        const cv::Point besideTheNumber(pos.x + pos.width / 2 + 1, pos.y + 8);
+        const cv::Point besideTheNumber(pos.x + pos.width / 2 + kPastTheMiddle, pos.y + kBaseline);
         cv::putText(sheet.image, std::string(1, static_cast<char>('A' + i % 4)), besideTheNumber * 2 + offset,
-                    cv::FONT_HERSHEY_SIMPLEX, kLetterScale, cv::Scalar::all(90), 2);
+                    cv::FONT_HERSHEY_SIMPLEX, kLetterScale, cv::Scalar::all(kPencil), kStroke);
     }
 }
 
