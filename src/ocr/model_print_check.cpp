@@ -260,7 +260,9 @@ struct QvQuestionPrint {
     struct Beyond {
         bool blank = false;
         bool onTint = false;  // blank, on a tint darker than the paper around it
-        Patch print;          // where anything is
+        // After the last, blank, with a number printed one step further on: a question's in the next column.
+        bool beforeANumber = false;
+        Patch print;  // where anything is
     };
     std::array<Beyond, kEnds.size()> beyond;
     Patch option;  // the ring of one of the options that no pencil fills on the model, where there is one
@@ -285,6 +287,47 @@ std::optional<int> inkAt(const cv::Mat& gray, const cv::Rect& place, int around,
     if ((counted & cv::Rect({}, gray.size())) != counted)
         return std::nullopt;
     return inkCountOf(gray(counted), floor);
+}
+
+// Around the place looked at for a number, in pixels: a line of a heading or a title, joined up, runs out of it.
+constexpr int kNumberReach = 24;
+const cv::Size kJoiningDigits{5, 3};  // and the letters of a line
+
+// Whether all the model's print at `place`, joined into the digits and words that it belongs to, is of a number's size.
+bool printsANumberAt(const cv::Mat& gray, const cv::Rect& place, int floor) {
+    const cv::Rect region = qvGrowRect(place, kNumberReach);
+    if ((region & cv::Rect({}, gray.size())) != region)
+        return false;
+    const int darkest = qvDarkestInkOf(lwcvHistogram(gray(region)), region.area(), floor);
+    cv::Mat1b joined;
+    cv::dilate(gray(region) <= darkest, joined, cv::getStructuringElement(cv::MORPH_RECT, kJoiningDigits));
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8);
+    const cv::Rect looked = place - region.tl();
+    bool any = false;
+    for (int c = 1; c < count; ++c) {
+        const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
+                           stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
+        if ((box & looked).empty())
+            continue;
+        const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == region.width || box.br().y == region.height;
+        if (cutOff || box.width > kQvMaxNumberWidth || box.height > kQvMaxNumberHeight)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Whether the model prints a number one step on from the place after the last option: in a second column of rows,
+// or under a column in the next row of them, the number of a question beside which a pupil may write an answer. A
+// heading that follows a block there is no number.
+bool printsANumberOneStepOn(const cv::Mat& gray, const std::vector<cv::Rect>& options, int floor) {
+    const std::optional<cv::Rect> after = placeBeyond(options, End::AfterLast);
+    const cv::Point step = options.back().tl() - options[options.size() - 2].tl();
+    return after && inkAt(gray, *after + step, 0, floor).value_or(0) >= kMinPrint &&
+           printsANumberAt(gray, *after + step, floor);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
@@ -415,12 +458,14 @@ std::shared_ptr<const QvQuestionPrint> printOn(const cv::Mat& gray, const std::v
     for (const End end : kEnds) {
         QvQuestionPrint::Beyond& beyond = print->beyond[static_cast<std::size_t>(end)];
         const std::optional<cv::Rect> place = placeBeyond(options, end);
-        const std::optional<int> inkThere = place ? inkAt(gray, *place, kBlankAround, floor) : std::nullopt;
-        beyond.blank = inkThere && *inkThere <= kMaxBlankInk;
+        // Off the page is neither blank nor printed.
+        const int inkThere = place ? inkAt(gray, *place, kBlankAround, floor).value_or(-1) : -1;
+        beyond.blank = inkThere >= 0 && inkThere <= kMaxBlankInk;
         beyond.onTint = beyond.blank && liesOnATint(gray, *place);
-        if (inkThere && *inkThere >= kMinPrint) {
+        beyond.beforeANumber = beyond.blank && end == End::AfterLast && printsANumberOneStepOn(gray, options, floor);
+        if (inkThere >= kMinPrint) {
             const cv::Mat around = gray(qvGrowRect(*place, kBlankAround));
-            beyond.print = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), *inkThere, floor));
+            beyond.print = withSoftLook(patchOf(around, cv::Mat1b(around.size(), 255), inkThere, floor));
         }
     }
     return print;
@@ -653,9 +698,11 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 // Located on such a grid's last options, the model's question differs from it before its first: where the page was
 // fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
 // lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
-// their answer beside the question's number, only an option's ring tells an option more. So it does on a 1-bit scan
-// where the model shows nothing on a tint, as of a row on a grey band: the tint, which the model's print does not
-// count as ink, breaks into dots that do count, and a dotted sheet of three questions was refused for one such row.
+// their answer beside the question's number, only an option's ring tells an option more; so it does after the last
+// where the number of a question in the next column of rows follows, as letters written before those numbers had own
+// sheets refused, and on a 1-bit scan where the model shows nothing on a tint, as of a row on a grey band: the tint,
+// which the model's print does not count as ink, breaks into dots that do count, and a dotted sheet of three
+// questions was refused for one such row.
 bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
                        const Comparison& comparison) {
     const int sheetFloor = comparison.sheetFloor;
@@ -678,11 +725,14 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                                .looks = looks,
                                .softSpread = softSpread}) == Likeness::Alike;
         };
-        const auto ringIfBeforeFirst = [&] { return end != End::BeforeFirst || ring(Looks::Sharp); };
+        // Where a pupil may have written beside a number.
+        const auto ringIfAsked = [&] {
+            return ! (end == End::BeforeFirst || beyond.beforeANumber) || ring(Looks::Sharp);
+        };
         if (beyond.blank)
             return printed() && (comparison.scanKind == QvScanKind::Bilevel && beyond.onTint && end == End::AfterLast
                                      ? ring(Looks::SharpOrSoft)
-                                     : ringIfBeforeFirst());
+                                     : ringIfAsked());
         if (beyond.print.pencilFree.empty() || ! onSheet)
             return false;
         return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
@@ -690,7 +740,7 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                            .minLikeness = kMinLikenessAfterLast,
                            .sheetFloor = sheetFloor,
                            .softSpread = softSpread}) == Likeness::Unlike &&
-               ringIfBeforeFirst() && (end != End::BeforeFirst || printed());
+               ringIfAsked() && (end != End::BeforeFirst || printed());
     });
 }
 

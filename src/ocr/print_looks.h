@@ -13,6 +13,11 @@
 // Ink is darker than this share of the paper's white around it.
 constexpr double kQvInkShareOfWhite = 0.8;
 
+// Print wider or taller than this, in pixels of the joined page image, is a line or a title rather than a question's
+// number, its digits joined.
+constexpr int kQvMaxNumberWidth = 30;
+constexpr int kQvMaxNumberHeight = 20;
+
 // The lightest level that counts as ink among `counts` of `total` pixels: that of an inverted binary threshold just
 // below the share of the white, the whole level below it. Print paler than that, whose darkest level is `floor`, is
 // ink as far as halfway to the white.

@@ -33,10 +33,9 @@ struct QvQuestionNumbers {
 namespace {
 
 // Pixels of the joined page image, 100 to the inch.
-constexpr int kReach = 32;  // from a question's options, as far as its number may lie: two digits and a full stop
-// Print wider or taller than this is a line or a title; a number that touches the edge of the reach is cut off.
-constexpr int kMaxNumberWidth = 30;
-constexpr int kMaxNumberHeight = 20;
+// From a question's options, as far as its number may lie: two digits and a full stop. A number that touches the
+// edge of the reach is cut off.
+constexpr int kReach = 32;
 constexpr int kMinNumberInk = 12;  // pixels
 constexpr int kNumberMargin = 2;   // of paper around a number's print, compared with it
 constexpr int kMaxShift = 2;       // a number may lie this far off where its question's options put it
@@ -77,7 +76,7 @@ std::optional<cv::Rect> numberBoxIn(const cv::Mat1b& ink, const cv::Rect& bounds
         const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
                            stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
         const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == ink.cols || box.br().y == ink.rows;
-        if (cutOff || box.width > kMaxNumberWidth || box.height > kMaxNumberHeight ||
+        if (cutOff || box.width > kQvMaxNumberWidth || box.height > kQvMaxNumberHeight ||
             cv::countNonZero(ink(box)) < kMinNumberInk)
             continue;
         const int across = std::max({0, bounds.x - box.br().x, box.x - bounds.br().x});

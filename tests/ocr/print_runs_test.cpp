@@ -449,18 +449,23 @@ void hideFirstQuestions(sheets::Sheet& sheet, int count) {
         hideQuestion(sheet, i);
 }
 
-// A pupil's pencil letter, A to D in turn, against the right of each number printed above a column of options.
-void writeBesideEachNumber(sheets::Sheet& sheet) {
+// A pupil's pencil letter, A to D in turn, against the right of each number printed above a column of options, or a
+// few pixels before each number printed before a row of them.
+void writeBesideEachNumber(sheets::Sheet& sheet, Kind kind) {
     constexpr double kLetterScale = 0.55;
-    constexpr int kPencil = 90;        // grey level
-    constexpr int kStroke = 2;         // pixels of the 200-dpi scan
-    constexpr int kPastTheMiddle = 1;  // page pixels, from the middle of the question's column
-    constexpr int kBaseline = 8;       // page pixels below the top of its number
+    constexpr int kPencil = 90;          // grey level
+    constexpr int kStroke = 2;           // pixels of the 200-dpi scan
+    constexpr int kPastTheMiddle = 1;    // page pixels, from the middle of the question's column
+    constexpr int kBaseline = 8;         // page pixels below the top of its number
+    constexpr int kBeforeTheNumber = 6;  // page pixels
+    constexpr int kBelowTheMiddle = 3;   // page pixels, of the letter's baseline below the middle of the row
     const cv::Point offset = sheet.truth.pages[0].position.boundingRect().tl();
     for (std::size_t i = 0; i < sheet.truth.questions.size(); ++i) {
         const cv::Rect pos = sheet.truth.questions[i].pos.front();
-        const cv::Point besideTheNumber(pos.x + pos.width / 2 + kPastTheMiddle, pos.y + kBaseline);
-        cv::putText(sheet.image, std::string(1, static_cast<char>('A' + i % 4)), besideTheNumber * 2 + offset,
+        const cv::Point at = kind == Kind::ChoiceColumns
+                                 ? cv::Point(pos.x + pos.width / 2 + kPastTheMiddle, pos.y + kBaseline)
+                                 : cv::Point(pos.x - kBeforeTheNumber, pos.y + pos.height / 2 + kBelowTheMiddle);
+        cv::putText(sheet.image, std::string(1, static_cast<char>('A' + i % 4)), at * 2 + offset,
                     cv::FONT_HERSHEY_SIMPLEX, kLetterScale, cv::Scalar::all(kPencil), kStroke);
     }
 }
@@ -997,18 +1002,29 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
 
 // A letter written beside each question's number makes some numbers look more like other questions' than like their
 // own, each like another: none as far along from its own as the next one's is, which another form's block, counted on
-// from another start, shows throughout. The sheet reads.
+// from another start, shows throughout. Written before the numbers of a second column of rows, just after the first
+// column's last options, where the model leaves the paper blank, it looked like one option more, and sheets were
+// refused as another form's. The sheet reads.
 TEST(PrintRuns, LettersWrittenBesideTheNumbersLeaveASheetToRead) {
-    const sheets::Design design =
-        form({Kind::ChoiceColumns, 20, 4, false, 0, 25, sheets::Letters::Before, true, 1, false});
-    const QvPaperInfo model = matchingModelOf(design);
-    sheets::Sheet sheet = pupilsSheet(design, 229, {.skew = 0.4, .printScale = {1.01, 0.99}});
-    writeBesideEachNumber(sheet);
-    const Reading reading = read(sheet.image, QvPaperInfo(model));
-    ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
-    const Grades grades = grade(reading, sheet.truth);
-    EXPECT_EQ(grades.wrong, 0);
-    EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    const struct {
+        sheets::Section grid;
+        unsigned seed;
+    } forms[] = {
+        {{Kind::ChoiceColumns, 20, 4, false, 0, 25, sheets::Letters::Before, true, 1, false}, 229},
+        {{Kind::ChoiceRows, 20, 5, false, 14, 10, sheets::Letters::None, false, 1, false}, 118},
+    };
+    for (const auto& [grid, seed] : forms) {
+        SCOPED_TRACE(static_cast<int>(grid.kind));
+        const sheets::Design design = form(grid);
+        const QvPaperInfo model = matchingModelOf(design);
+        sheets::Sheet sheet = pupilsSheet(design, seed, {.skew = 0.4, .printScale = {1.01, 0.99}});
+        writeBesideEachNumber(sheet, grid.kind);
+        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
+        const Grades grades = grade(reading, sheet.truth);
+        EXPECT_EQ(grades.wrong, 0);
+        EXPECT_EQ(grades.right, static_cast<int>(sheet.truth.questions.size()));
+    }
 }
 
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
