@@ -33,9 +33,11 @@ struct QvQuestionNumbers {
 namespace {
 
 // Pixels of the joined page image, 100 to the inch.
-// From a question's options, as far as its number may lie: two digits and a full stop. A number that touches the
-// edge of the reach is cut off.
-constexpr int kReach = 32;
+// From a question's options, as far as its number may lie: two digits and a full stop, and a letter printed before
+// the first option. At two-thirds of this, rows of right or wrong with their letters before each option had their
+// numbers cut off, and another form's block counted on from another start passed for the model's. A number that
+// touches the edge of the reach is cut off.
+constexpr int kReach = 48;
 constexpr int kMinNumberInk = 12;  // pixels
 constexpr int kNumberMargin = 2;   // of paper around a number's print, compared with it
 constexpr int kMaxShift = 2;       // a number may lie this far off where its question's options put it

@@ -845,6 +845,12 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = true;
         return made;
     };
+    const auto rightOrWrongAfterAFew = [](int count) {
+        sheets::Design made = form({Kind::ChoiceColumns, count, 4, false, 24, 10, Letters::Before, true, 1, true});
+        made.sections.push_back({Kind::ChoiceRows, 5, 2, false, 24, 10, Letters::Before, true, 1, true});
+        made.thinHeader = true;
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -977,6 +983,10 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // Only the numbers beside them tell.
         {"a block of right or wrong counted on from half the questions", boxesOverRightOrWrong(20),
          boxesOverRightOrWrong(10), usualOtherRun, usualOwnRun},
+        // The same with one question where the model has three, the numbers of the rows of right or wrong printed
+        // before their letters, further from the options than two digits and a full stop would lie.
+        {"a block of right or wrong counted on from one question where the model has three", rightOrWrongAfterAFew(3),
+         rightOrWrongAfterAFew(1), usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
