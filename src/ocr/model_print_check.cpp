@@ -83,6 +83,10 @@ constexpr int kMaxBlankInk = 2;  // pixels
 // print runs of the form come to 0.6 and more, the ring of a fifth option printed there to 0.2 at most.
 constexpr int kAfterLastShift = 3;
 constexpr double kMinLikenessAfterLast = 0.4;
+// Of the ring of the sheet's own option beside the place of one more and the place: as the sheet's own print, alike
+// in its blur and its dots, an option more shows far more than the model's likeness. Dotted, at that likeness, the
+// numbers and letters before the first option passed for one.
+constexpr double kMinLikenessOfOwnRing = 0.85;
 
 // The same holds of a grid with more questions at the same pitch, where the model's columns of questions (or rows of
 // them) end, and of one with fewer, which ends early: its last question that shows any print is followed by what
@@ -698,7 +702,8 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 // Located on such a grid's last options, the model's question differs from it before its first: where the page was
 // fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
 // lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
-// their answer beside the question's number, only an option's ring tells an option more; so it does after the last
+// their answer beside the question's number, only an option's ring, or a mark filling it, tells an option more; so it
+// does after the last
 // where the number of a question in the next column of rows follows, as letters written before those numbers had own
 // sheets refused, and on a 1-bit scan where the model shows nothing on a tint, as of a row on a grey band: the tint,
 // which the model's print does not count as ink, breaks into dots that do count, and a dotted sheet of three
@@ -725,16 +730,48 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                                .looks = looks,
                                .softSpread = softSpread}) == Likeness::Alike;
         };
-        // Where a pupil may have written beside a number.
-        const auto ringIfAsked = [&] {
-            return ! (end == End::BeforeFirst || beyond.beforeANumber) || ring(Looks::Sharp);
+        std::optional<std::vector<bool>> filledOptions;
+        const auto filled = [&]() -> const std::vector<bool>& {
+            if (! filledOptions)
+                filledOptions = qvFilledInOptions(gray, located.itemPos);
+            return *filledOptions;
         };
+        // The ring of the sheet's own option nearest the place lies just as far off where the search found it as an
+        // option more would: where the search found the options a few pixels off their print, the model's ring did
+        // not show.
+        const auto sheetsRing = [&] {
+            const std::size_t options = located.itemPos.size();
+            for (std::size_t j = 0; j < options; ++j) {
+                const std::size_t k = end == End::BeforeFirst ? j : options - 1 - j;
+                if (filled()[k])
+                    continue;
+                const Patch own = ringAt(gray, located.itemPos[k]);
+                return ! own.pencilFree.empty() && likenessOf(own, *place, gray,
+                                                              {.maxShift = kAfterLastShift,
+                                                               .minLikeness = kMinLikenessOfOwnRing,
+                                                               .sheetFloor = sheetFloor,
+                                                               .looks = Looks::Sharp}) == Likeness::Alike;
+            }
+            return false;
+        };
+        // A pupil's mark fills an option more, which then shows no ring, where none of the question's own is filled.
+        // A letter written there does not fill it, except in 1-bit at 100 dpi, where pupils' letters beside the
+        // numbers passed for marks and had own sheets refused; those pupils had filled an option of each question too.
+        const auto markedInstead = [&] {
+            return std::ranges::none_of(filled(), std::identity()) && qvFilledInOptions(gray, {*place})[0];
+        };
+        const auto ringOrMark = [&] { return onSheet && (ring(Looks::Sharp) || sheetsRing() || markedInstead()); };
+        // Where a pupil may have written beside a number.
+        const auto ringIfAsked = [&] { return ! (end == End::BeforeFirst || beyond.beforeANumber) || ringOrMark(); };
         if (beyond.blank)
             return printed() && (comparison.scanKind == QvScanKind::Bilevel && beyond.onTint && end == End::AfterLast
                                      ? ring(Looks::SharpOrSoft)
                                      : ringIfAsked());
-        if (beyond.print.pencilFree.empty() || ! onSheet)
+        if (! onSheet)
             return false;
+        // A little of the model's print, as of a number's foot, tells nothing by its likeness; a ring does.
+        if (beyond.print.pencilFree.empty())
+            return printed() && ringOrMark();
         return likenessOf(beyond.print, qvGrowRect(*place, kBlankAround), gray,
                           {.maxShift = kAfterLastShift,
                            .minLikeness = kMinLikenessAfterLast,

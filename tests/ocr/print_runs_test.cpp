@@ -449,6 +449,16 @@ void hideFirstQuestions(sheets::Sheet& sheet, int count) {
         hideQuestion(sheet, i);
 }
 
+// A scan of 200 dpi as a 1-bit mode at 100 dpi saves it, black below `inkBelow`.
+cv::Mat oneBitAtHundredDpi(const cv::Mat& scan, int inkBelow) {
+    constexpr double kToHundredDpi = 0.5;
+    cv::Mat oneBit;
+    cv::cvtColor(scan, oneBit, cv::COLOR_BGR2GRAY);
+    cv::resize(oneBit, oneBit, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
+    cv::threshold(oneBit, oneBit, inkBelow, UCHAR_MAX, cv::THRESH_BINARY);
+    return oneBit;
+}
+
 // A pupil's pencil letter, A to D in turn, against the right of each number printed above a column of options, or a
 // few pixels before each number printed before a row of them.
 void writeBesideEachNumber(sheets::Sheet& sheet, Kind kind) {
@@ -1010,26 +1020,49 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
     }
 }
 
+// Five options under the model's four, in a block of three questions over ten of right or wrong, each question found
+// on the sheet's last four: the place of an option more before the first lies where the foot of the model's number
+// lies, too little print to compare, and answers were read an option off without a doubt. A ring there tells. Too
+// few questions differ to call the page another form's; theirs are in doubt.
+TEST(PrintRuns, AnOptionMoreWhereTheModelPrintsTheFootOfANumberIsTold) {
+    const auto fewBoxedColumns = [](int options) {
+        sheets::Design made =
+            form({Kind::ChoiceColumns, 3, options, false, 0, 5, sheets::Letters::Inside, true, 1, false});
+        made.sections.push_back({Kind::ChoiceRows, 10, 2, false, 0, 5, sheets::Letters::Inside, true, 1, false});
+        return made;
+    };
+    const QvPaperInfo model = matchingModelOf(fewBoxedColumns(4));
+    for (const unsigned seed : {5U, 6U, 7U, 8U}) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet other = pupilsSheet(fewBoxedColumns(5), seed, {.skew = 0.3, .printScale = {0.99, 1.01}});
+        EXPECT_EQ(grade(read(other.image, QvPaperInfo(model)), other.truth).wrong, 0);
+    }
+}
+
 // A letter written beside each question's number makes some numbers look more like other questions' than like their
 // own, each like another: none as far along from its own as the next one's is, which another form's block, counted on
 // from another start, shows throughout. Written before the numbers of a second column of rows, just after the first
 // column's last options, where the model leaves the paper blank, it looked like one option more, and sheets were
 // refused as another form's. The sheet reads.
 TEST(PrintRuns, LettersWrittenBesideTheNumbersLeaveASheetToRead) {
+    constexpr int kOneBitInkBelow = 160;
     const struct {
         sheets::Section grid;
         unsigned seed;
+        bool oneBit = false;  // at 100 dpi, where a letter touching the number is as dark as a mark
     } forms[] = {
         {{Kind::ChoiceColumns, 20, 4, false, 0, 25, sheets::Letters::Before, true, 1, false}, 229},
         {{Kind::ChoiceRows, 20, 5, false, 14, 10, sheets::Letters::None, false, 1, false}, 118},
+        {{Kind::ChoiceColumns, 3, 4, false, 12, 10, sheets::Letters::Before, true, 1, true}, 114, true},
     };
-    for (const auto& [grid, seed] : forms) {
-        SCOPED_TRACE(static_cast<int>(grid.kind));
+    for (const auto& [grid, seed, oneBit] : forms) {
+        SCOPED_TRACE(grid.count);
         const sheets::Design design = form(grid);
         const QvPaperInfo model = matchingModelOf(design);
         sheets::Sheet sheet = pupilsSheet(design, seed, {.skew = 0.4, .printScale = {1.01, 0.99}});
         writeBesideEachNumber(sheet, grid.kind);
-        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        const Reading reading =
+            read(oneBit ? oneBitAtHundredDpi(sheet.image, kOneBitInkBelow) : sheet.image, QvPaperInfo(model));
         ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
         const Grades grades = grade(reading, sheet.truth);
         EXPECT_EQ(grades.wrong, 0);
@@ -1127,16 +1160,6 @@ TEST(PrintRuns, ALaterPrintRunThatAFastLevelFindsRoughlyIsLookedForAtSlowerLevel
     const Reading reading = read(sheets::dithered(scan), QvPaperInfo(model));
     ASSERT_EQ(reading.state, QV_TASK_STATE_SUCCESS);
     EXPECT_EQ(grade(reading, sheet.truth).right, static_cast<int>(sheet.truth.questions.size()));
-}
-
-// A scan of 200 dpi as a 1-bit mode at 100 dpi saves it, black below `inkBelow`.
-cv::Mat oneBitAtHundredDpi(const cv::Mat& scan, int inkBelow) {
-    constexpr double kToHundredDpi = 0.5;
-    cv::Mat oneBit;
-    cv::cvtColor(scan, oneBit, cv::COLOR_BGR2GRAY);
-    cv::resize(oneBit, oneBit, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
-    cv::threshold(oneBit, oneBit, inkBelow, UCHAR_MAX, cv::THRESH_BINARY);
-    return oneBit;
 }
 
 // An A3 sheet of three questions whose second page holds answer areas alone, in 1-bit at 100 dpi: from where the model
