@@ -303,21 +303,13 @@ bool printsANumberAt(const cv::Mat& gray, const cv::Rect& place, int floor) {
     if ((region & cv::Rect({}, gray.size())) != region)
         return false;
     const int darkest = qvDarkestInkOf(lwcvHistogram(gray(region)), region.area(), floor);
-    cv::Mat1b joined;
-    cv::dilate(gray(region) <= darkest, joined, cv::getStructuringElement(cv::MORPH_RECT, kJoiningDigits));
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat centroids;
-    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8);
+    const cv::Mat1b ink = gray(region) <= darkest;
     const cv::Rect looked = place - region.tl();
     bool any = false;
-    for (int c = 1; c < count; ++c) {
-        const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
-                           stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
+    for (const cv::Rect& box : qvJoinedInkBoxes(ink, kJoiningDigits)) {
         if ((box & looked).empty())
             continue;
-        const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == region.width || box.br().y == region.height;
-        if (cutOff || box.width > kQvMaxNumberWidth || box.height > kQvMaxNumberHeight)
+        if (! qvIsANumbersBox(box, ink))
             return false;
         any = true;
     }
@@ -703,11 +695,10 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
 // fitted half a row off, to the header above a grid one row taller and to what lies under it, the model's options
 // lay on the sheet's second to last, and each answer was read an option off. Before the first, where pupils write
 // their answer beside the question's number, only an option's ring, or a mark filling it, tells an option more; so it
-// does after the last
-// where the number of a question in the next column of rows follows, as letters written before those numbers had own
-// sheets refused, and on a 1-bit scan where the model shows nothing on a tint, as of a row on a grey band: the tint,
-// which the model's print does not count as ink, breaks into dots that do count, and a dotted sheet of three
-// questions was refused for one such row.
+// does after the last where the number of a question in the next column follows, as letters written before those
+// numbers had own sheets refused, and on a 1-bit scan where the model shows nothing on a tint, as of a row on a grey
+// band: the tint, which the model's print does not count as ink, breaks into dots that do count, and a dotted sheet
+// of three questions was refused for one such row.
 bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
                        const Comparison& comparison) {
     const int sheetFloor = comparison.sheetFloor;

@@ -1,6 +1,7 @@
 #include "ocr/print_looks.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,26 @@ LwcvHistogram qvLevelsWhere(const cv::Mat& gray, const cv::Mat1b& mask) {
             counts[row[x]] += set[x] != 0 ? 1 : 0;
     }
     return counts;
+}
+
+std::vector<cv::Rect> qvJoinedInkBoxes(const cv::Mat1b& ink, cv::Size joining) {
+    cv::Mat1b joined;
+    cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, joining));
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8);
+    std::vector<cv::Rect> boxes;
+    for (int c = 1; c < count; ++c) {
+        boxes.emplace_back(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
+                           stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
+    }
+    return boxes;
+}
+
+bool qvIsANumbersBox(const cv::Rect& box, const cv::Mat1b& ink) {
+    const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == ink.cols || box.br().y == ink.rows;
+    return ! cutOff && box.width <= kQvMaxNumberWidth && box.height <= kQvMaxNumberHeight;
 }
 
 cv::Rect qvOptionsBounds(const std::vector<cv::Rect>& options) {

@@ -18,6 +18,13 @@ constexpr double kQvInkShareOfWhite = 0.8;
 constexpr int kQvMaxNumberWidth = 30;
 constexpr int kQvMaxNumberHeight = 20;
 
+// The boxes of the parts of `ink` (255 where ink is), each joined up by a rectangle of `joining`: a number's digits,
+// a line's letters.
+std::vector<cv::Rect> qvJoinedInkBoxes(const cv::Mat1b& ink, cv::Size joining);
+
+// Whether `box`, one of those boxes, is of a number's size and not cut off by the edges of `ink`.
+bool qvIsANumbersBox(const cv::Rect& box, const cv::Mat1b& ink);
+
 // The lightest level that counts as ink among `counts` of `total` pixels: that of an inverted binary threshold just
 // below the share of the white, the whole level below it. Print paler than that, whose darkest level is `floor`, is
 // ink as far as halfway to the white.

@@ -66,20 +66,11 @@ cv::Mat1b inkNear(const cv::Mat& page, const cv::Rect& area, const cv::Mat1b& fr
 // The box of the number nearest the options at `bounds` within `area`, as places of `area`: the nearest print of
 // a number's size there, its digits joined.
 std::optional<cv::Rect> numberBoxIn(const cv::Mat1b& ink, const cv::Rect& bounds) {
-    cv::Mat1b joined;
-    cv::dilate(ink, joined, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
-    cv::Mat labels;
-    cv::Mat stats;
-    cv::Mat centroids;
-    const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8);
+    const cv::Size kJoiningDigits{3, 3};
     std::optional<cv::Rect> nearest;
     int nearestDistance = 0;
-    for (int c = 1; c < count; ++c) {
-        const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
-                           stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
-        const bool cutOff = box.x == 0 || box.y == 0 || box.br().x == ink.cols || box.br().y == ink.rows;
-        if (cutOff || box.width > kQvMaxNumberWidth || box.height > kQvMaxNumberHeight ||
-            cv::countNonZero(ink(box)) < kMinNumberInk)
+    for (const cv::Rect& box : qvJoinedInkBoxes(ink, kJoiningDigits)) {
+        if (! qvIsANumbersBox(box, ink) || cv::countNonZero(ink(box)) < kMinNumberInk)
             continue;
         const int across = std::max({0, bounds.x - box.br().x, box.x - bounds.br().x});
         const int down = std::max({0, bounds.y - box.br().y, box.y - bounds.br().y});
