@@ -1216,6 +1216,32 @@ LW_VECTOR_CLONES std::vector<int> inkByLine(const cv::Mat& gray, const cv::Rect&
     return ink;
 }
 
+// A line printed along the way beyond a patch, such as the frame of a block just past its last row, makes every place
+// on the way look printed: beside a frame's last two columns the model's page was taken for printed, and a grid that
+// went on there was not seen. Across the band `lines` (`count` lines of it on `gray`, the first `length` the patch's
+// own), false where the print at `darkest` or darker runs along this share of the next two patches' lines.
+constexpr double kMinAlongShare = 0.9;
+constexpr int kAlongPatches = 2;
+
+std::vector<bool> notAlongALine(const cv::Mat& gray, const cv::Rect& lines, Side side, int count, int length,
+                                int darkest) {
+    const bool columns = alongRows(side);
+    std::vector<int> along(static_cast<std::size_t>(columns ? lines.height : lines.width), 0);
+    const int last = std::min(count, length * (1 + kAlongPatches));
+    for (int u = length; u < last; ++u) {
+        const cv::Rect line = lineOf(lines, side, u);
+        for (int y = line.y; y < line.br().y; ++y) {
+            const uchar* row = gray.ptr<uchar>(y);
+            for (int x = line.x; x < line.br().x; ++x)
+                along[static_cast<std::size_t>(columns ? y - lines.y : x - lines.x)] += row[x] <= darkest ? 1 : 0;
+        }
+    }
+    std::vector<bool> counted(along.size(), true);
+    for (std::size_t a = 0; a < along.size(); ++a)
+        counted[a] = last <= length || along[a] < kMinAlongShare * (last - length);
+    return counted;
+}
+
 // Across the lines of a question's patch at `area`, whether no pencil crosses there: where no option's inside lies
 // across the lines. A model that is a pupil's sheet has the pencil's marks there too, but so little past the rings
 // that the profiles stay alike.
@@ -1287,7 +1313,21 @@ struct QvModelBeyond {
     int firstInked = 0;  // the profile's first line with ink
     int inked = 0;       // the lines from there through its last
     std::vector<bool> pencilFree;
-    int darkest = 0;  // the level of ink on the model
+    std::vector<bool> notAlong;  // across the lines, with the blank place's paper on either side: see notAlongALine
+    int notAlongFrom = 0;        // where those begin, across the lines from the patch's first
+    int darkest = 0;             // the level of ink on the model
+
+    // Across the patch's lines, where no pencil crosses and no line along the band runs within `shift`.
+    std::vector<bool> countedOnSheet(int shift) const {
+        std::vector<bool> counted = pencilFree;
+        for (std::size_t j = 0; j < counted.size(); ++j) {
+            for (int d = -shift; d <= shift && counted[j]; ++d) {
+                const auto a = static_cast<std::ptrdiff_t>(j) - notAlongFrom + d;
+                counted[j] = a < 0 || a >= std::ssize(notAlong) || notAlong[static_cast<std::size_t>(a)];
+            }
+        }
+        return counted;
+    }
 
     bool bareAt(int t, int length) const {
         return inkBefore[t + length + kBlankAround] - inkBefore[t - kBlankAround] <= kMaxBlankInk;
@@ -1313,13 +1353,14 @@ std::shared_ptr<const QvModelBeyond> modelBeyond(const QvOptionsOnPage& on, Side
                                    : cv::Rect(aroundOnModel.x, onModel.y, aroundOnModel.width, onModel.height);
         auto beyond = std::make_shared<QvModelBeyond>();
         beyond->darkest = qvDarkestInkOf(lwcvHistogram(page(onModel)), onModel.area(), patch.floor);
-        const std::vector<bool> everywhere(static_cast<std::size_t>(std::max(lines.width, lines.height)), true);
         const int count = std::max(linesWithin(onModel, side, cv::Rect({}, page.size())), 0);
-        const std::vector<int> ink = inkByLine(page, lines, side, count, everywhere, beyond->darkest);
+        const int length = alongRows(side) ? onModel.width : onModel.height;
+        beyond->notAlong = notAlongALine(page, lines, side, count, length, beyond->darkest);
+        beyond->notAlongFrom = alongRows(side) ? lines.y - onModel.y : lines.x - onModel.x;
+        const std::vector<int> ink = inkByLine(page, lines, side, count, beyond->notAlong, beyond->darkest);
         beyond->inkBefore.assign(static_cast<std::size_t>(count) + 1, 0);
         std::partial_sum(ink.begin(), ink.end(), beyond->inkBefore.begin() + 1);
         beyond->pencilFree = pencilFreeAcross(onModel, on.options, side);
-        const int length = alongRows(side) ? onModel.width : onModel.height;
         beyond->printProfile = inkByLine(page, onModel, side, length, beyond->pencilFree, beyond->darkest);
         beyond->printInk = std::accumulate(beyond->printProfile.begin(), beyond->printProfile.end(), 0);
         const auto hasInk = [](int lineInk) { return lineInk > 0; };
@@ -1390,7 +1431,8 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& r
     const int lines = std::min({onTheModel->lines(), linesWithin(onSheet, side, sheetPage), room.lines(length)});
     if (lines < room.first(*onTheModel) + length + kBlankAround || onTheModel->printInk < kMinPrint)
         return std::nullopt;
-    const std::vector<bool>& free = onTheModel->pencilFree;
+    // The sheet's own copy of such a line may lie a few pixels off the model's.
+    const std::vector<bool> free = onTheModel->countedOnSheet(kAfterLastShift);
     const int sheetDarkest = qvDarkestInkOf(lwcvHistogram(gray(onSheet)), onSheet.area(), comparison.sheetFloor);
     comparison.maxShift = kAfterLastShift;
     const std::vector<double> likeness =

@@ -861,6 +861,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         made.thinHeader = true;
         return made;
     };
+    const auto framedColumnsOverFive = [](int count) {
+        sheets::Design made = form({Kind::ChoiceColumns, count, 4, false, 20, 10, Letters::None, false, 1, true});
+        made.sections.push_back({Kind::ChoiceColumns, 5, 4, false, 20, 10, Letters::None, false, 1, true});
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -997,6 +1002,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // before their letters, further from the options than two digits and a full stop would lie.
         {"a block of right or wrong counted on from one question where the model has three", rightOrWrongAfterAFew(3),
          rightOrWrongAfterAFew(1), usualOtherRun, usualOwnRun},
+        // Twice the model's first block, whose last two columns stand in a frame of their own: the sheet's second
+        // frame goes on beside them, where the model's is bare but for the frame's line along the columns' foot,
+        // which had the model's page taken for printed there, and the twenty answers after the model's were lost.
+        {"twice the questions beside the last columns of a frame", framedColumnsOverFive(20), framedColumnsOverFive(40),
+         usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
