@@ -1294,6 +1294,9 @@ bool showsRingsOf(const QvQuestionPrint& print, const std::vector<cv::Rect>& opt
     return rings >= std::max<std::ptrdiff_t>(kMinRingsBeyond, std::ssize(options) / 2);
 }
 
+// As far as this many of a question's patches beyond it, its options' rings tell a grid going on without its print.
+constexpr int kRingsAloneReach = 2;
+
 // How far on from question `i` the sheet shows its print beyond it on `side`, where the model's page is bare, and
 // whether it shows it as far on again, as a grid going on at its own pitch does; none where it does not.
 struct PrintBeyond {
@@ -1442,9 +1445,14 @@ std::optional<PrintBeyond> printBeyondAt(std::size_t i, Side side, const Room& r
     const int sign = side == Side::Right || side == Side::Below ? 1 : -1;
     const auto showsAt = [&](int t) {
         const cv::Point move = alongRows(side) ? cv::Point(sign * t, 0) : cv::Point(0, sign * t);
+        // Near, not the question's whole print, whose number a grid going on prints otherwise: a row of columns on,
+        // where a page of twice the model's columns went on over its answer area, no question's print showed, number
+        // and all. Its options' rings tell. Further on, a dotted own sheet at 100 dpi showed rings enough where
+        // nothing like the question was printed.
+        const bool near = t <= kRingsAloneReach * length;
         const auto shows = [&](const QvQuestionPrint& shown) {
-            return likenessOf(shown.options, qvOptionsBounds(located[i].itemPos) + move, gray, comparison) ==
-                       Likeness::Alike &&
+            return (near || likenessOf(shown.options, qvOptionsBounds(located[i].itemPos) + move, gray, comparison) ==
+                                Likeness::Alike) &&
                    showsRingsOf(shown, shifted(located[i].itemPos, move), gray, comparison);
         };
         return shows(print) || (alike && shows(*alike));
@@ -1493,7 +1501,7 @@ std::optional<Room> roomBeyond(std::size_t i, Side side, const Neighbours& neigh
 }
 
 // Whether on some side two questions or more at the edge of the model's grid, or of one of its blocks, show their print
-// beyond it, about as far on, where the model's page is bare.
+// (its profile, and their options' rings) beyond it, about as far on, where the model's page is bare.
 bool gridGoesOnBeyondTheModels(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                const Compared& compared, const Neighbours& neighbours, const cv::Mat& gray,

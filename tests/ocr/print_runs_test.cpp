@@ -1030,6 +1030,29 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
     }
 }
 
+// Twice the model's columns, in a second frame where the model's answer area lies, read through a pupil's sheet: each
+// question's print shows there again, a row of columns on, but under another number, and that print, number and all,
+// did not pass for the question's; its options' rings do. The twenty answers after the model's were lost.
+TEST(PrintRuns, TwiceTheColumnsOverAnAnswerAreaAreAnotherForm) {
+    const auto boxedColumnsOverAnAnswerArea = [](int count) {
+        sheets::Design made =
+            form({Kind::ChoiceColumns, count, 4, false, 0, 15, sheets::Letters::None, false, 1, true});
+        made.sections.push_back({Kind::Written, 1});
+        made.thinHeader = true;
+        return made;
+    };
+    const sheets::Design own = boxedColumnsOverAnAnswerArea(20);
+    const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(own), pupilsSheet(own, 1, {}));
+    for (const unsigned seed : {3U, 4U, 5U}) {
+        SCOPED_TRACE(seed);
+        const sheets::Sheet other =
+            pupilsSheet(boxedColumnsOverAnAnswerArea(40), seed, {.skew = 0.3, .printScale = {0.99, 1.01}});
+        EXPECT_EQ(read(other.image, QvPaperInfo(model)).state, QV_TASK_STATE_TOO_MANY_DOUBTS);
+    }
+    const sheets::Sheet sheet = pupilsSheet(own, 6, {.skew = -0.3, .printScale = {1.02, 0.99}});
+    expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
+}
+
 // Five options under the model's four, in a block of three questions over ten of right or wrong, each question found
 // on the sheet's last four: the place of an option more before the first lies where the foot of the model's number
 // lies, too little print to compare, and answers were read an option off without a doubt. A ring there tells. Too
