@@ -321,9 +321,10 @@ bool printsANumberAt(const cv::Mat& gray, const cv::Rect& place, int floor) {
 // heading that follows a block there is no number.
 bool printsANumberOneStepOn(const cv::Mat& gray, const std::vector<cv::Rect>& options, int floor) {
     const std::optional<cv::Rect> after = placeBeyond(options, End::AfterLast);
-    const cv::Point step = options.back().tl() - options[options.size() - 2].tl();
-    return after && inkAt(gray, *after + step, 0, floor).value_or(0) >= kMinPrint &&
-           printsANumberAt(gray, *after + step, floor);
+    if (! after)
+        return false;
+    const cv::Rect oneStepOn = *after + (options.back().tl() - options[options.size() - 2].tl());
+    return inkAt(gray, oneStepOn, 0, floor).value_or(0) >= kMinPrint && printsANumberAt(gray, oneStepOn, floor);
 }
 
 // 0 inside the options, where a pupil's pencil may go.
@@ -689,6 +690,32 @@ Likeness likenessOf(const Patch& print, const cv::Rect& located, const cv::Mat& 
                : Likeness::Unlike;
 }
 
+// Whether `place`, of one option more beyond `located` at `end`, shows the ring of the sheet's own option nearest it,
+// which lies just as far off where the search found it as an option more would (where the search found the options
+// a few pixels off their print, the model's ring did not show); or a pupil's mark filling it, which then shows no
+// ring, where none of the question's own options is filled. A letter written there does not fill it, except in 1-bit
+// at 100 dpi, where pupils' letters beside the numbers passed for marks and had own sheets refused; those pupils had
+// filled an option of each question too.
+bool showsItsOwnRingOrAMark(const QvQuestionInfo& located, End end, const cv::Rect& place, const cv::Mat& gray,
+                            int sheetFloor) {
+    const std::vector<bool> filled = qvFilledInOptions(gray, located.itemPos);
+    const std::size_t options = located.itemPos.size();
+    const auto fromEnd = [&](std::size_t j) { return end == End::BeforeFirst ? j : options - 1 - j; };
+    std::size_t nearest = 0;
+    while (nearest < options && filled[fromEnd(nearest)])
+        ++nearest;
+    if (nearest < options) {
+        const Patch own = ringAt(gray, located.itemPos[fromEnd(nearest)]);
+        if (! own.pencilFree.empty() && likenessOf(own, place, gray,
+                                                   {.maxShift = kAfterLastShift,
+                                                    .minLikeness = kMinLikenessOfOwnRing,
+                                                    .sheetFloor = sheetFloor,
+                                                    .looks = Looks::Sharp}) == Likeness::Alike)
+            return true;
+    }
+    return std::ranges::none_of(filled, std::identity()) && qvFilledInOptions(gray, {place})[0];
+}
+
 // A grid with one more option at the same pitch shows the model's print around all of the model's options, and
 // differs from it only at the place that follows them: print where the model has none, or other print than its.
 // Located on such a grid's last options, the model's question differs from it before its first: where the page was
@@ -721,37 +748,9 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
                                .looks = looks,
                                .softSpread = softSpread}) == Likeness::Alike;
         };
-        std::optional<std::vector<bool>> filledOptions;
-        const auto filled = [&]() -> const std::vector<bool>& {
-            if (! filledOptions)
-                filledOptions = qvFilledInOptions(gray, located.itemPos);
-            return *filledOptions;
+        const auto ringOrMark = [&] {
+            return onSheet && (ring(Looks::Sharp) || showsItsOwnRingOrAMark(located, end, *place, gray, sheetFloor));
         };
-        // The ring of the sheet's own option nearest the place lies just as far off where the search found it as an
-        // option more would: where the search found the options a few pixels off their print, the model's ring did
-        // not show.
-        const auto sheetsRing = [&] {
-            const std::size_t options = located.itemPos.size();
-            for (std::size_t j = 0; j < options; ++j) {
-                const std::size_t k = end == End::BeforeFirst ? j : options - 1 - j;
-                if (filled()[k])
-                    continue;
-                const Patch own = ringAt(gray, located.itemPos[k]);
-                return ! own.pencilFree.empty() && likenessOf(own, *place, gray,
-                                                              {.maxShift = kAfterLastShift,
-                                                               .minLikeness = kMinLikenessOfOwnRing,
-                                                               .sheetFloor = sheetFloor,
-                                                               .looks = Looks::Sharp}) == Likeness::Alike;
-            }
-            return false;
-        };
-        // A pupil's mark fills an option more, which then shows no ring, where none of the question's own is filled.
-        // A letter written there does not fill it, except in 1-bit at 100 dpi, where pupils' letters beside the
-        // numbers passed for marks and had own sheets refused; those pupils had filled an option of each question too.
-        const auto markedInstead = [&] {
-            return std::ranges::none_of(filled(), std::identity()) && qvFilledInOptions(gray, {*place})[0];
-        };
-        const auto ringOrMark = [&] { return onSheet && (ring(Looks::Sharp) || sheetsRing() || markedInstead()); };
         // Where a pupil may have written beside a number.
         const auto ringIfAsked = [&] { return ! (end == End::BeforeFirst || beyond.beforeANumber) || ringOrMark(); };
         if (beyond.blank)

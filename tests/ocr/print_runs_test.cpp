@@ -33,6 +33,14 @@ sheets::Design form(const sheets::Section& grid = {Kind::ChoiceRows, 60, 4}) {
             .heavyFrames = false};
 }
 
+// A form of a first block and what follows it: a second block, or answer areas.
+sheets::Design form(const sheets::Section& first, const sheets::Section& then, bool thinHeader = false) {
+    sheets::Design made = form(first);
+    made.sections.push_back(then);
+    made.thinHeader = thinHeader;
+    return made;
+}
+
 sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner, int dpi = 200) {
     sheets::Answers answers = sheets::randomAnswers(design, seed);
     answers.sloppy = false;
@@ -817,10 +825,8 @@ TEST(PrintRuns, AGridOfMoreOrFewerRowsAtTheSamePitchIsAnotherForm) {
 TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
     using Letters = sheets::Letters;
     const auto overAnswerAreas = [](int options) {
-        sheets::Design made = form({Kind::ChoiceColumns, 10, options, false, 12, 25, Letters::None, true, 1, false});
-        made.sections.push_back({Kind::Written, 5});
-        made.thinHeader = true;
-        return made;
+        return form({Kind::ChoiceColumns, 10, options, false, 12, 25, Letters::None, true, 1, false},
+                    {Kind::Written, 5}, true);
     };
     const auto lettered = [](Letters letters) {
         return form({Kind::ChoiceColumns, 60, 5, false, 12, 15, letters, false, 1, false});
@@ -840,31 +846,24 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         return made;
     };
     const auto overRightOrWrong = [](int count) {
-        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 14, 5, Letters::None, true, 1.4, true});
-        made.sections.push_back({Kind::ChoiceColumns, 10, 2, false, 14, 5, Letters::None, true, 1.4, true});
-        return made;
+        return form({Kind::ChoiceRows, count, 4, false, 14, 5, Letters::None, true, 1.4, true},
+                    {Kind::ChoiceColumns, 10, 2, false, 14, 5, Letters::None, true, 1.4, true});
     };
     const auto letteredOverRows = [](Letters letters) {
-        sheets::Design made = form({Kind::ChoiceColumns, 20, 4, false, 20, 5, letters, true, 1.4, false});
-        made.sections.push_back({Kind::ChoiceRows, 10, 4, false, 20, 5, Letters::Inside, true, 1.4, false});
-        return made;
+        return form({Kind::ChoiceColumns, 20, 4, false, 20, 5, letters, true, 1.4, false},
+                    {Kind::ChoiceRows, 10, 4, false, 20, 5, Letters::Inside, true, 1.4, false});
     };
     const auto boxesOverRightOrWrong = [](int count) {
-        sheets::Design made = form({Kind::ChoiceColumns, count, 5, false, 0, 25, Letters::Before, false, 1, true});
-        made.sections.push_back({Kind::ChoiceColumns, 15, 2, false, 0, 25, Letters::Before, false, 1, true});
-        made.thinHeader = true;
-        return made;
+        return form({Kind::ChoiceColumns, count, 5, false, 0, 25, Letters::Before, false, 1, true},
+                    {Kind::ChoiceColumns, 15, 2, false, 0, 25, Letters::Before, false, 1, true}, true);
     };
     const auto rightOrWrongAfterAFew = [](int count) {
-        sheets::Design made = form({Kind::ChoiceColumns, count, 4, false, 24, 10, Letters::Before, true, 1, true});
-        made.sections.push_back({Kind::ChoiceRows, 5, 2, false, 24, 10, Letters::Before, true, 1, true});
-        made.thinHeader = true;
-        return made;
+        return form({Kind::ChoiceColumns, count, 4, false, 24, 10, Letters::Before, true, 1, true},
+                    {Kind::ChoiceRows, 5, 2, false, 24, 10, Letters::Before, true, 1, true}, true);
     };
     const auto framedColumnsOverFive = [](int count) {
-        sheets::Design made = form({Kind::ChoiceColumns, count, 4, false, 20, 10, Letters::None, false, 1, true});
-        made.sections.push_back({Kind::ChoiceColumns, 5, 4, false, 20, 10, Letters::None, false, 1, true});
-        return made;
+        return form({Kind::ChoiceColumns, count, 4, false, 20, 10, Letters::None, false, 1, true},
+                    {Kind::ChoiceColumns, 5, 4, false, 20, 10, Letters::None, false, 1, true});
     };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
@@ -875,10 +874,9 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         return form({Kind::ChoiceColumns, count, 5, false, 16, 15, Letters::None, false, 1, true});
     };
     const auto fewRowsOverAnswerAreas = [](int count) {
-        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true});
+        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true},
+                                   {Kind::Written, 8}, true);
         made.format = sheets::Format::A3;
-        made.sections.push_back({Kind::Written, 8});
-        made.thinHeader = true;
         return made;
     };
     // The other form's print run, and a later one of the model's own form.
@@ -1035,11 +1033,8 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
 // did not pass for the question's; its options' rings do. The twenty answers after the model's were lost.
 TEST(PrintRuns, TwiceTheColumnsOverAnAnswerAreaAreAnotherForm) {
     const auto boxedColumnsOverAnAnswerArea = [](int count) {
-        sheets::Design made =
-            form({Kind::ChoiceColumns, count, 4, false, 0, 15, sheets::Letters::None, false, 1, true});
-        made.sections.push_back({Kind::Written, 1});
-        made.thinHeader = true;
-        return made;
+        return form({Kind::ChoiceColumns, count, 4, false, 0, 15, sheets::Letters::None, false, 1, true},
+                    {Kind::Written, 1}, true);
     };
     const sheets::Design own = boxedColumnsOverAnAnswerArea(20);
     const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(own), pupilsSheet(own, 1, {}));
@@ -1059,10 +1054,8 @@ TEST(PrintRuns, TwiceTheColumnsOverAnAnswerAreaAreAnotherForm) {
 // few questions differ to call the page another form's; theirs are in doubt.
 TEST(PrintRuns, AnOptionMoreWhereTheModelPrintsTheFootOfANumberIsTold) {
     const auto fewBoxedColumns = [](int options) {
-        sheets::Design made =
-            form({Kind::ChoiceColumns, 3, options, false, 0, 5, sheets::Letters::Inside, true, 1, false});
-        made.sections.push_back({Kind::ChoiceRows, 10, 2, false, 0, 5, sheets::Letters::Inside, true, 1, false});
-        return made;
+        return form({Kind::ChoiceColumns, 3, options, false, 0, 5, sheets::Letters::Inside, true, 1, false},
+                    {Kind::ChoiceRows, 10, 2, false, 0, 5, sheets::Letters::Inside, true, 1, false});
     };
     const QvPaperInfo model = matchingModelOf(fewBoxedColumns(4));
     for (const unsigned seed : {5U, 6U, 7U, 8U}) {
