@@ -1096,6 +1096,28 @@ TEST(PrintRuns, LettersWrittenBesideTheNumbersLeaveASheetToRead) {
     }
 }
 
+// A form whose print fills the head of its page, its page number alone at the foot, in a later print run 2 % shorter:
+// read alone through a pupil's sheet, the fit settled the print but left the page number out of every pair's reach,
+// and every answer was in doubt; right after the sheet before, from where that one lay, every answer read.
+TEST(PrintRuns, AFormPrintedAtTheHeadOfItsPageSettlesAloneAsAfterTheSheetBefore) {
+    sheets::Design design = form({Kind::ChoiceColumns, 40, 4, false, 12, 5, sheets::Letters::Inside, true, 1, false});
+    design.thinHeader = true;
+    const QvPaperInfo pristine = firstPupilsSheetAsModel(design);
+    const sheets::Sheet before =
+        pupilsSheet(design, 103, {.skew = -0.28, .shift = {20, -24}, .printScale = {1.017, 1.004}});
+    const sheets::Sheet sheet = pupilsSheet(design, 104,
+                                            {.skew = -0.5496,
+                                             .shift = {0.324, -3.019},
+                                             .printScale = {0.99813, 0.97740},
+                                             .printTilt = {0.00200, -0.00043}});
+    const cv::Mat scan = greyAtHundredDpi(sheet.image);
+    const Reading alone = read(scan, QvPaperInfo(pristine));
+    expectEveryAnswerRight(alone, sheet.truth);
+    const QvPaperInfo model = pristine;
+    read(greyAtHundredDpi(before.image), model);
+    EXPECT_EQ(read(scan, model).text(), alone.text());
+}
+
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
 // print. Every question is found just where the page puts it, so no column of them lies a row off, and it reads.
 TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt) {

@@ -285,23 +285,29 @@ struct Corners {
     std::vector<bool> telling;
 };
 
-// The pairs that agree with the fit, or none when they do not span the page.
-Agreement agreeingAcrossThePage(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model,
-                                const Corners& corners) {
-    Agreement agreeing;
-    cv::Point2d low(model.width, model.height);
-    cv::Point2d high(0, 0);
+// The pairs that agree with the fit, whether or not they span the page, and the part of the model page they span.
+struct Agreeing {
+    Agreement counts;
+    cv::Point2d low;
+    cv::Point2d high;
+
+    bool spansAcross(cv::Size model) const { return high.x - low.x >= kMinSpan * model.width; }
+    bool spansDown(cv::Size model) const { return high.y - low.y >= kMinSpan * model.height; }
+    bool spans(cv::Size model) const { return spansAcross(model) && spansDown(model); }
+};
+
+Agreeing agreeingWith(const std::vector<Pair>& pairs, const QvAffine& a, cv::Size model, const Corners& corners) {
+    Agreeing agreeing{{}, {static_cast<double>(model.width), static_cast<double>(model.height)}, {0, 0}};
     for (const Pair& pair : pairs) {
         if (weightOf(pair, a, kFineStages.back().forgetBeyond) == 0)
             continue;
-        ++agreeing.all;
-        agreeing.printed += corners.printed[pair.corner] ? 1 : 0;
-        agreeing.telling += corners.telling[pair.corner] ? 1 : 0;
-        low = {std::min(low.x, pair.model.x), std::min(low.y, pair.model.y)};
-        high = {std::max(high.x, pair.model.x), std::max(high.y, pair.model.y)};
+        ++agreeing.counts.all;
+        agreeing.counts.printed += corners.printed[pair.corner] ? 1 : 0;
+        agreeing.counts.telling += corners.telling[pair.corner] ? 1 : 0;
+        agreeing.low = {std::min(agreeing.low.x, pair.model.x), std::min(agreeing.low.y, pair.model.y)};
+        agreeing.high = {std::max(agreeing.high.x, pair.model.x), std::max(agreeing.high.y, pair.model.y)};
     }
-    const bool spans = high.x - low.x >= kMinSpan * model.width && high.y - low.y >= kMinSpan * model.height;
-    return spans ? agreeing : Agreement{};
+    return agreeing;
 }
 
 template <std::size_t kCount>
@@ -331,10 +337,12 @@ double support(const std::vector<Pair>& pairs, const QvAffine& a, double forgetB
     return total;
 }
 
+QvAffine stretchedAbout(const QvAffine& a, cv::Point2d centre, double across, double down) {
+    return qvCompose(a, QvAffine(across, 0, centre.x * (1 - across), 0, down, centre.y * (1 - down)));
+}
+
 QvAffine stretched(const QvAffine& a, cv::Size model, double across, double down) {
-    const double cx = model.width / 2.0;
-    const double cy = model.height / 2.0;
-    return qvCompose(a, QvAffine(across, 0, cx * (1 - across), 0, down, cy * (1 - down)));
+    return stretchedAbout(a, cv::Point2d(model.width / 2.0, model.height / 2.0), across, down);
 }
 
 // The coarse fits from every stretch of the start that the most distinct corners agree with, or nearly as many: where
@@ -363,21 +371,72 @@ std::vector<QvAffine> coarseFits(const std::vector<Pair>& distinct, const QvAffi
     return contenders;
 }
 
+double printedShareOf(const Agreement& agreeing, const Corners& corners) {
+    return static_cast<double>(agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
+}
+
+// Whether so many corners agree that the page would settle, were they spread across it.
+bool wouldSettle(const Agreement& agreeing, const Corners& corners) {
+    return agreeing.all >= kMinAgreeing && printedShareOf(agreeing, corners) >= kQvSettledAgreeingShare;
+}
+
 // Pairs this far off the coarse fit cannot count in the fine stages, which move it by a pixel or two.
 constexpr double kFineReach = 3 * kFineStages.front().forgetBeyond;
 
 struct FineFit {
     QvAffine map;
-    Agreement agreeing;
+    Agreement agreeing;  // none where the agreeing corners do not span the page
 };
 
-std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
-                               const QvAffine& coarse, cv::Size model) {
+struct SpreadFit {
+    QvAffine map;
+    Agreeing agreeing;
+};
+
+std::optional<SpreadFit> spreadFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                                   const QvAffine& coarse, cv::Size model) {
     const std::vector<Pair> near = qvFitCandidatePairs(modelPage, corners.distinct, false, view, coarse, kFineReach);
     const std::optional<QvAffine> fine = runStages(near, coarse, model, kFineStages, true);
     if (! fine)
         return std::nullopt;
-    return FineFit{*fine, agreeingAcrossThePage(near, *fine, model, corners)};
+    return SpreadFit{*fine, agreeingWith(near, *fine, model, corners)};
+}
+
+// Print that lies along one part of the page, a page number alone at its foot, cannot tell the fit how far the page
+// reaches beyond it, and a fit may settle that part while putting the far print out of every pair's reach: such a
+// form's sheet settled where the fit began near the place, from where the sheet before lay, and was left unsettled,
+// every answer in doubt, where it began from the SURF matcher's place. Along an axis that the agreeing corners fall
+// short of, the fit is tried again stretched about them, which moves them by less than a pixel or two and the far
+// print by up to some twenty; a stretch that spans the page with nearly as many agreeing stands.
+constexpr std::array<double, 6> kReachingStretches{0.99, 1.01, 0.98, 1.02, 0.97, 1.03};
+
+std::optional<SpreadFit> reachingAcross(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                                        const SpreadFit& fit, cv::Size model) {
+    const cv::Point2d centre = (fit.agreeing.low + fit.agreeing.high) / 2;
+    const bool across = ! fit.agreeing.spansAcross(model);
+    const bool down = ! fit.agreeing.spansDown(model);
+    std::optional<SpreadFit> best;
+    for (const double stretch : kReachingStretches) {
+        const QvAffine start = stretchedAbout(fit.map, centre, across ? stretch : 1, down ? stretch : 1);
+        std::optional<SpreadFit> reached = spreadFit(modelPage, corners, view, start, model);
+        if (reached && reached->agreeing.spans(model) &&
+            reached->agreeing.counts.all >= kNearlyAsMany * fit.agreeing.counts.all &&
+            (! best || reached->agreeing.counts.all > best->agreeing.counts.all))
+            best = std::move(reached);
+    }
+    return best;
+}
+
+std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
+                               const QvAffine& coarse, cv::Size model) {
+    std::optional<SpreadFit> fit = spreadFit(modelPage, corners, view, coarse, model);
+    if (! fit)
+        return std::nullopt;
+    if (! fit->agreeing.spans(model) && wouldSettle(fit->agreeing.counts, corners)) {
+        if (std::optional<SpreadFit> reached = reachingAcross(modelPage, corners, view, *fit, model))
+            fit = std::move(reached);
+    }
+    return FineFit{fit->map, fit->agreeing.spans(model) ? fit->agreeing.counts : Agreement{}};
 }
 
 // Ties go to the first fit tried.
@@ -421,7 +480,7 @@ std::optional<FineFit> settledFrom(const QvPageFeature& modelPage, const Corners
 }
 
 double printedShareOf(const FineFit& fit, const Corners& corners) {
-    return static_cast<double>(fit.agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
+    return printedShareOf(fit.agreeing, corners);
 }
 
 // From a start further off than the coarse fit reaches, it may settle on a place of its own making, where the print
