@@ -551,6 +551,11 @@ struct Recognition {
         const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
         if (! agreement.settled())
             return {};
+        // A page that the fit from the sheet before settles only once stretched is no shortcut either: from where the
+        // model lies, a dotted sheet of ten questions at 100 dpi on tinted paper was found nowhere, and after a sheet
+        // that lay near it the stretch settled it and it was read.
+        if (! aloneStart && agreement.stretched)
+            return {};
         if (largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace) {
             if (aloneStart && beganWhereTheModelLies(startFrom, false))
                 modelsPlaceDrifted = DriftedPlace{paper.pages, std::ranges::min(agreement.shares)};

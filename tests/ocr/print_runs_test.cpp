@@ -1118,6 +1118,45 @@ TEST(PrintRuns, AFormPrintedAtTheHeadOfItsPageSettlesAloneAsAfterTheSheetBefore)
     EXPECT_EQ(read(scan, model).text(), alone.text());
 }
 
+// Ten questions at the head of the page, dotted at 100 dpi on tinted paper and read through a pupil's sheet, after
+// four print runs as drawn at random: no fit finds the last page from where the model lies, and from where the sheet
+// before lay only the stretch that reaches the page number settles it, which is no shortcut to a place that a sheet
+// read alone does not reach.
+TEST(PrintRuns, APageThatOnlyAStretchSettlesFromTheSheetBeforeReadsAsAlone) {
+    sheets::Design design = form({Kind::ChoiceColumns, 10, 5, false, 14, 5, sheets::Letters::None, true, 1, false});
+    design.thinHeader = true;
+    const QvPaperInfo pristine = firstPupilsSheetAsModel(design);
+    const sheets::Scanner runs[] = {
+        {.skew = 1.1807369486890238, .shift = {-23.221866640091303, 7.4452400744804637}, .paperGray = 238},
+        {.skew = 0.61512531782732083,
+         .shift = {7.4231099510808143, 0.32233895448613437},
+         .paperGray = 238,
+         .printScale = {0.99376941115560469, 1.0049582574229459},
+         .printTilt = {-0.00070629849389539643, 0.0012642261323379856}},
+        {.skew = -1.3859073850243218,
+         .shift = {-17.128357206497732, -7.7985539162332165},
+         .printScale = {0.98613239783710316, 0.99936940526487206},
+         .printTilt = {0.0013201911727191249, -0.0015650457257367918}},
+        {.skew = 0.73451568858672045,
+         .shift = {19.032584505521839, 8.2780251479292914},
+         .printScale = {0.99593992938732157, 0.97054179919960837},
+         .printTilt = {0.0024071532039737515, -0.00016602424802258421}},
+        {.skew = -0.12908527561427324,
+         .shift = {-4.3295528325552199, 4.9473216383631833},
+         .paperGray = 238,
+         .printScale = {0.9751085335050792, 0.98976102416859568},
+         .printTilt = {0.001028108467025113, -0.002169337767294389}},
+    };
+    std::vector<cv::Mat> scans;
+    for (unsigned i = 0; i < std::size(runs); ++i)
+        scans.push_back(sheets::dithered(greyAtHundredDpi(pupilsSheet(design, 100 + i, runs[i]).image)));
+    const Reading alone = read(scans.back(), QvPaperInfo(pristine));
+    const QvPaperInfo model = pristine;
+    for (std::size_t i = 0; i + 1 < scans.size(); ++i)
+        read(scans[i], model);
+    EXPECT_EQ(read(scans.back(), model).text(), alone.text());
+}
+
 // Printed at 91 %, the page is found by its features, but no resolution that the fit may view it at matches its
 // print. Every question is found just where the page puts it, so no column of them lies a row off, and it reads.
 TEST(PrintRuns, APageThatTheFitCannotSettleReadsWhereNoneOfItsQuestionsIsInDoubt) {

@@ -386,6 +386,7 @@ constexpr double kFineReach = 3 * kFineStages.front().forgetBeyond;
 struct FineFit {
     QvAffine map;
     Agreement agreeing;  // none where the agreeing corners do not span the page
+    bool stretched = false;
 };
 
 struct SpreadFit {
@@ -432,11 +433,14 @@ std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const Corners& co
     std::optional<SpreadFit> fit = spreadFit(modelPage, corners, view, coarse, model);
     if (! fit)
         return std::nullopt;
+    bool stretched = false;
     if (! fit->agreeing.spans(model) && wouldSettle(fit->agreeing.counts, corners)) {
-        if (std::optional<SpreadFit> reached = reachingAcross(modelPage, corners, view, *fit, model))
+        if (std::optional<SpreadFit> reached = reachingAcross(modelPage, corners, view, *fit, model)) {
             fit = std::move(reached);
+            stretched = true;
+        }
     }
-    return FineFit{fit->map, fit->agreeing.spans(model) ? fit->agreeing.counts : Agreement{}};
+    return FineFit{fit->map, fit->agreeing.spans(model) ? fit->agreeing.counts : Agreement{}, stretched};
 }
 
 // Ties go to the first fit tried.
@@ -623,7 +627,7 @@ std::optional<QvPageFit> qvFitModelPage(const QvPageFeature& modelPage, const Qv
     const std::optional<FineFit> best = checkedByVotes(modelPage, corners, view, start, model);
     if (! best)
         return std::nullopt;
-    return QvPageFit{best->map, printedShareOf(*best, corners)};
+    return QvPageFit{best->map, printedShareOf(*best, corners), best->stretched};
 }
 
 void qvNoteDistinctCorners(QvPageFeature& modelPage) {

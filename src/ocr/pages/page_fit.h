@@ -14,6 +14,7 @@ constexpr double kQvSettledAgreeingShare = 0.15;
 struct QvPageFit {
     QvAffine map;          // from the model page to the view
     double agreeingShare;  // of the corners of the model's print that took part, 0 to 1
+    bool stretched;        // its corners spanned the page only once it was stretched about those that agreed first
 };
 
 // `marks` notes each corner's reach from the marks; none where empty, as on a blank form.

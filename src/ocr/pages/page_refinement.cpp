@@ -176,6 +176,7 @@ std::shared_ptr<const QvPageFeature> cornersOffMarks(const QvModelPages& model, 
 struct Refined {
     cv::RotatedRect position;
     double agreeingShare;
+    bool stretched;
 };
 
 std::optional<Refined> refined(const cv::RotatedRect& start, const MarkedCorners& model, cv::Size modelSize,
@@ -190,7 +191,7 @@ std::optional<Refined> refined(const cv::RotatedRect& start, const MarkedCorners
     const cv::RotatedRect place = rectOf(qvCompose(qvInverse(view.fromScan), settled->map), modelSize);
     if (QvPageScale(place.size, modelSize).isDistorted())
         return std::nullopt;
-    return Refined{place, settled->agreeingShare};
+    return Refined{place, settled->agreeingShare, settled->stretched};
 }
 
 // Of the model page's corners: a scan that shows fewer at the quick matcher's contrast is soft, out of focus or
@@ -390,6 +391,7 @@ QvPagesAgreement qvRefineMatchedPages(QvPaperInfo& paper, const cv::Mat& img, co
     for (std::size_t i = 0; i < pages; ++i) {
         positions.push_back(fits[i] ? fits[i]->position : starts[i]);
         agreement.shares.push_back(fits[i] ? fits[i]->agreeingShare : 0);
+        agreement.stretched |= fits[i] && fits[i]->stretched;
         if (! fits[i]) {
             const std::optional<cv::RotatedRect> carried = unfitted == QvUnfittedPages::CarriedAlongASettledPage
                                                                ? carriedAlong(i, starts, fits, modelPages)

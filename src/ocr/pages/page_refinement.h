@@ -26,6 +26,8 @@ struct QvPagesAgreement {
 
     // By page: no fit was found for it, and it lies where its sheet's settled page carried it.
     std::vector<bool> carried;
+    // Some page's fit spanned the page only once stretched about the corners that agreed with it first.
+    bool stretched = false;
 };
 
 // What becomes of a page that no fit is found for: it keeps its start, or, where every page started where the model's
