@@ -406,7 +406,7 @@ std::optional<SpreadFit> spreadFit(const QvPageFeature& modelPage, const Corners
 // Print that lies along one part of the page, a page number alone at its foot, cannot tell the fit how far the page
 // reaches beyond it, and a fit may settle that part while putting the far print out of every pair's reach: such a
 // form's sheet settled where the fit began near the place, from where the sheet before lay, and was left unsettled,
-// every answer in doubt, where it began from the SURF matcher's place. Along an axis that the agreeing corners fall
+// every answer in doubt, from every start of a sheet read alone. Along an axis that the agreeing corners fall
 // short of, the fit is tried again stretched about them, which moves them by less than a pixel or two and the far
 // print by up to some twenty; a stretch that spans the page with nearly as many agreeing stands.
 constexpr std::array<double, 6> kReachingStretches{0.99, 1.01, 0.98, 1.02, 0.97, 1.03};
