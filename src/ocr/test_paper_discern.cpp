@@ -202,8 +202,9 @@ struct Recognition {
             return *read;
         // Other workers' sheets move the place that the quick matcher starts at, so it is asked once.
         const bool quickStartsAtModel = qvQuickMatcherStartsWhereTheModelLies(model);
-        const Attempt quick =
-            byQuickMatching(model, quickStartsAtModel ? qvFindPagesWhereTheModelLies : qvFindPagesForQuickMatcher);
+        const Attempt quick = quickStartsAtModel
+                                  ? byQuickMatching(model, qvFindPagesWhereTheModelLies)
+                                  : byQuickMatching(model, qvFindPagesForQuickMatcher, /*fromSheetBefore=*/true);
         if (quick.state == QV_TASK_STATE_SUCCESS)
             qvQuickMatcherRecordResult(paper, model, quick.state);
         if (quickStartsAtModel)
@@ -504,7 +505,7 @@ struct Recognition {
     Attempt quickWhereTheModelLies(const QvPaperInfo& model, SetAside& refused) const {
         refused.paper = paper;
         std::swap(refused.joined, joined);
-        return byQuickMatching(model, qvFindPagesWhereTheModelLies, &refused.paper.pages);
+        return byQuickMatching(model, qvFindPagesWhereTheModelLies, /*fromSheetBefore=*/false, &refused.paper.pages);
     }
 
     void putBack(SetAside& refused) const {
@@ -549,12 +550,7 @@ struct Recognition {
         fittedFromTheModelsPlace |= beganWhereTheModelLies(startFrom, ! aloneStart);
         const std::vector<QvPageLocation> start = paper.pages;
         const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
-        if (! agreement.settled())
-            return {};
-        // A page that the fit from the sheet before settles only once stretched is no shortcut either: from where the
-        // model lies, a dotted sheet of ten questions at 100 dpi on tinted paper was found nowhere, and after a sheet
-        // that lay near it the stretch settled it and it was read.
-        if (! aloneStart && agreement.stretched)
+        if (aloneStart ? ! agreement.settled() : ! agreement.settledFromTheSheetBefore())
             return {};
         if (largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace) {
             if (aloneStart && beganWhereTheModelLies(startFrom, false))
@@ -639,13 +635,14 @@ struct Recognition {
 
     // A quick match that the fit does not settle is trusted only with few doubtful positions. One that settles where
     // a reading was already refused is not read again.
-    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find,
+    Attempt byQuickMatching(const QvPaperInfo& model, PageFinder find, bool fromSheetBefore = false,
                             const std::vector<QvPageLocation>* refusedAt = nullptr) const {
         const LwTimer timer = LwTimer::started();
         Attempt attempt{find(paper, image, model, scanViews(model))};
         const int elapsedMs = timer.elapsedMs();
         if (attempt.state == QV_TASK_STATE_SUCCESS) {
-            attempt.settled = qvRefineMatchedPages(paper, image, model, scanViews(model)).settled();
+            const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
+            attempt.settled = fromSheetBefore ? agreement.settledFromTheSheetBefore() : agreement.settled();
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
                 return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
             attempt.state = joinPagesAndDiscern();

@@ -28,6 +28,11 @@ struct QvPagesAgreement {
     std::vector<bool> carried;
     // Some page's fit spanned the page only once stretched about the corners that agreed with it first.
     bool stretched = false;
+
+    // Settled, and so as a shortcut from where the sheet before lay may settle: not only once stretched, since from
+    // where the model lies, as for a sheet read alone, a dotted sheet of ten questions at 100 dpi on tinted paper was
+    // found nowhere, and after a sheet that lay near it the stretch settled it and it was read.
+    bool settledFromTheSheetBefore() const { return settled() && ! stretched; }
 };
 
 // What becomes of a page that no fit is found for: it keeps its start, or, where every page started where the model's
