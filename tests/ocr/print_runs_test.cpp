@@ -1269,6 +1269,64 @@ TEST(PrintRuns, APageThatDoesNotSettleIsFittedAgainWhereItsSheetsOtherPageMovedI
     EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
 }
 
+// Where the darkest column of `gray` lies within `reach` of column `x` over `rows`, or the darkest row within `reach`
+// of row `y` over `columns`: an answer area's frame line.
+int darkestColumnNear(const cv::Mat& gray, int x, cv::Range rows, int reach) {
+    int darkest = x;
+    for (int c = x - reach; c <= x + reach; ++c) {
+        if (cv::sum(gray(rows, cv::Range(c, c + 1)))[0] < cv::sum(gray(rows, cv::Range(darkest, darkest + 1)))[0])
+            darkest = c;
+    }
+    return darkest;
+}
+
+int darkestRowNear(const cv::Mat& gray, int y, cv::Range columns, int reach) {
+    return darkestColumnNear(gray.t(), y, columns, reach);
+}
+
+// An A3 sheet of a later print run, 2.6 % wider and 1.6 % shorter, whose second page holds one answer area: that page
+// has 40 corners in all, and 38 of them agreed with its fit, which was refused as too few; carried where the first
+// page's fit moved it, the area's far side lay 20 pixels off its frame. Fitted, the frame lies where the model's does.
+TEST(PrintRuns, APageOfOneAnswerAreaIsFittedByTheFewCornersItHas) {
+    sheets::Design design = form({Kind::ChoiceColumns, 40, 5, false, 20, 5, sheets::Letters::None, false, 1, false});
+    design.format = sheets::Format::A3;
+    design.sections.push_back({Kind::Written, 3});
+    design.thinHeader = true;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet = pupilsSheet(design, 103,
+                                            {.skew = -0.81377,
+                                             .shift = {-8.5313, 9.9841},
+                                             .printScale = {1.0258, 0.98374},
+                                             .printTilt = {8.7412e-04, -1.8452e-03}});
+    cv::Mat grey;
+    cv::cvtColor(sheet.image, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat joined;
+    QvPaperInfo paper;
+    ASSERT_EQ(qvDiscernPaper(grey, joined, paper, {}, QV_MARKING_MODE_TRACELESS, &model, true), QV_TASK_STATE_SUCCESS);
+    ASSERT_EQ(model.pagePos.size(), 2U);
+    const QvQuestionInfo& area = model.questions.back();
+    ASSERT_EQ(area.type, QV_QUESTION_SUBJECTIVE);
+    const cv::Rect frame = area.pos.front();
+    ASSERT_TRUE(model.pagePos[1].contains(frame.tl()));
+    cv::Mat onModel(joined.size(), CV_8UC1, cv::Scalar(255));
+    model.modelPages.pageGrayImgs[1].copyTo(onModel(model.pagePos[1]));
+    cv::Mat onSheet = joined;
+    if (joined.channels() == 3)
+        cv::cvtColor(joined, onSheet, cv::COLOR_BGR2GRAY);
+    constexpr int kReach = 25;  // pixels of the joined page
+    constexpr int kOff = 2;
+    const cv::Range rows(frame.y + 10, frame.br().y - 10);
+    const cv::Range columns(frame.x + 10, frame.br().x - 10);
+    for (const int x : {frame.x, frame.br().x - 1}) {
+        EXPECT_NEAR(darkestColumnNear(onSheet, x, rows, kReach), darkestColumnNear(onModel, x, rows, kReach), kOff)
+            << "side at " << x;
+    }
+    for (const int y : {frame.y, frame.br().y - 1}) {
+        EXPECT_NEAR(darkestRowNear(onSheet, y, columns, kReach), darkestRowNear(onModel, y, columns, kReach), kOff)
+            << "edge at " << y;
+    }
+}
+
 // A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
 TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black

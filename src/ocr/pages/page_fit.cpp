@@ -37,6 +37,11 @@ constexpr double kSettled = 1e-3;  // pixels that a page corner still moves betw
 constexpr double kLastSettled = 1e-6;
 
 constexpr int kMinAgreeing = 40;
+// A page of little print, such as one of answer areas alone, may have fewer corners in all than that: this share of
+// them agreeing, and never fewer than kFewestAgreeing, stands for it. Such a page of a print run, a box and its
+// prompt, agreed at 38 of its 40 and was left where the sheet's other page carried it, its far edge 20 pixels off.
+constexpr double kAgreeingOfFew = 0.8;
+constexpr int kFewestAgreeing = 20;
 // Of the model page's extent along each axis that the agreeing corners must span.
 constexpr double kMinSpan = 0.5;
 // A fit that locked onto a row or a column off has the corners with twins agreeing and next to none of the rest.
@@ -375,9 +380,14 @@ double printedShareOf(const Agreement& agreeing, const Corners& corners) {
     return static_cast<double>(agreeing.printed) / std::max(fineCorners(corners.distinct, corners.printed), 1);
 }
 
+int leastAgreeing(const Corners& corners) {
+    const double printed = fineCorners(corners.distinct, corners.printed);
+    return std::max(kFewestAgreeing, std::min(kMinAgreeing, static_cast<int>(std::ceil(kAgreeingOfFew * printed))));
+}
+
 // Whether so many corners agree that the page would settle, were they spread across it.
 bool wouldSettle(const Agreement& agreeing, const Corners& corners) {
-    return agreeing.all >= kMinAgreeing && printedShareOf(agreeing, corners) >= kQvSettledAgreeingShare;
+    return agreeing.all >= leastAgreeing(corners) && printedShareOf(agreeing, corners) >= kQvSettledAgreeingShare;
 }
 
 // Pairs this far off the coarse fit cannot count in the fine stages, which move it by a pixel or two.
@@ -585,7 +595,8 @@ std::optional<cv::Point2d> outvotingShift(const QvPageFeature& modelPage, const 
 bool mayStand(const FineFit& fit, const Corners& corners) {
     const double tellingShare = static_cast<double>(fit.agreeing.telling) /
                                 std::max(static_cast<double>(std::ranges::count(corners.telling, true)), 1.0);
-    return fit.agreeing.all >= kMinAgreeing && tellingShare >= kMinDistinctAgreement * printedShareOf(fit, corners);
+    return fit.agreeing.all >= leastAgreeing(corners) &&
+           tellingShare >= kMinDistinctAgreement * printedShareOf(fit, corners);
 }
 
 // A fit that would settle the page with little of the print agreeing is held against the shift that outvotes it. One
