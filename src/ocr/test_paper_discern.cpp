@@ -38,6 +38,12 @@ constexpr int kMinDoubtsToDistrust = 2;
 // Nearer the reach of the fit, it may settle a row off or squeezed between two rows (seen from 40 pixels on), and
 // the matchers find the page afresh instead.
 constexpr double kMaxDriftFromLastPlace = 30;
+// A fit that nearly all of the model's corners agree with is taken from further, where the page then reads: a 1-bit
+// sheet at 100 dpi, turned a degree on tinted paper, was fitted 42 pixels from where the model lies with 0.95 of the
+// corners agreeing, and no other road found it. A form of two alike columns agreed as well a column off, where none of
+// its questions showed the model's print; such a place goes on as one too far.
+constexpr double kSureAgreeingShare = 0.9;
+constexpr double kMaxDriftOfASureFit = 2 * kMaxDriftFromLastPlace;
 // Degrees that a fit from where the sheet before lay may turn the page and be taken, half the some 5 that a fit
 // reaches, where a fit from where the model lies would have had to turn it less: further, it may come to rest short.
 constexpr double kMostShortcutTurn = 2.5;
@@ -549,23 +555,34 @@ struct Recognition {
             return {};
         fittedFromTheModelsPlace |= beganWhereTheModelLies(startFrom, ! aloneStart);
         const std::vector<QvPageLocation> start = paper.pages;
-        const QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
+        QvPagesAgreement agreement = qvRefineMatchedPages(paper, image, model, scanViews(model));
         if (aloneStart ? ! agreement.settled() : ! agreement.settledFromTheSheetBefore())
             return {};
-        if (largestDrift(start, paper.pages, model.modelPages) > kMaxDriftFromLastPlace) {
+        const double drift = largestDrift(start, paper.pages, model.modelPages);
+        const auto drifted = [&] {
             if (aloneStart && beganWhereTheModelLies(startFrom, false))
                 modelsPlaceDrifted = DriftedPlace{paper.pages, std::ranges::min(agreement.shares)};
-            return {};
-        }
+            return Attempt{};
+        };
+        const bool farButSure = drift > kMaxDriftFromLastPlace && drift <= kMaxDriftOfASureFit &&
+                                std::ranges::min(agreement.shares) >= kSureAgreeingShare;
+        if (drift > kMaxDriftFromLastPlace && ! farButSure)
+            return drifted();
+        // From so far, the fit may rest a fraction of a pixel from where a fit from near the place rests, as the sheet
+        // before or the quick matcher would start it, and an answer's doubt with it: it starts again from there.
+        if (farButSure && ! (agreement = qvRefineMatchedPages(paper, image, model, scanViews(model))).settled())
+            return drifted();
         if ((! aloneStart && (! withinReachOfTheModelsPlace(model, kMaxDriftFromLastPlace) ||
                               turnedFurtherThanFromTheModelsPlace(model, start))) ||
             fewerAgreeThanWhereTheModelsPlaceDrifted(model, startFrom, agreement))
             return {};
         if (refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
-            return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
+            return farButSure
+                       ? drifted()
+                       : Attempt{.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
-        return attempt;
+        return farButSure && attempt.state != QV_TASK_STATE_SUCCESS ? drifted() : attempt;
     }
 
     // A fit from where the model lies may settle too far from there to be taken, since nearer the fit's reach it may

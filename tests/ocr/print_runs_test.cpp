@@ -1327,6 +1327,18 @@ TEST(PrintRuns, APageOfOneAnswerAreaIsFittedByTheFewCornersItHas) {
     }
 }
 
+// Forty questions down columns of small circles on shaded rows, in 1-bit at 100 dpi on tinted paper, turned a degree:
+// the fit from where the model lies settled the page 42 pixels from there with 0.95 of the model's corners agreeing,
+// further than a fit is taken from, and no other road found it, so that every answer was in doubt.
+TEST(PrintRuns, APageThatNearlyEveryCornerAgreesWithIsTakenFartherFromWhereTheModelLies) {
+    sheets::Design design = form({Kind::ChoiceColumns, 40, 5, false, 12, 5, sheets::Letters::None, true, 1, false});
+    design.thinHeader = true;
+    const QvPaperInfo model = matchingModelOf(design);
+    const sheets::Sheet sheet =
+        pupilsSheet(design, 100, {.skew = -1.10857, .shift = {13.7607, 19.5789}, .paperGray = 238});
+    expectEveryAnswerRight(read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(model)), sheet.truth);
+}
+
 // A scanner's black-and-white mode at 100 dpi leaves steps for edges; the model was scanned in grey at 200.
 TEST(PrintRuns, OneBitScansOfAHundredDpiAreSettledOnTheirModel) {
     constexpr int kInkBelow = 160;  // grey levels that the 1-bit mode makes black
