@@ -559,9 +559,10 @@ struct Recognition {
         if (aloneStart ? ! agreement.settled() : ! agreement.settledFromTheSheetBefore())
             return {};
         const double drift = largestDrift(start, paper.pages, model.modelPages);
+        const DriftedPlace settled{paper.pages, std::ranges::min(agreement.shares)};
         const auto drifted = [&] {
             if (aloneStart && beganWhereTheModelLies(startFrom, false))
-                modelsPlaceDrifted = DriftedPlace{paper.pages, std::ranges::min(agreement.shares)};
+                modelsPlaceDrifted = settled;
             return Attempt{};
         };
         const bool farButSure = drift > kMaxDriftFromLastPlace && drift <= kMaxDriftOfASureFit &&
@@ -580,9 +581,16 @@ struct Recognition {
             return farButSure
                        ? drifted()
                        : Attempt{.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
+        // A place so far is no reading unless the page reads there; where it does not, nothing of it stays.
+        std::optional<SetAside> unread;
+        if (farButSure)
+            unread = SetAside{.paper = paper, .joined = joined.clone()};
         const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
-        return farButSure && attempt.state != QV_TASK_STATE_SUCCESS ? drifted() : attempt;
+        if (! unread || attempt.state == QV_TASK_STATE_SUCCESS)
+            return attempt;
+        putBack(*unread);
+        return drifted();
     }
 
     // A fit from where the model lies may settle too far from there to be taken, since nearer the fit's reach it may
