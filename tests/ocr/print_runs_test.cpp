@@ -41,6 +41,14 @@ sheets::Design form(const sheets::Section& first, const sheets::Section& then, b
     return made;
 }
 
+// An A3 form of a block of questions under a thin header, then `areas` answer areas, those past the first page's foot
+// on its second page, which holds little other print.
+sheets::Design answerAreasOnASecondPage(const sheets::Section& block, int areas) {
+    sheets::Design made = form(block, {Kind::Written, areas}, true);
+    made.format = sheets::Format::A3;
+    return made;
+}
+
 sheets::Sheet pupilsSheet(const sheets::Design& design, unsigned seed, sheets::Scanner scanner, int dpi = 200) {
     sheets::Answers answers = sheets::randomAnswers(design, seed);
     answers.sloppy = false;
@@ -874,10 +882,8 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         return form({Kind::ChoiceColumns, count, 5, false, 16, 15, Letters::None, false, 1, true});
     };
     const auto fewRowsOverAnswerAreas = [](int count) {
-        sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true},
-                                   {Kind::Written, 8}, true);
-        made.format = sheets::Format::A3;
-        return made;
+        return answerAreasOnASecondPage({Kind::ChoiceRows, count, 4, false, 16, 5, Letters::Inside, true, 1.4, true},
+                                        8);
     };
     // The other form's print run, and a later one of the model's own form.
     const sheets::Scanner usualOtherRun{.skew = 0.3, .printScale = {0.99, 1.01}};
@@ -1254,10 +1260,8 @@ TEST(PrintRuns, ALaterPrintRunThatAFastLevelFindsRoughlyIsLookedForAtSlowerLevel
 // sheet before it both pages settled from where that one lay. The second page is fitted again where the first's
 // move puts it.
 TEST(PrintRuns, APageThatDoesNotSettleIsFittedAgainWhereItsSheetsOtherPageMovedIt) {
-    sheets::Design design = form({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::None, false, 1.4, true});
-    design.format = sheets::Format::A3;
-    design.sections.push_back({Kind::Written, 8});
-    design.thinHeader = true;
+    const sheets::Design design =
+        answerAreasOnASecondPage({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::None, false, 1.4, true}, 8);
     const QvPaperInfo model = matchingModelOf(design);
     const sheets::Sheet sheet = pupilsSheet(design, 17304,
                                             {.skew = 0.32984,
@@ -1288,10 +1292,8 @@ int darkestRowNear(const cv::Mat& gray, int y, cv::Range columns, int reach) {
 // has 40 corners in all, and 38 of them agreed with its fit, which was refused as too few; carried where the first
 // page's fit moved it, the area's far side lay 20 pixels off its frame. Fitted, the frame lies where the model's does.
 TEST(PrintRuns, APageOfOneAnswerAreaIsFittedByTheFewCornersItHas) {
-    sheets::Design design = form({Kind::ChoiceColumns, 40, 5, false, 20, 5, sheets::Letters::None, false, 1, false});
-    design.format = sheets::Format::A3;
-    design.sections.push_back({Kind::Written, 3});
-    design.thinHeader = true;
+    const sheets::Design design =
+        answerAreasOnASecondPage({Kind::ChoiceColumns, 40, 5, false, 20, 5, sheets::Letters::None, false, 1, false}, 3);
     const QvPaperInfo model = matchingModelOf(design);
     const sheets::Sheet sheet = pupilsSheet(design, 103,
                                             {.skew = -0.81377,
@@ -1537,10 +1539,8 @@ TEST(PrintRuns, TwoPagesThatNoMatcherFindsReadWhereTheFitFromTheModelsPlaceEnds)
 // the model's, keeps too little print for SURF or the fit, while its front settles from where the model lies. It was
 // refused as no page found; the back lies where the front's fit carries it, and the sheet reads.
 TEST(PrintRuns, ABackThatNoFitFindsLiesWhereItsSettledFrontCarriesIt) {
-    sheets::Design design = form({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::Before, true, 1.4, true});
-    design.format = sheets::Format::A3;
-    design.sections.push_back({Kind::Written, 8});
-    design.thinHeader = true;
+    const sheets::Design design =
+        answerAreasOnASecondPage({Kind::ChoiceRows, 3, 5, false, 14, 15, sheets::Letters::Before, true, 1.4, true}, 8);
     const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
     const sheets::Scanner runs[] = {
         {.skew = 1.466,
