@@ -12,6 +12,7 @@
 #include "foundation/timer.h"
 #include "imaging/bilevel.h"
 #include "imaging/image_helpers.h"
+#include "ocr/answer_area_print.h"
 #include "ocr/codes/qr_code_reader.h"
 #include "ocr/gray_image.h"
 #include "ocr/grids/rects.h"
@@ -700,6 +701,8 @@ struct Recognition {
                           paper.scanKind = scanKind;
                           paper.scanSoftening = scanSoftening;
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
+                          if (reference && read == QV_TASK_STATE_SUCCESS)
+                              qvDoubtAnswerAreasOffModelPrint(paper.questions, gray, *reference);
                           doubtChoicesOffTheScan();
                           doubtPagesSlippedOffTheScan();
                           doubtPagesWithChoicesAstray();

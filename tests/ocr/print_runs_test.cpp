@@ -1054,6 +1054,30 @@ TEST(PrintRuns, TwiceTheColumnsOverAnAnswerAreaAreAnotherForm) {
     expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
 }
 
+// Twice the model's rows on an A3 form, the other form's further rows and its first area where the model's three answer
+// areas lie, scanned in 1-bit at 100 dpi: the model's ten questions all read there, and its areas, only ever cut out
+// where the model has them, were taken over the other print, the marks under them lost without a word.
+TEST(PrintRuns, AnswerAreasOverAnotherFormsPrintAreInDoubt) {
+    const auto rowsOverAnswerAreas = [](int count) {
+        sheets::Design design = form(
+            {Kind::ChoiceRows, count, 5, false, 20, 5, sheets::Letters::Before, true, 1, false}, {Kind::Written, 3});
+        design.format = sheets::Format::A3;
+        return design;
+    };
+    const sheets::Design own = rowsOverAnswerAreas(10);
+    const QvPaperInfo model = matchingModelOf(own);
+    const sheets::Scanner run{.skew = 0.7, .shift = {9, -7}, .printScale = {1.01, 0.99}};
+    const sheets::Sheet other = pupilsSheet(rowsOverAnswerAreas(20), 100, run);
+    const Reading reading = read(oneBitAtHundredDpi(other.image, 160), QvPaperInfo(model));
+    if (reading.state == QV_TASK_STATE_SUCCESS) {
+        for (const QvQuestionInfo& question : reading.paper.questions)
+            EXPECT_TRUE(question.type != QV_QUESTION_SUBJECTIVE || question.locationDoubt);
+    }
+    const sheets::Sheet sheet = pupilsSheet(own, 101, run);
+    expectEveryAnswerRight(read(greyAtHundredDpi(sheet.image), QvPaperInfo(model)), sheet.truth);
+    expectEveryAnswerRight(read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(model)), sheet.truth);
+}
+
 // Five options under the model's four, in a block of three questions over ten of right or wrong, each question found
 // on the sheet's last four: the place of an option more before the first lies where the foot of the model's number
 // lies, too little print to compare, and answers were read an option off without a doubt. A ring there tells. Too
