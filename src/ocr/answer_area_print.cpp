@@ -104,8 +104,8 @@ std::optional<bool> showsTheModelsLine(const QvQuestionInfo& located, const QvQu
 
 }  // namespace
 
-void qvDoubtAnswerAreasOffModelPrint(std::vector<QvQuestionInfo>& located, const cv::Mat& gray,
-                                     const QvPaperInfo& model) {
+std::optional<std::size_t> qvDoubtAnswerAreasOffModelPrint(std::vector<QvQuestionInfo>& located, const cv::Mat& gray,
+                                                           const QvPaperInfo& model) {
     QV_ASSERT(! gray.empty() && gray.type() == CV_8UC1);
     // The sheet's questions may come in another order than the model's, its areas in theirs.
     std::vector<const QvQuestionInfo*> areasOnModel;
@@ -113,23 +113,24 @@ void qvDoubtAnswerAreasOffModelPrint(std::vector<QvQuestionInfo>& located, const
         if (question.type == QV_QUESTION_SUBJECTIVE)
             areasOnModel.push_back(&question);
     }
-    std::vector<QvQuestionInfo*> areas;
+    std::vector<std::size_t> areas;
     std::optional<std::size_t> unlike;
-    for (QvQuestionInfo& question : located) {
-        if (question.type != QV_QUESTION_SUBJECTIVE || areas.size() == areasOnModel.size())
+    for (std::size_t i = 0; i < located.size() && areas.size() < areasOnModel.size(); ++i) {
+        if (located[i].type != QV_QUESTION_SUBJECTIVE)
             continue;
-        const QvQuestionInfo& onModel = *areasOnModel[areas.size()];
-        if (! unlike && ! showsTheModelsLine(question, onModel, gray, model).value_or(true))
-            unlike = areas.size();
-        areas.push_back(&question);
+        if (! unlike && ! showsTheModelsLine(located[i], *areasOnModel[areas.size()], gray, model).value_or(true))
+            unlike = i;
+        areas.push_back(i);
     }
     if (! unlike)
-        return;
+        return std::nullopt;
     // Another form's areas may begin with a number and prompt where the model's do, alike enough; one area that
     // shows another print than the model's tells that none of them may be where the pupil wrote.
-    qvLogf(L"第%d个答题区域不见标准试卷在此印刷的题目，答题区域位置均存疑", static_cast<int>(*unlike) + 1);
-    for (QvQuestionInfo* area : areas) {
-        area->locationDoubt = true;
-        area->locationQuality = 0;
+    qvLogf(L"第%d个答题区域不见标准试卷在此印刷的题目，答题区域位置均存疑",
+           static_cast<int>(std::ranges::find(areas, *unlike) - areas.begin()) + 1);
+    for (const std::size_t i : areas) {
+        located[i].locationDoubt = true;
+        located[i].locationQuality = 0;
     }
+    return unlike;
 }

@@ -5,13 +5,15 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "paper/paper_info.h"
 
-// `located` are the model's questions at this sheet's places, in the model's order; `gray` is the joined page image.
-// Marks each answer area as doubtful where the sheet does not show, within a few pixels, the first line printed inside
-// the model's area: its number and prompt, which a pupil writes below. An area inside which the model prints nothing
-// says nothing.
-void qvDoubtAnswerAreasOffModelPrint(std::vector<QvQuestionInfo>& located, const cv::Mat& gray,
-                                     const QvPaperInfo& model);
+// `located` are the model's questions at this sheet's places, its answer areas in the model's order; `gray` is the
+// joined page image. Where one area does not show, within a few pixels, the first line printed inside the model's
+// area, its number and prompt, which a pupil writes below, marks every area as doubtful and returns that one's place
+// in `located`. An area inside which the model prints nothing says nothing.
+std::optional<std::size_t> qvDoubtAnswerAreasOffModelPrint(std::vector<QvQuestionInfo>& located, const cv::Mat& gray,
+                                                           const QvPaperInfo& model);

@@ -325,7 +325,7 @@ struct Recognition {
         if (! agreement.everyPageFitted())
             agreement = settledAtSlowerLevels(model, scan, agreement);
         qvQuickMatcherRecordResult(paper, model, quickState);
-        const QV_TASK_STATE read = joinPagesAndDiscern();
+        const QV_TASK_STATE read = joinPagesAndDiscern(&agreement);
         return agreement.settled() || read != QV_TASK_STATE_SUCCESS ? read : doubtingUnsettledPages(agreement);
     }
 
@@ -364,7 +364,7 @@ struct Recognition {
             return std::nullopt;
         const QvPagesAgreement agreement =
             qvRefineMatchedPages(paper, image, model, scanViews(model), QvUnfittedPages::CarriedAlongASettledPage);
-        if (! agreement.everyPagePlaced() || joinPagesAndDiscern() != QV_TASK_STATE_SUCCESS ||
+        if (! agreement.everyPagePlaced() || joinPagesAndDiscern(&agreement) != QV_TASK_STATE_SUCCESS ||
             std::ranges::none_of(pagesStanding(agreement), std::identity()))
             return std::nullopt;
         qvLog(FitStart{FitStart::From::ModelsPlace}.text() + L"未能精确对准，按此位置识别");
@@ -586,7 +586,7 @@ struct Recognition {
         std::optional<SetAside> unread;
         if (farButSure)
             unread = SetAside{.paper = paper, .joined = joined.clone()};
-        const Attempt attempt{joinPagesAndDiscern(), true, ! aloneStart};
+        const Attempt attempt{joinPagesAndDiscern(&agreement), true, ! aloneStart};
         qvLog(startFrom.text() + qvTaskStateText(attempt.state));
         if (! unread || attempt.state == QV_TASK_STATE_SUCCESS)
             return attempt;
@@ -671,7 +671,7 @@ struct Recognition {
             attempt.settled = fromSheetBefore ? agreement.settledFromTheSheetBefore() : agreement.settled();
             if (attempt.settled && refusedAt && largestDrift(*refusedAt, paper.pages, model.modelPages) < kSamePlace)
                 return {.state = QV_TASK_STATE_TOO_MANY_DOUBTS, .settled = true, .atRefusedPlace = true};
-            attempt.state = joinPagesAndDiscern();
+            attempt.state = joinPagesAndDiscern(&agreement);
             attempt.offModelPrint = attempt.state == QV_TASK_STATE_TOO_MANY_DOUBTS && paper.offModelPrint;
         }
         if (! attempt.settled && attempt.state == QV_TASK_STATE_SUCCESS &&
@@ -681,8 +681,22 @@ struct Recognition {
         return attempt;
     }
 
-    // The readers of marks in red need three channels, and what is saved is always BGR.
-    QV_TASK_STATE joinPagesAndDiscern() const {
+    // Answer areas are cut out where the model has them. Where one does not show the model's print, every one is in
+    // doubt; where it lies on a page that the fit settled, the page is another form's, whose grid runs on under the
+    // model's areas or whose areas lie elsewhere: pages of twice the model's rows, in 1-bit at 100 dpi, were read as
+    // the model's ten questions with its three areas over the other form's further rows. On a page that no fit
+    // settled, an area may lie a little off where the sheet's other page carried it.
+    bool areasOffModelPrint(const cv::Mat& gray, const QvPagesAgreement* agreement) const {
+        const std::optional<std::size_t> unlike = qvDoubtAnswerAreasOffModelPrint(paper.questions, gray, *reference);
+        if (! unlike || ! agreement || ! agreement->pageSettled(pageOf(paper.questions[*unlike])))
+            return false;
+        paper.offModelPrint = true;
+        return true;
+    }
+
+    // The readers of marks in red need three channels, and what is saved is always BGR. `agreement` tells which pages
+    // the fit settled, where a road fitted them.
+    QV_TASK_STATE joinPagesAndDiscern(const QvPagesAgreement* agreement = nullptr) const {
         const QV_TASK_STATE state = qvJoinPages(joined, paper.pagePos, image, paper, reference);
         if (state != QV_TASK_STATE_SUCCESS)
             return logged(kJoinFailed, state);
@@ -701,8 +715,8 @@ struct Recognition {
                           paper.scanKind = scanKind;
                           paper.scanSoftening = scanSoftening;
                           const QV_TASK_STATE read = qvReadJoinedPages(paper, colour, gray, params, mode, reference);
-                          if (reference && read == QV_TASK_STATE_SUCCESS)
-                              qvDoubtAnswerAreasOffModelPrint(paper.questions, gray, *reference);
+                          if (reference && read == QV_TASK_STATE_SUCCESS && areasOffModelPrint(gray, agreement))
+                              return QV_TASK_STATE_TOO_MANY_DOUBTS;
                           doubtChoicesOffTheScan();
                           doubtPagesSlippedOffTheScan();
                           doubtPagesWithChoicesAstray();

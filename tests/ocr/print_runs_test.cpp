@@ -1054,28 +1054,50 @@ TEST(PrintRuns, TwiceTheColumnsOverAnAnswerAreaAreAnotherForm) {
     expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
 }
 
-// Twice the model's rows on an A3 form, the other form's further rows and its first area where the model's three answer
-// areas lie, scanned in 1-bit at 100 dpi: the model's ten questions all read there, and its areas, only ever cut out
-// where the model has them, were taken over the other print, the marks under them lost without a word.
+// Twice the model's rows on an A3 form, the other form's further rows where the model's answer areas lie, scanned in
+// 1-bit at 100 dpi: the model's questions all read there, and its areas, only ever cut out where the model has them,
+// were taken over the other print, the marks under them lost without a word. The ten rows of circles lie on a page
+// that the fit settles, and the page is refused; the three ovals' page does not settle, as their areas' second page
+// holds little print, and is read with every area in doubt.
 TEST(PrintRuns, AnswerAreasOverAnotherFormsPrintAreInDoubt) {
-    const auto rowsOverAnswerAreas = [](int count) {
-        sheets::Design design = form(
-            {Kind::ChoiceRows, count, 5, false, 20, 5, sheets::Letters::Before, true, 1, false}, {Kind::Written, 3});
-        design.format = sheets::Format::A3;
-        return design;
+    struct Case {
+        const char* name;
+        sheets::Section rows;
+        int areas;
+        bool thinHeader;
     };
-    const sheets::Design own = rowsOverAnswerAreas(10);
-    const QvPaperInfo model = matchingModelOf(own);
+    const Case cases[] = {
+        {"ten rows of circles",
+         {Kind::ChoiceRows, 10, 5, false, 20, 5, sheets::Letters::Before, true, 1, false},
+         3,
+         false},
+        {"three rows of ovals",
+         {Kind::ChoiceRows, 3, 4, false, 20, 5, sheets::Letters::None, false, 1.4, false},
+         8,
+         true},
+    };
     const sheets::Scanner run{.skew = 0.7, .shift = {9, -7}, .printScale = {1.01, 0.99}};
-    const sheets::Sheet other = pupilsSheet(rowsOverAnswerAreas(20), 100, run);
-    const Reading reading = read(oneBitAtHundredDpi(other.image, 160), QvPaperInfo(model));
-    if (reading.state == QV_TASK_STATE_SUCCESS) {
-        for (const QvQuestionInfo& question : reading.paper.questions)
-            EXPECT_TRUE(question.type != QV_QUESTION_SUBJECTIVE || question.locationDoubt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rowsOverAnswerAreas = [&](int times) {
+            sheets::Section rows = c.rows;
+            rows.count *= times;
+            sheets::Design design = form(rows, {Kind::Written, c.areas}, c.thinHeader);
+            design.format = sheets::Format::A3;
+            return design;
+        };
+        const sheets::Design own = rowsOverAnswerAreas(1);
+        const QvPaperInfo model = matchingModelOf(own);
+        const sheets::Sheet other = pupilsSheet(rowsOverAnswerAreas(2), 100, run);
+        const Reading reading = read(oneBitAtHundredDpi(other.image, 160), QvPaperInfo(model));
+        if (reading.state == QV_TASK_STATE_SUCCESS) {
+            for (const QvQuestionInfo& question : reading.paper.questions)
+                EXPECT_TRUE(question.type != QV_QUESTION_SUBJECTIVE || question.locationDoubt);
+        }
+        const sheets::Sheet sheet = pupilsSheet(own, 101, run);
+        expectEveryAnswerRight(read(greyAtHundredDpi(sheet.image), QvPaperInfo(model)), sheet.truth);
+        expectEveryAnswerRight(read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(model)), sheet.truth);
     }
-    const sheets::Sheet sheet = pupilsSheet(own, 101, run);
-    expectEveryAnswerRight(read(greyAtHundredDpi(sheet.image), QvPaperInfo(model)), sheet.truth);
-    expectEveryAnswerRight(read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(model)), sheet.truth);
 }
 
 // Five options under the model's four, in a block of three questions over ten of right or wrong, each question found
