@@ -7,6 +7,7 @@
 
 #include "foundation/check.h"
 #include "foundation/log.h"
+#include "ocr/grids/rects.h"
 #include "ocr/model_marks.h"
 
 namespace {
@@ -36,9 +37,7 @@ int inkOfRow(const cv::Mat& gray, int y) {
 
 // The first line printed inside `area` of the model's page, with a margin; none where it prints nothing there.
 std::optional<cv::Rect> firstLineIn(const cv::Mat& page, const cv::Rect& area) {
-    const cv::Rect inside = cv::Rect(area.x + kFrameInset, area.y + kFrameInset, area.width - 2 * kFrameInset,
-                                     area.height - 2 * kFrameInset) &
-                            cv::Rect({}, page.size());
+    const cv::Rect inside = qvClipRect(qvGrowRect(area, -kFrameInset), page.size());
     if (inside.width < kLeastLineWidth || inside.height < kLeastLineHeight)
         return std::nullopt;
     const cv::Mat in = page(inside);
@@ -56,9 +55,7 @@ std::optional<cv::Rect> firstLineIn(const cv::Mat& page, const cv::Rect& area) {
     const cv::Rect line = cv::boundingRect(ink) + cv::Point(inside.x, inside.y + top);
     if (line.width < kLeastLineWidth || line.height < kLeastLineHeight)
         return std::nullopt;
-    return cv::Rect(line.x - kLineMargin, line.y - kLineMargin, line.width + 2 * kLineMargin,
-                    line.height + 2 * kLineMargin) &
-           cv::Rect({}, page.size());
+    return qvClipRect(qvGrowRect(line, kLineMargin), page.size());
 }
 
 // The best normalised correlation of the model's line with the sheet's print within kLineReach of its place; 0 where
@@ -94,9 +91,7 @@ std::optional<bool> showsTheModelsLine(const QvQuestionInfo& located, const QvQu
     if (! line)
         return std::nullopt;
     const cv::Point toSheet = located.pos.front().tl() - area.tl();
-    const cv::Rect around = cv::Rect(line->x + toSheet.x - kLineReach, line->y + toSheet.y - kLineReach,
-                                     line->width + 2 * kLineReach, line->height + 2 * kLineReach) &
-                            cv::Rect({}, gray.size());
+    const cv::Rect around = qvClipRect(qvGrowRect(*line + toSheet, kLineReach), gray.size());
     if (around.width < line->width || around.height < line->height)
         return std::nullopt;
     return likeness(page(*line), gray(around)) >= kLeastLikeness;
