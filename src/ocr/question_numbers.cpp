@@ -24,6 +24,9 @@ struct QvQuestionNumber {
     QvPrintLook sharp;
     QvPrintLook soft;
     cv::Mat1b free;  // 255 where no question's options and the print around them lie
+    // The same, as far around the box as another number's print is looked for on a sheet, and the box's corner in it.
+    cv::Mat1b surroundFree;
+    cv::Point corner;
 };
 
 struct QvQuestionNumbers {
@@ -41,7 +44,12 @@ constexpr int kReach = 48;
 constexpr int kMinNumberInk = 12;  // pixels
 constexpr int kNumberMargin = 2;   // of paper around a number's print, compared with it
 constexpr int kMaxShift = 2;       // a number may lie this far off where its question's options put it
-constexpr int kSizeTolerance = 4;  // of another number's box, to be held against one
+constexpr int kSizeTolerance = 4;  // of another number's box, to be held against one as of its size
+const cv::Size kJoiningDigits{3, 3};
+// The sheet's print is looked for this far beside and above or below where a question's number lies: as far as one
+// of three digits more or fewer reaches, printed flush left or right.
+constexpr int kOtherDigitsAcross = 20;
+constexpr int kOtherDigitsDown = kMaxShift + 2;
 constexpr double kSoftSpread = 1;  // of a soft scan's print, as a standard deviation
 
 // Another question's number shows where one's own should where it looks this much more like the sheet's print there
@@ -54,7 +62,7 @@ constexpr int kMinRun = 5;
 // only where one does are the rest.
 constexpr std::size_t kSampleSpacing = kMinRun;
 
-// The ink of `area` of the model's `page` where `free` is set, as 255.
+// The ink of `area` of `page`, the model's or a sheet's, where `free` is set, as 255.
 cv::Mat1b inkNear(const cv::Mat& page, const cv::Rect& area, const cv::Mat1b& free, int floor) {
     const LwcvHistogram counts = qvLevelsWhere(page(area), free);
     const int darkest = qvDarkestInkOf(counts, static_cast<std::size_t>(cv::countNonZero(free)), floor);
@@ -63,18 +71,25 @@ cv::Mat1b inkNear(const cv::Mat& page, const cv::Rect& area, const cv::Mat1b& fr
     return ink;
 }
 
+// The boxes of the prints of a number's size in `ink`, its digits joined.
+std::vector<cv::Rect> numberBoxesIn(const cv::Mat1b& ink) {
+    std::vector<cv::Rect> boxes = qvJoinedInkBoxes(ink, kJoiningDigits);
+    std::erase_if(boxes, [&](const cv::Rect& box) {
+        return ! qvIsANumbersBox(box, ink) || cv::countNonZero(ink(box)) < kMinNumberInk;
+    });
+    return boxes;
+}
+
 // The box of the number nearest the options at `bounds` within `area`, as places of `area`: the nearest print of
-// a number's size there, its digits joined.
+// a number's size there, its digits joined, that lies in line with the options, beside their rows or above their
+// columns, else the nearest at all. A wider number in the next row lies nearer than a row's own.
 std::optional<cv::Rect> numberBoxIn(const cv::Mat1b& ink, const cv::Rect& bounds) {
-    const cv::Size kJoiningDigits{3, 3};
     std::optional<cv::Rect> nearest;
-    int nearestDistance = 0;
-    for (const cv::Rect& box : qvJoinedInkBoxes(ink, kJoiningDigits)) {
-        if (! qvIsANumbersBox(box, ink) || cv::countNonZero(ink(box)) < kMinNumberInk)
-            continue;
+    std::pair<bool, int> nearestDistance;
+    for (const cv::Rect& box : numberBoxesIn(ink)) {
         const int across = std::max({0, bounds.x - box.br().x, box.x - bounds.br().x});
         const int down = std::max({0, bounds.y - box.br().y, box.y - bounds.br().y});
-        const int distance = across * across + down * down;
+        const std::pair distance(across > 0 && down > 0, across * across + down * down);
         if (! nearest || distance < nearestDistance) {
             nearest = box;
             nearestDistance = distance;
@@ -122,6 +137,12 @@ std::shared_ptr<const QvQuestionNumbers> numbersOf(const std::vector<QvNumberedQ
         cv::Mat soft;
         cv::GaussianBlur(print, soft, {}, kSoftSpread);
         number.soft = qvPrintLookOf(soft, number.free, floor);
+        const cv::Rect surround =
+            qvClipRect({compared.x - kOtherDigitsAcross, compared.y - kOtherDigitsDown,
+                        compared.width + 2 * kOtherDigitsAcross, compared.height + 2 * kOtherDigitsDown},
+                       area.size());
+        number.surroundFree = free(surround).clone();
+        number.corner = compared.tl() - surround.tl();
         numbers->byQuestion[i] = std::move(number);
     }
     return numbers;
@@ -138,8 +159,15 @@ std::vector<int> keyOf(std::span<const QvQuestionInfo> wanted) {
     return key;
 }
 
-// How much the sheet's print where question `at`'s number lies looks like `number`, at the best of the shifts that a
-// number may lie off by.
+// A number's print as it is held at a question's place, and the corner of its box from where the box of the
+// question's own number lies on the sheet.
+struct HeldNumber {
+    const QvQuestionNumber* number = nullptr;
+    cv::Point corner;
+};
+
+// How much the sheet's print where question `at`'s number lies looks like a held number, at the best of the shifts
+// that a number may lie off by.
 class NumberLikeness {
 public:
     NumberLikeness(const std::vector<QvNumberedQuestion>& questions, const QvQuestionNumbers& numbers,
@@ -153,10 +181,10 @@ public:
 
     // The search climbs from where the question's own would lie to the most alike of the shifts around, until none
     // around is more alike, or one is `enough`: a number lies nearly always within a pixel of that place.
-    Found of(std::size_t at, const QvQuestionNumber& number, double enough = 1) const {
+    Found of(std::size_t at, const HeldNumber& held, double enough = 1) const {
         constexpr int kSide = 2 * kMaxShift + 1;
         std::array<bool, kSide * kSide> seen{};
-        Found best{at_(at, number, {}), {}};
+        Found best{at_(at, held, {}), {}};
         seen[kSide * kMaxShift + kMaxShift] = true;
         for (cv::Point from(1, 1); best.shift != from && best.likeness < enough;) {
             from = best.shift;
@@ -168,7 +196,7 @@ public:
                     if (looked)
                         continue;
                     looked = true;
-                    const double like = at_(at, number, {across, down});
+                    const double like = at_(at, held, {across, down});
                     if (like > best.likeness)
                         best = {like, {across, down}};
                 }
@@ -178,16 +206,44 @@ public:
     }
 
     // Sharp, at one shift alone.
-    double sharpAt(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
-        const std::optional<Place> place = placeOf(at, number, shift);
-        return place ? qvPrintCorrelation(number.sharp, number.free, gray_(place->rect), place->floor) : -1;
+    double sharpAt(std::size_t at, const HeldNumber& held, cv::Point shift) const {
+        const std::optional<Place> place = placeOf(at, held, shift);
+        return place ? qvPrintCorrelation(held.number->sharp, held.number->free, gray_(place->rect), place->floor) : -1;
     }
 
-    // Whether `number` may be the one that shows where question `at`'s should: of about its size.
-    bool mayStandFor(std::size_t at, const QvQuestionNumber& number) const {
-        const cv::Size own = numbers_.byQuestion[at]->free.size();
-        return std::abs(own.width - number.free.cols) <= kSizeTolerance &&
-               std::abs(own.height - number.free.rows) <= kSizeTolerance;
+    // `number` held with its middle on the middle of `box`, as the box of a number lies from the question's own;
+    // by default that own box.
+    HeldNumber held(std::size_t at, const QvQuestionNumber& number) const {
+        return held(number, cv::Rect({}, ownAt(at).free.size()));
+    }
+    static HeldNumber held(const QvQuestionNumber& number, const cv::Rect& box) {
+        const cv::Size size = number.free.size();
+        return {&number, box.tl() + cv::Point(box.width / 2 - size.width / 2, box.height / 2 - size.height / 2)};
+    }
+
+    // The box of the number that the sheet prints where question `at`'s own lies, with the margin that the model's
+    // are compared with, from the box of its own: the print of a number's size nearest its middle, found as the
+    // model's are. None where the sheet prints none there.
+    std::optional<cv::Rect> printedBox(std::size_t at) const {
+        const QvQuestionNumber& own = ownAt(at);
+        const cv::Rect surround(ownPlace(at) - own.corner, own.surroundFree.size());
+        if (! qvRectInside(surround, gray_.size()))
+            return std::nullopt;
+        const cv::Point middle = own.corner + cv::Point(own.free.cols / 2, own.free.rows / 2);
+        std::optional<cv::Rect> nearest;
+        int nearestDistance = 0;
+        for (const cv::Rect& box :
+             numberBoxesIn(inkNear(gray_, surround, own.surroundFree, questions_[at].sheetFloor))) {
+            const cv::Point away = box.tl() + cv::Point(box.width / 2, box.height / 2) - middle;
+            const int distance = away.dot(away);
+            if (! nearest || distance < nearestDistance) {
+                nearest = box;
+                nearestDistance = distance;
+            }
+        }
+        if (! nearest)
+            return std::nullopt;
+        return qvGrowRect(*nearest, kNumberMargin) - own.corner;
     }
 
 private:
@@ -196,23 +252,24 @@ private:
         int floor = 0;
     };
 
-    // Where `number` is held against the sheet at question `at`: centred on where the question's own would lie.
-    std::optional<Place> placeOf(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
-        const QvQuestionNumber& own = *numbers_.byQuestion[at];
-        const cv::Size size = number.free.size();
-        const cv::Point middle =
-            qvOptionsBounds(questions_[at].located).tl() + own.offset + cv::Point(own.free.cols / 2, own.free.rows / 2);
-        const cv::Rect place(middle - cv::Point(size.width / 2, size.height / 2) + shift, size);
+    const QvQuestionNumber& ownAt(std::size_t at) const { return *numbers_.byQuestion[at]; }
+
+    // Where the box of question `at`'s own number lies on the sheet, as the located options put it.
+    cv::Point ownPlace(std::size_t at) const { return qvOptionsBounds(questions_[at].located).tl() + ownAt(at).offset; }
+
+    std::optional<Place> placeOf(std::size_t at, const HeldNumber& held, cv::Point shift) const {
+        const cv::Rect place(ownPlace(at) + held.corner + shift, held.number->free.size());
         if ((place & cv::Rect({}, gray_.size())) != place)
             return std::nullopt;
         return Place{place, questions_[at].sheetFloor};
     }
 
-    double at_(std::size_t at, const QvQuestionNumber& number, cv::Point shift) const {
-        const std::optional<Place> place = placeOf(at, number, shift);
+    double at_(std::size_t at, const HeldNumber& held, cv::Point shift) const {
+        const std::optional<Place> place = placeOf(at, held, shift);
         if (! place)
             return -1;
         const cv::Mat sheet = gray_(place->rect);
+        const QvQuestionNumber& number = *held.number;
         return std::max(qvPrintCorrelation(number.sharp, number.free, sheet, place->floor),
                         qvPrintCorrelation(number.soft, number.free, sheet, place->floor));
     }
@@ -242,7 +299,7 @@ public:
 
     const NumberLikeness::Found& own(std::size_t k) {
         if (! own_[k])
-            own_[k] = likeness_.of(questions_[k], *numbers_[k], kOwnBeyondDoubt);
+            own_[k] = likeness_.of(questions_[k], likeness_.held(questions_[k], *numbers_[k]), kOwnBeyondDoubt);
         return *own_[k];
     }
 
@@ -267,36 +324,59 @@ std::vector<Block> blocksOf(const std::vector<QvNumberedQuestion>& questions, st
     return blocks;
 }
 
+// Whether a box of `size` is of about the size of `box`.
+bool isOfSize(cv::Size size, cv::Size box) {
+    return std::abs(size.width - box.width) <= kSizeTolerance && std::abs(size.height - box.height) <= kSizeTolerance;
+}
+
 // Each number is first held against the sheet, sharp, where the question's own looked most alike, and only the few
 // that look most alike there are looked for at every shift, sharp and soft.
 constexpr std::size_t kFinalists = 2;
 
+// Of the numbers of about the size of `box`, each held centred on it, the one that looks more like the sheet's print
+// at question `at` than `best` does, if any, then its likeness in `best`.
+std::optional<std::size_t> mostAlikeAt(std::size_t at, const cv::Rect& box, cv::Point shift,
+                                       const QvQuestionNumbers& numbers, const NumberLikeness& likeness, double& best) {
+    std::vector<std::pair<double, std::size_t>> near;
+    for (std::size_t j = 0; j < numbers.byQuestion.size(); ++j) {
+        const std::optional<QvQuestionNumber>& number = numbers.byQuestion[j];
+        if (j != at && number && isOfSize(number->free.size(), box.size()))
+            near.emplace_back(likeness.sharpAt(at, NumberLikeness::held(*number, box), shift), j);
+    }
+    const auto finalists = near.begin() + static_cast<std::ptrdiff_t>(std::min(near.size(), kFinalists));
+    std::ranges::partial_sort(near, finalists, std::greater());
+    std::optional<std::size_t> shown;
+    for (auto finalist = near.begin(); finalist != finalists; ++finalist) {
+        const double like = likeness.of(at, NumberLikeness::held(*numbers.byQuestion[finalist->second], box)).likeness;
+        if (like > best) {
+            best = like;
+            shown = finalist->second;
+        }
+    }
+    return shown;
+}
+
 // The number that looks more like the sheet's print where question `k` of `block` has its own than that does, if any,
-// as how far along the model's questions it lies from the question's.
+// as how far along the model's questions it lies from the question's. The numbers held there are those of about the
+// size of its own, centred on its place, and where the sheet prints there a number of another width, of a digit more
+// or fewer, those of that width, centred on it.
 std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, const QvQuestionNumbers& numbers,
                                                const NumberLikeness& likeness) {
     const NumberLikeness::Found own = block.own(k);
     if (own.likeness >= kOwnBeyondDoubt)
         return std::nullopt;
     const std::size_t at = block.question(k);
-    std::vector<std::pair<double, std::size_t>> near;
-    for (std::size_t j = 0; j < numbers.byQuestion.size(); ++j) {
-        const std::optional<QvQuestionNumber>& number = numbers.byQuestion[j];
-        if (j != at && number && likeness.mayStandFor(at, *number))
-            near.emplace_back(likeness.sharpAt(at, *number, own.shift), j);
-    }
-    const auto finalists = near.begin() + static_cast<std::ptrdiff_t>(std::min(near.size(), kFinalists));
-    std::ranges::partial_sort(near, finalists, std::greater());
     double best = own.likeness + kOtherMargin;
-    std::optional<std::ptrdiff_t> shown;
-    for (auto finalist = near.begin(); finalist != finalists; ++finalist) {
-        const double like = likeness.of(at, *numbers.byQuestion[finalist->second]).likeness;
-        if (like > best) {
-            best = like;
-            shown = static_cast<std::ptrdiff_t>(finalist->second) - static_cast<std::ptrdiff_t>(at);
-        }
+    const cv::Rect ownBox({}, numbers.byQuestion[at]->free.size());
+    std::optional<std::size_t> shown = mostAlikeAt(at, ownBox, own.shift, numbers, likeness, best);
+    if (const std::optional<cv::Rect> printed = likeness.printedBox(at);
+        printed && std::abs(printed->width - ownBox.width) > kSizeTolerance) {
+        if (const std::optional<std::size_t> other = mostAlikeAt(at, *printed, {}, numbers, likeness, best))
+            shown = other;
     }
-    return shown;
+    if (! shown)
+        return std::nullopt;
+    return static_cast<std::ptrdiff_t>(*shown) - static_cast<std::ptrdiff_t>(at);
 }
 
 // Whether any of the block's samples shows another's number, and then whether five questions in a row show the number

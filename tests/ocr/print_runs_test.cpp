@@ -873,6 +873,14 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         return form({Kind::ChoiceColumns, count, 4, false, 20, 10, Letters::None, false, 1, true},
                     {Kind::ChoiceColumns, 5, 4, false, 20, 10, Letters::None, false, 1, true});
     };
+    const auto columnsOverFive = [](int count) {
+        return form({Kind::ChoiceColumns, count, 4, false, 14, 5, Letters::Before, true, 1, true},
+                    {Kind::ChoiceColumns, 5, 4, false, 14, 5, Letters::Before, true, 1, true});
+    };
+    const auto rowsOverFive = [](int count) {
+        return form({Kind::ChoiceRows, count, 4, false, 14, 5, Letters::Inside, false, 1.4, true},
+                    {Kind::ChoiceColumns, 5, 4, false, 14, 5, Letters::Inside, false, 1.4, true});
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -1011,6 +1019,13 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         // which had the model's page taken for printed there, and the twenty answers after the model's were lost.
         {"twice the questions beside the last columns of a frame", framedColumnsOverFive(20), framedColumnsOverFive(40),
          usualOtherRun, usualOwnRun},
+        // Half of ten questions, over a block of five just where the model's lies: the sheet's numbers 6 to 10 stand
+        // where the model prints 11 to 15, and were held only against the model's numbers of two digits, of which
+        // the model's 10 looked most alike at each; five answers were read under numbers five higher.
+        {"a block counted on from five where the model counts on from ten", columnsOverFive(10), columnsOverFive(5),
+         usualOtherRun, usualOwnRun},
+        {"a block counted on from five after rows where the model counts on from ten", rowsOverFive(10),
+         rowsOverFive(5), usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
