@@ -379,10 +379,27 @@ std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, cons
     return static_cast<std::ptrdiff_t>(*shown) - static_cast<std::ptrdiff_t>(at);
 }
 
+// Whether not one question of the block shows its own number as much as this, though their options show the model's
+// print: the options are another form's of the same look, the numbers beside them elsewhere. Own sheets of seventy
+// forms drawn at random, in every setting, showed the best of each block's own numbers at 0.7 or more; blocks of
+// another form's three questions, fitted to the print of the blocks below them an option off, bare paper or 0.42 at
+// the most.
+constexpr double kLeastOwnNumberLikeness = 0.5;
+
+bool showsNoneOfItsNumbers(Block& block) {
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        if (block.own(k).likeness >= kLeastOwnNumberLikeness)
+            return false;
+    }
+    return block.size() > 0;
+}
+
 // Whether any of the block's samples shows another's number, and then whether five questions in a row show the number
 // of the question just as far along from theirs, or more than half of five or more. A pupil's letter written beside
 // each number makes it look like this number or that, no two of them as far along.
 bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const NumberLikeness& likeness) {
+    if (showsNoneOfItsNumbers(block))
+        return true;
     // A sample's number is looked for once, though the samples are asked again along the whole block.
     std::vector<std::optional<std::optional<std::ptrdiff_t>>> shown(block.size());
     const auto shownAt = [&](std::size_t k) {

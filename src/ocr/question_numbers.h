@@ -22,7 +22,8 @@ struct QvNumberedQuestion {
 
 // `wanted` are the model's choice questions, `questions` the same on the sheet `gray`, in the same order. True where,
 // in a block of questions of one option count, five in a row or more than half of five or more show beside them,
-// rather than their own, the number that the model prints beside the question just as far along from each.
+// rather than their own, the number that the model prints beside the question just as far along from each, or where
+// not one of them shows its own.
 bool qvShowsOtherQuestionsNumbers(const std::vector<QvNumberedQuestion>& questions,
                                   std::span<const QvQuestionInfo> wanted, const cv::Mat& gray,
                                   const QvPaperInfo& model);

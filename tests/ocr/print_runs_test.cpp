@@ -881,6 +881,12 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
         return form({Kind::ChoiceRows, count, 4, false, 14, 5, Letters::Inside, false, 1.4, true},
                     {Kind::ChoiceColumns, 5, 4, false, 14, 5, Letters::Inside, false, 1.4, true});
     };
+    const auto fewColumnsOverTen = [](int options) {
+        sheets::Design made = form({Kind::ChoiceColumns, 3, options, false, 16, 5, Letters::Before, true, 1, false},
+                                   {Kind::ChoiceColumns, 10, 4, false, 16, 5, Letters::Before, true, 1, false}, true);
+        made.sections.push_back({Kind::Written, 3});
+        return made;
+    };
     const auto oneColumn = [](int count) {
         sheets::Design made = form({Kind::ChoiceRows, count, 4, false, 12, 10, Letters::None, true, 1, true});
         made.thinHeader = true;
@@ -1026,6 +1032,11 @@ TEST(PrintRuns, OtherGridsUnderTheSameHeaderAreAnotherForm) {
          usualOtherRun, usualOwnRun},
         {"a block counted on from five after rows where the model counts on from ten", rowsOverFive(10),
          rowsOverFive(5), usualOtherRun, usualOwnRun},
+        // Three columns of an option fewer over a block and answer areas of the model's own print, which lie an
+        // option higher: the fit put the page by that print, the model's three columns a ring above the sheet's,
+        // and their answers were read an option off, the model's numbers above them on bare paper.
+        {"three columns of four where the model has five, over a block of the model's own", fewColumnsOverTen(5),
+         fewColumnsOverTen(4), usualOtherRun, usualOwnRun},
         // Boxes of five under boxes of ten: each box's second half lies a part of a row off the model's.
         {"rows boxed by five under boxes of ten", shadedOvals(16, 10, true), shadedOvals(16, 5, true), usualOtherRun,
          usualOwnRun},
