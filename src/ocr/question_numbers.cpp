@@ -380,11 +380,10 @@ std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, cons
 }
 
 // Whether not one question of the block shows its own number as much as this, though their options show the model's
-// print: the options are another form's of the same look, the numbers beside them elsewhere. Own sheets of seventy
-// forms drawn at random, in every setting, showed the best of each block's own numbers at 0.7 or more; blocks of
-// another form's three questions, fitted to the print of the blocks below them an option off, bare paper or 0.42 at
-// the most.
-constexpr double kLeastOwnNumberLikeness = 0.5;
+// print: the options are another form's of the same look, the numbers beside them elsewhere. Own dotted sheets at
+// 100 dpi showed their numbers at 0.52 to 0.65 at every question of a block, the least seen; blocks of another form's
+// three questions, fitted to the print of the blocks below them an option off, bare paper, where the likeness is 0.
+constexpr double kLeastOwnNumberLikeness = 0.3;
 
 bool showsNoneOfItsNumbers(Block& block) {
     for (std::size_t k = 0; k < block.size(); ++k) {
