@@ -725,7 +725,9 @@ bool showsItsOwnRingOrAMark(const QvQuestionInfo& located, End end, const cv::Re
 // does after the last where the number of a question in the next column follows, as letters written before those
 // numbers had own sheets refused, and on a 1-bit scan where the model shows nothing on a tint, as of a row on a grey
 // band: the tint, which the model's print does not count as ink, breaks into dots that do count, and a dotted sheet
-// of three questions was refused for one such row.
+// of three questions was refused for one such row. There the model's ring, the ring of the question's own option
+// nearest, or a pupil's mark filling the place tells it: a mark on the sixth option of a banded row, which shows no
+// ring, was lost, the row read blank.
 bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& print, const cv::Mat& gray,
                        const Comparison& comparison) {
     const int sheetFloor = comparison.sheetFloor;
@@ -755,7 +757,8 @@ bool showsAnOptionMore(const QvQuestionInfo& located, const QvQuestionPrint& pri
         const auto ringIfAsked = [&] { return ! (end == End::BeforeFirst || beyond.beforeANumber) || ringOrMark(); };
         if (beyond.blank)
             return printed() && (comparison.scanKind == QvScanKind::Bilevel && beyond.onTint && end == End::AfterLast
-                                     ? ring(Looks::SharpOrSoft)
+                                     ? ring(Looks::SharpOrSoft) ||
+                                           (onSheet && showsItsOwnRingOrAMark(located, end, *place, gray, sheetFloor))
                                      : ringIfAsked());
         if (! onSheet)
             return false;

@@ -2177,3 +2177,25 @@ TEST(PrintRuns, AFitFromAFarStartIsNotTakenWhereMoreAgreedWithTheFitFromTheModel
     cv::resize(sheet.image, scan, {}, kToHundredDpi, kToHundredDpi, cv::INTER_AREA);
     expectEveryAnswerRight(read(scan, model), sheet.truth);
 }
+
+// A grid of an option more than the model's three rows of boxes, its second row on a grey band, scanned in 1-bit at
+// 100 dpi: the band breaks into dots past the model's last option, so only the model's ring there tells an option
+// more, and a pupil's mark filling the sixth option shows none. That row was read blank without a doubt, its mark
+// lost.
+TEST(PrintRuns, AMarkOnAnOptionMoreOfABandedRowIsNotLost) {
+    const auto rowsOfBoxes = [](int options) {
+        sheets::Design made = form({Kind::ChoiceRows, 3, options, false, 0, 5, sheets::Letters::None, true, 1, false},
+                                   {Kind::ChoiceRows, 10, 4, false, 0, 5, sheets::Letters::None, true, 1, false});
+        made.sections.push_back({Kind::Written, 1});
+        return made;
+    };
+    const sheets::Design other = rowsOfBoxes(6);
+    sheets::Answers answers = sheets::randomAnswers(other, 5);
+    answers.sloppy = false;
+    answers.questions[1] = L"F";
+    const sheets::Sheet sheet = sheets::make(other, answers, {.dpi = 200, .skew = 0.7, .printScale = {1.01, 0.99}});
+    const Reading reading = read(oneBitAtHundredDpi(sheet.image, 160), QvPaperInfo(matchingModelOf(rowsOfBoxes(5))));
+    if (reading.state == QV_TASK_STATE_SUCCESS) {
+        EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
+    }
+}
