@@ -1744,9 +1744,9 @@ bool heldWhereTheModelHasIt(QvQuestionInfo& located, const QvQuestionInfo& onMod
     return true;
 }
 
-// Of the questions that show the model's print and are not in doubt: a question located where it shows another's
-// number is, too.
-bool showsOtherQuestionsNumbers(const std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
+// Of the questions that show the model's print and are not in doubt: whether they show the numbers of other questions
+// as another form's would, and each question located where it shows another's number is in doubt.
+bool showsOtherQuestionsNumbers(std::vector<QvQuestionInfo>& located, const std::vector<QvQuestionInfo>& wanted,
                                 const std::vector<std::shared_ptr<const QvQuestionPrint>>& prints,
                                 const Compared& compared, const cv::Mat& gray, const QvPaperInfo& model) {
     std::vector<QvNumberedQuestion> numbered(prints.size());
@@ -1758,7 +1758,14 @@ bool showsOtherQuestionsNumbers(const std::vector<QvQuestionInfo>& located, cons
                        .modelFloor = prints[i]->options.floor,
                        .sheetFloor = compared.floors[i]};
     }
-    return qvShowsOtherQuestionsNumbers(numbered, std::span(wanted).first(prints.size()), gray, model);
+    std::vector<std::size_t> astray;
+    const bool anotherForm =
+        qvShowsOtherQuestionsNumbers(numbered, std::span(wanted).first(prints.size()), gray, model, astray);
+    for (const std::size_t i : astray) {
+        located[i].locationDoubt = true;
+        located[i].locationQuality = 0;
+    }
+    return anotherForm;
 }
 
 }  // namespace

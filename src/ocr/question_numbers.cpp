@@ -390,13 +390,23 @@ bool showsNoneOfItsNumbers(Block& block) {
         if (block.own(k).likeness >= kLeastOwnNumberLikeness)
             return false;
     }
-    return block.size() > 0;
+    return true;
 }
+
+// Questions this many in a row that show the numbers of the questions just as far along from theirs lie there: a block
+// of four columns whose middle two lay a column off, under the next numbers, showed them at those two, too few to tell
+// another form, and they were read from the next questions. A pupil's letters beside the numbers showed other numbers
+// scattered, none two in a row as far along.
+constexpr int kMinAstrayRun = 2;
 
 // Whether any of the block's samples shows another's number, and then whether five questions in a row show the number
 // of the question just as far along from theirs, or more than half of five or more. A pupil's letter written beside
-// each number makes it look like this number or that, no two of them as far along.
-bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const NumberLikeness& likeness) {
+// each number makes it look like this number or that, no two of them as far along. Those of shorter runs go to
+// `astray`.
+bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const NumberLikeness& likeness,
+                       std::vector<std::size_t>& astray) {
+    if (block.size() == 0)
+        return false;
     if (showsNoneOfItsNumbers(block))
         return true;
     // A sample's number is looked for once, though the samples are asked again along the whole block.
@@ -407,7 +417,8 @@ bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const Num
         return *shown[k];
     };
     bool sampleShows = false;
-    for (std::size_t k = kSampleSpacing - 1; k < block.size() && ! sampleShows; k += kSampleSpacing)
+    for (std::size_t k = std::min(kSampleSpacing, block.size()) - 1; k < block.size() && ! sampleShows;
+         k += kSampleSpacing)
         sampleShows = shownAt(k).has_value();
     if (! sampleShows)
         return false;
@@ -418,6 +429,10 @@ bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const Num
         const std::optional<std::ptrdiff_t> offset = shownAt(k);
         run = offset && offset == last ? run + 1 : offset ? 1 : 0;
         last = offset;
+        if (run == kMinAstrayRun)
+            astray.push_back(block.question(k - 1));
+        if (run >= kMinAstrayRun)
+            astray.push_back(block.question(k));
         if (run >= kMinRun)
             return true;
         if (offset)
@@ -431,8 +446,8 @@ bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const Num
 }  // namespace
 
 bool qvShowsOtherQuestionsNumbers(const std::vector<QvNumberedQuestion>& questions,
-                                  std::span<const QvQuestionInfo> wanted, const cv::Mat& gray,
-                                  const QvPaperInfo& model) {
+                                  std::span<const QvQuestionInfo> wanted, const cv::Mat& gray, const QvPaperInfo& model,
+                                  std::vector<std::size_t>& astray) {
     QV_ASSERT(questions.size() == wanted.size());
     if (model.modelPages.pageGrayImgs.size() != model.pagePos.size())
         return false;
@@ -440,5 +455,5 @@ bool qvShowsOtherQuestionsNumbers(const std::vector<QvNumberedQuestion>& questio
         model.modelPages.questionNumbers, keyOf(wanted), [&] { return numbersOf(questions, wanted, model); });
     const NumberLikeness likeness(questions, *numbers, gray);
     return std::ranges::any_of(blocksOf(questions, wanted, *numbers, likeness),
-                               [&](Block& block) { return showsOtherNumbers(block, *numbers, likeness); });
+                               [&](Block& block) { return showsOtherNumbers(block, *numbers, likeness, astray); });
 }

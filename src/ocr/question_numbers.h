@@ -23,7 +23,9 @@ struct QvNumberedQuestion {
 // `wanted` are the model's choice questions, `questions` the same on the sheet `gray`, in the same order. True where,
 // in a block of questions of one option count, five in a row or more than half of five or more show beside them,
 // rather than their own, the number that the model prints beside the question just as far along from each, or where
-// not one of them shows its own.
+// not one of them shows its own. `astray` gets the questions of shorter runs, two or more in a row that show the
+// numbers just as far along: they are looked for along a block where one of its samples, every fifth question or the
+// last of fewer, shows another's number.
 bool qvShowsOtherQuestionsNumbers(const std::vector<QvNumberedQuestion>& questions,
-                                  std::span<const QvQuestionInfo> wanted, const cv::Mat& gray,
-                                  const QvPaperInfo& model);
+                                  std::span<const QvQuestionInfo> wanted, const cv::Mat& gray, const QvPaperInfo& model,
+                                  std::vector<std::size_t>& astray);

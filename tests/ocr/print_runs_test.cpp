@@ -2199,3 +2199,26 @@ TEST(PrintRuns, AMarkOnAnOptionMoreOfABandedRowIsNotLost) {
         EXPECT_EQ(grade(reading, sheet.truth).wrong, 0);
     }
 }
+
+// Letters printed inside the circles of a block of ten columns where the model prints them before: the columns stand
+// closer, and the fit left the middle of the model's block a column off the sheet's, where most of its questions show
+// no print of the model's. Four showed it, too few for their numbers to tell another form, and two of them, standing
+// under the sheet's next numbers, were read from the next questions without a doubt.
+TEST(PrintRuns, AQuestionUnderAnotherQuestionsNumberIsInDoubt) {
+    const auto lettered = [](sheets::Letters letters) {
+        sheets::Design made =
+            form({Kind::ChoiceColumns, 10, 5, false, 20, 5, letters, true, 1, false},
+                 {Kind::ChoiceRows, 15, 2, false, 20, 5, sheets::Letters::Before, true, 1, false}, true);
+        made.sections.push_back({Kind::Written, 1});
+        return made;
+    };
+    const QvPaperInfo model = matchingModelOf(lettered(sheets::Letters::Before));
+    const sheets::Sheet other = pupilsSheet(lettered(sheets::Letters::Inside), 100,
+                                            {.skew = 0.7, .shift = {9, -7}, .printScale = {1.01, 0.99}});
+    const Reading reading = read(other.image, QvPaperInfo(model));
+    if (reading.state == QV_TASK_STATE_SUCCESS) {
+        EXPECT_EQ(grade(reading, other.truth).wrong, 0);
+    }
+    const sheets::Sheet sheet = pupilsSheet(lettered(sheets::Letters::Before), 101, {.skew = -0.3});
+    expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
+}
