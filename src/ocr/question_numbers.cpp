@@ -356,6 +356,11 @@ std::optional<std::size_t> mostAlikeAt(std::size_t at, const cv::Rect& box, cv::
     return shown;
 }
 
+// Where the sheet prints a number of another width over a question's own, the own looks less like it than this:
+// another form's numbers of a digit fewer showed 0.31 to 0.43. The sheet's print is boxed only then, as boxing it at
+// every question a little unlike its own cost the real form's 1-bit sheets at 100 dpi a few per cent of their time.
+constexpr double kMostLikeOwnOfOtherWidth = 0.7;
+
 // The number that looks more like the sheet's print where question `k` of `block` has its own than that does, if any,
 // as how far along the model's questions it lies from the question's. The numbers held there are those of about the
 // size of its own, centred on its place, and where the sheet prints there a number of another width, of a digit more
@@ -369,8 +374,9 @@ std::optional<std::ptrdiff_t> otherNumberShown(Block& block, std::size_t k, cons
     double best = own.likeness + kOtherMargin;
     const cv::Rect ownBox({}, numbers.byQuestion[at]->free.size());
     std::optional<std::size_t> shown = mostAlikeAt(at, ownBox, own.shift, numbers, likeness, best);
-    if (const std::optional<cv::Rect> printed = likeness.printedBox(at);
-        printed && std::abs(printed->width - ownBox.width) > kSizeTolerance) {
+    const std::optional<cv::Rect> printed =
+        own.likeness < kMostLikeOwnOfOtherWidth ? likeness.printedBox(at) : std::nullopt;
+    if (printed && std::abs(printed->width - ownBox.width) > kSizeTolerance) {
         if (const std::optional<std::size_t> other = mostAlikeAt(at, *printed, {}, numbers, likeness, best))
             shown = other;
     }
