@@ -405,6 +405,16 @@ bool showsNoneOfItsNumbers(Block& block) {
 // scattered, none two in a row as far along.
 constexpr int kMinAstrayRun = 2;
 
+// Whether any of a block's samples, every fifth question or the last of fewer, shows another's number.
+template <typename ShownAt>
+bool anySampleShows(std::size_t size, const ShownAt& shownAt) {
+    for (std::size_t k = std::min(kSampleSpacing, size) - 1; k < size; k += kSampleSpacing) {
+        if (shownAt(k))
+            return true;
+    }
+    return false;
+}
+
 // Whether any of the block's samples shows another's number, and then whether five questions in a row show the number
 // of the question just as far along from theirs, or more than half of five or more. A pupil's letter written beside
 // each number makes it look like this number or that, no two of them as far along. Those of shorter runs go to
@@ -422,11 +432,7 @@ bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const Num
             shown[k] = otherNumberShown(block, k, numbers, likeness);
         return *shown[k];
     };
-    bool sampleShows = false;
-    for (std::size_t k = std::min(kSampleSpacing, block.size()) - 1; k < block.size() && ! sampleShows;
-         k += kSampleSpacing)
-        sampleShows = shownAt(k).has_value();
-    if (! sampleShows)
+    if (! anySampleShows(block.size(), shownAt))
         return false;
     std::map<std::ptrdiff_t, int> byOffset;
     std::optional<std::ptrdiff_t> last;
@@ -435,10 +441,10 @@ bool showsOtherNumbers(Block& block, const QvQuestionNumbers& numbers, const Num
         const std::optional<std::ptrdiff_t> offset = shownAt(k);
         run = offset && offset == last ? run + 1 : offset ? 1 : 0;
         last = offset;
-        if (run == kMinAstrayRun)
-            astray.push_back(block.question(k - 1));
-        if (run >= kMinAstrayRun)
-            astray.push_back(block.question(k));
+        // The run's first questions join it once it is long enough, the later ones as they come.
+        for (std::size_t j = run == kMinAstrayRun ? k + 1 - std::size_t{kMinAstrayRun} : k;
+             run >= kMinAstrayRun && j <= k; ++j)
+            astray.push_back(block.question(j));
         if (run >= kMinRun)
             return true;
         if (offset)
