@@ -296,19 +296,26 @@ struct Recognition {
     // that the first search found.
     QV_TASK_STATE bySurfMatching(const QvPaperInfo& model, QV_TASK_STATE quickState) const {
         QV_TASK_STATE notFound = QV_TASK_STATE_PAGE_NOT_FOUND;
-        if (const std::optional<QV_TASK_STATE> found = readWhereSurfFinds(model, quickState, &notFound))
+        std::vector<cv::RotatedRect> foundInPart;
+        if (const std::optional<QV_TASK_STATE> found = readWhereSurfFinds(model, quickState, &notFound, &foundInPart))
             return *found;
         if (const std::optional<QV_TASK_STATE> read = readWhereTheModelsPlaceFitEnds(model))
+            return *read;
+        if (const std::optional<QV_TASK_STATE> read = readAlongThePagesFound(model, foundInPart))
             return *read;
         return noPageFound(model, notFound);
     }
 
-    // The reading where SURF finds the pages; none where it finds none at any level, and then `notFound` is its state.
+    // The reading where SURF finds the pages; none where it finds none at any level, and then `notFound` is its state
+    // and `foundInPart` the pages that it did find where it found some but not all.
     std::optional<QV_TASK_STATE> readWhereSurfFinds(const QvPaperInfo& model, QV_TASK_STATE quickState,
-                                                    QV_TASK_STATE* notFound = nullptr) const {
+                                                    QV_TASK_STATE* notFound = nullptr,
+                                                    std::vector<cv::RotatedRect>* foundInPart = nullptr) const {
         int startedAt = 0;
         QvMatcherScan scan;
         QV_TASK_STATE state = qvFindPagesForMatcher(paper, image, params, model, scan, &startedAt);
+        if (foundInPart)
+            *foundInPart = scan.foundInPart;
         QvPagesAgreement agreement;
         if (state == QV_TASK_STATE_SUCCESS)
             agreement = fitted(model);
@@ -362,12 +369,37 @@ struct Recognition {
     std::optional<QV_TASK_STATE> readWhereTheModelsPlaceFitEnds(const QvPaperInfo& model) const {
         if (! startWhereTheModelLies(model, 0))
             return std::nullopt;
+        return readWhereTheFitEnds(model, FitStart{FitStart::From::ModelsPlace}.text());
+    }
+
+    // A page that holds next to no print, as the back of an A3 form that holds only its page number, gives SURF
+    // nothing to find, and every level fails for it alone, while the fit from where the model lies may not reach a
+    // front that SURF did find: a later print run 2.5 % taller and turned 1.4 degrees, or any sheet at 200 dpi through
+    // a model of no known resolution, from which that fit starts at half the scale. The pages start where the front
+    // pages found put them, the rest moved along as one sheet of paper with them, and are read where their fit ends
+    // as where the fit from the model's place ends.
+    std::optional<QV_TASK_STATE> readAlongThePagesFound(const QvPaperInfo& model,
+                                                        const std::vector<cv::RotatedRect>& found) const {
+        const std::vector<cv::Mat>& pageGrays = model.modelPages.pageGrayImgs;
+        if (found.empty() || found.size() >= pageGrays.size() || model.pages.size() != pageGrays.size())
+            return std::nullopt;
+        std::vector<cv::RotatedRect> starts = found;
+        for (std::size_t i = found.size(); i < pageGrays.size(); ++i)
+            starts.push_back(qvMovedAlong(model.pages[i].position, pageGrays[i].size(), model.pages[0].position,
+                                          found[0], pageGrays[0].size()));
+        qvPageMatcherSetPagePos(paper, image.size(), starts, pageGrays);
+        return readWhereTheFitEnds(model, L"从特征点匹配的页面位置对准结果：");
+    }
+
+    // The pages' fit from where `paper` holds them, read where it ends: none where a page is neither fitted nor
+    // carried by a settled page, the checks refuse the reading or no page stands.
+    std::optional<QV_TASK_STATE> readWhereTheFitEnds(const QvPaperInfo& model, const std::wstring& start) const {
         const QvPagesAgreement agreement =
             qvRefineMatchedPages(paper, image, model, scanViews(model), QvUnfittedPages::CarriedAlongASettledPage);
         if (! agreement.everyPagePlaced() || joinPagesAndDiscern(&agreement) != QV_TASK_STATE_SUCCESS ||
             std::ranges::none_of(pagesStanding(agreement), std::identity()))
             return std::nullopt;
-        qvLog(FitStart{FitStart::From::ModelsPlace}.text() + L"未能精确对准，按此位置识别");
+        qvLog(start + L"未能精确对准，按此位置识别");
         return doubtingUnsettledPages(agreement);
     }
 

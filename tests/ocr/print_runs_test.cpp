@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ocr/grids/rects.h"
+#include "ocr/pages/page_geometry.h"
 #include "ocr/pages/pages_matcher.h"
 #include "ocr/pages/pages_quick_matcher.h"
 #include "ocr/pages/surf_page_match.h"
@@ -1629,6 +1630,45 @@ TEST(PrintRuns, ABackThatNoFitFindsLiesWhereItsSettledFrontCarriesIt) {
         expectEveryAnswerRight(reading, sheet.truth);
         EXPECT_EQ(reading.paper.pagePos.size(), 2U);
         seed += 4;
+    }
+}
+
+// The back of an A3 form whose answer areas all fit on its front holds only its page number, which no level of SURF
+// finds, while a later print run 2.5 % taller and turned 1.4 degrees lies beyond the reach of the fit from where a
+// model of pages placed as in its joined image lies: every level found the front and none the back, and the sheet was
+// refused as no page found. Through such a model of no known resolution, every sheet at 200 dpi was, since that fit
+// starts at half the scale there. The back lies where it moves along with the front as SURF found it, and the sheet
+// reads.
+TEST(PrintRuns, ABackThatNoMatcherFindsLiesWhereTheFrontThatSurfFoundCarriesIt) {
+    sheets::Design design =
+        form({Kind::ChoiceRows, 3, 5, false, 20, 5, sheets::Letters::None, true, 1, false}, {Kind::Written, 3});
+    design.format = sheets::Format::A3;
+    const QvPaperInfo unknownResolution = matchingModelOf(design);
+    QvPaperInfo atHundredDpi = unknownResolution;
+    atHundredDpi.dpi = kPageDpi;
+    const sheets::Scanner taller{.skew = -1.357,
+                                 .shift = {23.84, 7.38},
+                                 .paperGray = 238,
+                                 .printScale = {0.9781, 1.0255},
+                                 .printTilt = {-0.00195, 0.00018}};
+    const struct {
+        const char* name;
+        const QvPaperInfo& model;
+        sheets::Scanner run;
+    } cases[] = {{"a later print run", atHundredDpi, taller},
+                 {"no known resolution", unknownResolution, {.skew = 0.131, .shift = {12.05, 7.43}}}};
+    for (const auto& [name, model, run] : cases) {
+        SCOPED_TRACE(name);
+        const sheets::Sheet sheet = pupilsSheet(design, 104, run);
+        const Reading reading = read(sheet.image, QvPaperInfo(model));
+        expectEveryAnswerRight(reading, sheet.truth);
+        EXPECT_EQ(reading.paper.pagePos.size(), 2U);
+        // The front is the one that the clearest level found, at whichever level the search began.
+        for (int level = 0; level <= kFastestLevel; ++level) {
+            QvPaperInfo startedElsewhere = model;
+            startedElsewhere.modelPages.history.with([&](QvMatchHistory& history) { history.speedLevel = level; });
+            EXPECT_EQ(read(sheet.image, startedElsewhere).text(), reading.text()) << "level " << level;
+        }
     }
 }
 

@@ -307,14 +307,6 @@ std::optional<Refined> refinedPage(const cv::RotatedRect& start, const QvModelPa
     return cut && cut->agreeingShare >= kQvSettledAgreeingShare ? cut : fit;
 }
 
-// Where `start`, a page's place before its fit, lies once moved as the fit moved another page of the same sheet, from
-// `before` to `after`: the two pages are one sheet of paper.
-cv::RotatedRect movedAlong(const cv::RotatedRect& start, cv::Size modelSize, const cv::RotatedRect& before,
-                           const cv::RotatedRect& after, cv::Size otherSize) {
-    const QvAffine moved = qvCompose(pageAffine(after, otherSize), qvInverse(pageAffine(before, otherSize)));
-    return rectOf(qvCompose(moved, pageAffine(start, modelSize)), modelSize);
-}
-
 // A page of few corners, such as one of answer areas alone, may not settle from a start that its sheet's other page
 // settles from: after a sheet before, from where that one lay, both pages of a 1-bit A3 sheet settled where alone the
 // second did not. Each page that did not settle is fitted again from where a settled page's move puts it. `fits` are
@@ -326,8 +318,8 @@ void fitAgainAlongSettledPages(const std::vector<cv::RotatedRect>& starts, std::
         for (std::size_t other = 0; other < fits.size() && ! settles(i); ++other) {
             if (other == i || ! settles(other))
                 continue;
-            const cv::RotatedRect moved = movedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other],
-                                                     fits[other]->position, model.pageGrayImgs[other].size());
+            const cv::RotatedRect moved = qvMovedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other],
+                                                       fits[other]->position, model.pageGrayImgs[other].size());
             if (std::optional<Refined> again = refinedPage(moved, model, i, inkOn(ink, i), views);
                 again && (! fits[i] || again->agreeingShare > fits[i]->agreeingShare))
                 fits[i] = again;
@@ -342,13 +334,19 @@ std::optional<cv::RotatedRect> carriedAlong(std::size_t i, const std::vector<cv:
                                             const QvModelPages& model) {
     for (std::size_t other = 0; other < fits.size(); ++other) {
         if (other != i && fits[other] && fits[other]->agreeingShare >= kQvSettledAgreeingShare)
-            return movedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other], fits[other]->position,
-                              model.pageGrayImgs[other].size());
+            return qvMovedAlong(starts[i], model.pageGrayImgs[i].size(), starts[other], fits[other]->position,
+                                model.pageGrayImgs[other].size());
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+cv::RotatedRect qvMovedAlong(const cv::RotatedRect& start, cv::Size modelSize, const cv::RotatedRect& before,
+                             const cv::RotatedRect& after, cv::Size otherSize) {
+    const QvAffine moved = qvCompose(pageAffine(after, otherSize), qvInverse(pageAffine(before, otherSize)));
+    return rectOf(qvCompose(moved, pageAffine(start, modelSize)), modelSize);
+}
 
 bool QvPagesAgreement::settled() const {
     return ! shares.empty() &&

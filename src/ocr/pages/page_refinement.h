@@ -39,6 +39,11 @@ struct QvPagesAgreement {
 // own pages lie, so that the two are placed as one sheet of paper, it is moved as a settled page's fit moved that one.
 enum class QvUnfittedPages { KeepTheirStart, CarriedAlongASettledPage };
 
+// Where `start`, the place of a page of `modelSize`, lies once moved as another page of the same sheet, of `otherSize`,
+// moved from `before` to `after`: the two pages are one sheet of paper.
+cv::RotatedRect qvMovedAlong(const cv::RotatedRect& start, cv::Size modelSize, const cv::RotatedRect& before,
+                             const cv::RotatedRect& after, cv::Size otherSize);
+
 // Moves every page of `paper` that the model's corners can be fitted to, along both axes apart, since a later
 // print run of a form is seldom scaled alike across and down. A page that cannot be fitted keeps its place, or is
 // carried as `unfitted` says.

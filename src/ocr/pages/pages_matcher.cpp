@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <span>
 
 #include "foundation/check.h"
 #include "foundation/log.h"
@@ -40,7 +41,25 @@ struct Search {
     QvLevelMatch best;
     int level = 0;
     bool excellent = true;
+    QvLevelMatch bestInPart;  // of the levels that found some front pages but not every page
+    int levelInPart = 0;
 };
+
+// Every level is looked at before a search ends with no page found, so the pages found in part are ranked by what
+// each level found alone, slower levels first where two found alike.
+bool foundMoreInPart(const QvLevelMatch& match, int level, const Search& search) {
+    const std::size_t found = match.pagesFound();
+    if (found == 0 || found == match.pages.size())
+        return false;
+    const auto clearest = [](const QvLevelMatch& m) {
+        return std::ranges::min(std::span(m.pages).first(m.pagesFound()), {}, &QvPageEstimate::evaluation).evaluation;
+    };
+    const std::size_t best = search.bestInPart.pagesFound();
+    if (found != best)
+        return found > best;
+    return clearest(match) != clearest(search.bestInPart) ? clearest(match) > clearest(search.bestInPart)
+                                                          : level < search.levelInPart;
+}
 
 double qvPredictMatchScale(const cv::Mat& gray, QV_PAGE_LAYOUT layout, int dpi, const QvModelPages& model) {
     return static_cast<double>(kPageDpi) / qvLikeliestDpiForModel(gray, layout, dpi, model.pageGrayImgs, true);
@@ -69,6 +88,10 @@ Search searchLevels(const QvModelPages& model, QvScanFeatures& scan, int startLe
     search.level = startLevel;
     for (const int level : levelsFrom(search.level)) {
         const QvLevelMatch match = qvMatchPagesAtLevel(model, scan, level, effort.pairs);
+        if (foundMoreInPart(match, level, search)) {
+            search.bestInPart = match;
+            search.levelInPart = level;
+        }
         if (rank(match) > rank(search.best)) {
             search.best = match;
             search.level = level;
@@ -136,6 +159,13 @@ QV_TASK_STATE placed(QvPaperInfo& paper, cv::Size imgSize, const Search& search,
     return search.best.state;
 }
 
+std::vector<cv::RotatedRect> foundInPart(const QvLevelMatch& match, double scale) {
+    std::vector<cv::RotatedRect> positions;
+    for (std::size_t i = 0; i < match.pagesFound(); ++i)
+        positions.push_back(qvScaledRect(match.pages[i].position, 1 / scale));
+    return positions;
+}
+
 // Whether a search moves the model's speed level by what it found, and whether it looks at other levels than its
 // first.
 enum class Speed { Adapted, Kept };
@@ -145,6 +175,7 @@ QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDisce
                            const QvModelPages& modelPages, int startLevel, Speed speed, QvMatcherScan& scan,
                            Levels levels = Levels::OnFromTheFirst) {
     scan.foundAt = -1;
+    scan.foundInPart.clear();
     if (modelPages.surfFeatures.empty())
         return QV_TASK_STATE_PAGE_NOT_FOUND;
     if (! scan.made)
@@ -164,6 +195,8 @@ QV_TASK_STATE searchedFrom(QvPaperInfo& paper, const cv::Mat& img, const QvDisce
         modelPages.history.with([&](QvMatchHistory& history) { adaptSpeed(history, search); });
     if (search.best.state == QV_TASK_STATE_SUCCESS)
         scan.foundAt = search.level;
+    else if (levels == Levels::OnFromTheFirst)
+        scan.foundInPart = foundInPart(search.bestInPart, scan.scale);
     return placed(paper, img.size(), search, scan.scale, modelPages);
 }
 

@@ -37,6 +37,10 @@ struct QvMatcherScan {
     double scale = 0;                          // from the scan as given to the grey that the features are of
     std::unique_ptr<QvScanFeatures> features;  // none where no page of the scan is within reach
     int foundAt = -1;                          // the speed level of the last search's pages; -1 where it found none
+    // Where the last search went through every level and none found every page: the front pages that a level did
+    // find before the first that it did not, on the scan as given, of the level that found the most of them and those
+    // the clearest, whichever level it began at. Empty where no level found a page, or the search found them all.
+    std::vector<cv::RotatedRect> foundInPart;
 };
 
 // Starts at the speed level that has been working for this model, which `startedAt` receives, and adapts that level.

@@ -118,6 +118,15 @@ bool QvLevelMatch::everyPageReaches(int matches, double evaluation) const {
         pages, [&](const QvPageEstimate& page) { return page.matches >= matches && page.evaluation >= evaluation; });
 }
 
+std::size_t QvLevelMatch::pagesFound() const {
+    if (state != QV_TASK_STATE_SUCCESS && state != QV_TASK_STATE_PAGE_NOT_FOUND)
+        return 0;
+    const auto unfound = std::ranges::find_if(pages, [](const QvPageEstimate& page) {
+        return page.matches < kMinMatches || page.evaluation < kMinEvaluation;
+    });
+    return static_cast<std::size_t>(unfound - pages.begin());
+}
+
 bool qvPageMatcherMakePageFeature(const cv::Mat& gray, int level, QvPageFeature& feature) {
     const LwcvIntegralImage image(gray);
     feature.keypoints = lwcvSurfDetect(image, kSpeedLevelThresholds.at(level));

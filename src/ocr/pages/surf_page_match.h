@@ -23,6 +23,9 @@ struct QvLevelMatch {
 
     double leastEvaluation() const;
     bool everyPageReaches(int matches, double evaluation) const;
+    // Where no page of the model failed the shape checks: how many of the front pages were found before the first
+    // that was not.
+    std::size_t pagesFound() const;
 };
 
 // False when the page has too few keypoints at this level.
