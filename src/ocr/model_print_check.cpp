@@ -890,8 +890,10 @@ struct RunEnd {
 struct Compared {
     std::vector<std::optional<Likeness>> likeness;
     std::vector<int> floors;
-    // Whether the question's place showed the model's print, whatever showed beside it.
+    // Whether the question's place showed the model's print, whatever showed beside it, and whether an option more
+    // showed beside it.
     std::vector<bool> showsTheModels;
+    std::vector<bool> showsAnOptionMore;
 
     // Whether question `i` was compared and showed any print at all.
     bool showsPrint(std::size_t i) const { return likeness[i] && *likeness[i] != Likeness::Bare; }
@@ -1653,6 +1655,44 @@ bool aBlockOfItsOwnKindIsUnlike(const std::vector<QvQuestionInfo>& wanted, const
     return kinds >= 2 && unlikeBlock;
 }
 
+// A grid of one option more under the same header shows it beside the model's options of most of a block's questions,
+// and where a block has too few questions for their numbers to tell, at the question where it does not the model's
+// options lay on the sheet's last ones and its answer was read an option off: of a block of three, in 1-bit at 100
+// dpi through a pupil's sheet, two showed an option more and the first, its ring before the first option unlike the
+// question's own, read B for C. A block of the model's, a run of questions of one shape, so that columns before rows
+// of as many options are two, in which most of the questions that show the model's print, two at least, show an
+// option more beside it, is another form's.
+constexpr int kMinOptionMoreShown = 2;
+
+// Whether two of the model's questions are of one shape: as many options, laid out the same way.
+bool ofOneShape(const QvQuestionInfo& a, const QvQuestionInfo& b) {
+    const auto across = [](const QvQuestionInfo& question) {
+        const std::vector<cv::Rect>& options = question.itemPos;
+        if (options.size() < 2)
+            return true;
+        const cv::Point step = options[1].tl() - options[0].tl();
+        return std::abs(step.x) >= std::abs(step.y);
+    };
+    return a.itemPos.size() == b.itemPos.size() && across(a) == across(b);
+}
+
+bool aBlockShowsAnOptionMore(const std::vector<QvQuestionInfo>& wanted, const Compared& compared) {
+    for (std::size_t first = 0; first < compared.likeness.size();) {
+        std::size_t end = first;
+        int showing = 0;
+        int more = 0;
+        while (end < compared.likeness.size() && ofOneShape(wanted[end], wanted[first])) {
+            showing += compared.showsTheModels[end] ? 1 : 0;
+            more += compared.showsAnOptionMore[end] ? 1 : 0;
+            ++end;
+        }
+        if (more >= kMinOptionMoreShown && 2 * more > showing)
+            return true;
+        first = end;
+    }
+    return false;
+}
+
 // The darkness of the print around the questions compared where no pencil goes, on the model's page and where the
 // sheet's located questions put the same patches.
 struct PrintDarkness {
@@ -1780,7 +1820,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     const double softSpread = scan.softening > 0 ? std::min(kSoftScanBlur, scan.softening) : kSoftScanBlur;
     const std::vector<std::shared_ptr<const QvQuestionPrint>> prints = modelPrintsOf(located, wanted, model);
     Compared found{std::vector<std::optional<Likeness>>(prints.size()), std::vector<int>(prints.size()),
-                   std::vector<bool>(prints.size())};
+                   std::vector<bool>(prints.size()), std::vector<bool>(prints.size())};
     std::vector<std::optional<Likeness>>& likeness = found.likeness;
     int compared = 0;
     int alike = 0;
@@ -1799,10 +1839,11 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
                               .softSpread = softSpread};
         likeness[i] = likenessOf(prints[i]->options, qvOptionsBounds(located[i].itemPos), gray, comparison);
         found.showsTheModels[i] = likeness[i] == Likeness::Alike;
-        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison))
+        if (likeness[i] == Likeness::Alike && showsAnOptionMore(located[i], *prints[i], gray, comparison)) {
             likeness[i] = Likeness::Unlike;
-        else if (likeness[i] == Likeness::Unlike &&
-                 heldWhereTheModelHasIt(located[i], wanted[i], *prints[i], gray, comparison))
+            found.showsAnOptionMore[i] = true;
+        } else if (likeness[i] == Likeness::Unlike &&
+                   heldWhereTheModelHasIt(located[i], wanted[i], *prints[i], gray, comparison))
             likeness[i] = Likeness::Alike;
         const int floor = found.floors[i] = comparison.sheetFloor;
         // A question under white paper would count its paper as faint print.
@@ -1833,7 +1874,7 @@ std::optional<double> qvDoubtQuestionsOffModelPrint(std::vector<QvQuestionInfo>&
     const std::optional<double> darknessShare = darkness.share();
     if (alike <= kFewestShowingThePrint * compared || (darknessShare && *darknessShare < kMinPrintDarkness) ||
         mostStepsOffTheModels(located, wanted, found) || gapsInTheModelsRuns(located, wanted, found) ||
-        aBlockOfItsOwnKindIsUnlike(wanted, found) || endRings.lackOne())
+        aBlockOfItsOwnKindIsUnlike(wanted, found) || aBlockShowsAnOptionMore(wanted, found) || endRings.lackOne())
         return 0;
     const Neighbours neighbours = neighboursOf(wanted, prints);
     if (endsOtherwiseThanTheModel(located, wanted, prints, found, neighbours, gray, model) ||

@@ -1672,6 +1672,63 @@ TEST(PrintRuns, ABackThatNoMatcherFindsLiesWhereTheFrontThatSurfFoundCarriesIt) 
     }
 }
 
+// A print run 3 % narrower and 2.5 % taller than the model's, of columns under a thin header and little else but the
+// page number at the foot, through a pupil's sheet: the coarse fit from where SURF found the page took the columns'
+// rows a little squeezed, where a few more of the model's distinct corners happened to agree than at the true
+// stretch, which drew 0.93 of their support and less, and only fits at 0.95 of it went on to be fitted finely; there
+// the squeezed fit put the page number some 80 pixels short of its print, did not span the page and settled nothing,
+// and the sheet was refused with every answer in doubt. Where no such fit spans the page, the runners-up are fitted.
+TEST(PrintRuns, APrintRunStretchedTheOtherWayAcrossAndDownIsFittedAtItsOwnStretch) {
+    const struct {
+        const char* name;
+        sheets::Section columns;
+        unsigned seed;
+        sheets::Scanner run;
+    } cases[] = {
+        {"twenty columns of ovals",
+         {Kind::ChoiceColumns, 20, 5, false, 20, 5, sheets::Letters::Before, false, 1.4, false},
+         102,
+         {.skew = 1.387,
+          .shift = {-14.93, 10.74},
+          .paperGray = 238,
+          .printScale = {0.9702, 1.0258},
+          .printTilt = {-0.00265, -0.00165}}},
+        {"thirty columns of circles",
+         {Kind::ChoiceColumns, 30, 5, false, 16, 5, sheets::Letters::Before, false, 1, false},
+         104,
+         {.skew = 0.998, .shift = {-22.17, -2.34}, .printScale = {0.9702, 1.0248}, .printTilt = {-0.00125, -0.00277}}},
+    };
+    for (const auto& [name, columns, seed, run] : cases) {
+        SCOPED_TRACE(name);
+        sheets::Design design = form(columns);
+        design.thinHeader = true;
+        const QvPaperInfo model = framedOn(firstPupilsSheetAsModel(design), pupilsSheet(design, 1, {}));
+        const sheets::Sheet sheet = pupilsSheet(design, seed, run);
+        expectEveryAnswerRight(read(sheet.image, QvPaperInfo(model)), sheet.truth);
+    }
+}
+
+// Three columns of five options where the model has four, over a block of rows of the model's own, in 1-bit at 100
+// dpi through a pupil's sheet: two of the three showed the option more, and the first, whose ring before its first
+// option looked unlike its own at that resolution, was read B for C without a doubt, once the page's fit settled
+// where it had not before. Most of a block showing an option more is another form's block.
+TEST(PrintRuns, AnOptionMoreBesideMostOfABlocksQuestionsIsAnotherForm) {
+    constexpr int kInkBelow = 160;
+    const auto form = [](int options) {
+        sheets::Design made = ::form({Kind::ChoiceColumns, 3, options, false, 16, 5, sheets::Letters::Inside, true},
+                                     {Kind::ChoiceRows, 10, 4, false, 16, 5, sheets::Letters::Inside, true}, true);
+        made.sections.push_back({Kind::Written, 1});
+        return made;
+    };
+    const QvPaperInfo model = firstPupilsSheetAsModel(form(4));
+    const sheets::Scanner run{.skew = 0.7, .shift = {9, -7}, .printScale = {1.01, 0.99}};
+    const sheets::Sheet other = pupilsSheet(form(5), 100, run);
+    EXPECT_EQ(read(oneBitAtHundredDpi(other.image, kInkBelow), QvPaperInfo(model)).state,
+              QV_TASK_STATE_TOO_MANY_DOUBTS);
+    const sheets::Sheet own = pupilsSheet(form(4), 100, run);
+    expectEveryAnswerRight(read(oneBitAtHundredDpi(own.image, kInkBelow), QvPaperInfo(model)), own.truth);
+}
+
 // A 1-bit mode that spreads grey into dots covers tinted paper with them; read as steps, they pass for corners that
 // no fit settles on, and every answer was doubted.
 TEST(PrintRuns, OneBitScansOfGreySpreadIntoDotsAreReadAsTheirGrey) {

@@ -27,7 +27,13 @@ constexpr std::array<Stage, 2> kFineStages{{{6, false}, {5, false}}};
 // The starting place took one scale for both axes, and may have fitted one end of a long grid a row off: the coarse
 // fit starts from it stretched along either axis too, and the start that the most distinct corners agree with wins.
 constexpr std::array<double, 3> kStretches{1, 0.97, 1.03};
-constexpr double kNearlyAsMany = 0.95;            // of the distinct corners' support of the best coarse fit
+constexpr double kNearlyAsMany = 0.95;  // of the distinct corners' support of the best coarse fit
+// A print run stretched the other way across than down, 3 % narrower and 2.5 % taller, of columns under a thin header
+// through a pupil's sheet, took its rows a little squeezed where a few more of the model's distinct corners happened
+// to agree than at its own stretch, which drew 0.93 and less of that support: the squeezed fit put the page number at
+// the foot 80 pixels short of its print, spanned too little of the page to stand, and the sheet was refused with
+// every answer in doubt. Where no fit of the best supported spans the page, those down to this share are fitted too.
+constexpr double kRunnerUp = 0.85;
 constexpr double kSameFit = 0.5;                  // pixels that no corner of two coarse fits lies apart
 constexpr double kRefitAfterScaleChange = 0.015;  // half a stretch
 constexpr double kTwinReach = 60;
@@ -350,9 +356,14 @@ QvAffine stretched(const QvAffine& a, cv::Size model, double across, double down
     return stretchedAbout(a, cv::Point2d(model.width / 2.0, model.height / 2.0), across, down);
 }
 
+struct CoarseFits {
+    std::vector<QvAffine> contenders;
+    std::vector<QvAffine> runnersUp;  // which fewer agree with, down to kRunnerUp of the most
+};
+
 // The coarse fits from every stretch of the start that the most distinct corners agree with, or nearly as many: where
 // those lie mostly at one end of the page, they cannot tell how far it reaches, and the corners with twins decide.
-std::vector<QvAffine> coarseFits(const std::vector<Pair>& distinct, const QvAffine& start, cv::Size model) {
+CoarseFits coarseFits(const std::vector<Pair>& distinct, const QvAffine& start, cv::Size model) {
     std::vector<std::pair<QvAffine, double>> fits;
     double most = 0;
     for (const double across : kStretches) {
@@ -368,12 +379,14 @@ std::vector<QvAffine> coarseFits(const std::vector<Pair>& distinct, const QvAffi
                 fits.emplace_back(*fit, agreeing);
         }
     }
-    std::vector<QvAffine> contenders;
+    CoarseFits found;
     for (const auto& [fit, agreeing] : fits) {
         if (agreeing >= kNearlyAsMany * most)
-            contenders.push_back(fit);
+            found.contenders.push_back(fit);
+        else if (agreeing >= kRunnerUp * most)
+            found.runnersUp.push_back(fit);
     }
-    return contenders;
+    return found;
 }
 
 double printedShareOf(const Agreement& agreeing, const Corners& corners) {
@@ -453,16 +466,22 @@ std::optional<FineFit> fineFit(const QvPageFeature& modelPage, const Corners& co
     return FineFit{fit->map, fit->agreeing.spans(model) ? fit->agreeing.counts : Agreement{}, stretched};
 }
 
-// Ties go to the first fit tried.
+// Ties go to the first fit tried. The runners-up are fitted only where no contender's fit spans the page.
 std::optional<FineFit> bestFit(const QvPageFeature& modelPage, const Corners& corners, const QvFitView& view,
                                const QvAffine& start, cv::Size model) {
     std::optional<FineFit> best;
-    for (const QvAffine& coarse :
-         coarseFits(qvFitCandidatePairs(modelPage, corners.distinct, true, view, start, kReach), start, model)) {
-        const std::optional<FineFit> fine = fineFit(modelPage, corners, view, coarse, model);
-        if (fine && (! best || fine->agreeing.all > best->agreeing.all))
-            best = fine;
-    }
+    const CoarseFits coarse =
+        coarseFits(qvFitCandidatePairs(modelPage, corners.distinct, true, view, start, kReach), start, model);
+    const auto tryEach = [&](const std::vector<QvAffine>& fits) {
+        for (const QvAffine& fit : fits) {
+            const std::optional<FineFit> fine = fineFit(modelPage, corners, view, fit, model);
+            if (fine && (! best || fine->agreeing.all > best->agreeing.all))
+                best = fine;
+        }
+    };
+    tryEach(coarse.contenders);
+    if (! best || best->agreeing.all == 0)
+        tryEach(coarse.runnersUp);
     return best;
 }
 
